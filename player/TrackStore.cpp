@@ -1,0 +1,181 @@
+// The track store: one zero-filled block holding 16 slots of fixed-size event records.
+#include "TrackStore.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zentrax::detail {
+
+std::recursive_mutex &playerMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+TrackStore &store()
+{
+    static TrackStore s;
+    return s;
+}
+
+TrackEvent readRecord(int s, int32_t i)
+{
+    TrackEvent e;
+    std::memcpy(&e, store().slotStart[s] + static_cast<size_t>(i) * sizeof(TrackEvent), sizeof e);
+    return e;
+}
+
+void forgetStore()
+{
+    store().block = nullptr;
+}
+
+void freeStore()
+{
+    TrackStore &st = store();
+    if (st.block) {
+        std::free(st.block);
+        st.block = nullptr;
+    }
+}
+
+namespace {
+
+bool isTempo(int channel, int status)
+{
+    return channel == ZX_TEMPO_MARK && status == ZX_TEMPO_MARK;
+}
+
+bool slotInRange(int s)
+{
+    return s >= 0 && s < ZX_TRACK_SLOTS;
+}
+
+} // namespace
+} // namespace zentrax::detail
+
+using namespace zentrax::detail;
+
+extern "C" {
+
+int16_t MIDIALLOCMEMORY(const int32_t *capacities)
+{
+    std::lock_guard lock(playerMutex());
+    freeStore();
+    TrackStore &st = store();
+    if (!capacities)
+        return ZX_ERR_MEMORY;
+    // The sum and the byte size are formed in 64 bits: capacities come from the caller
+    // and a wrapped product would hand out a block smaller than the slots it describes.
+    int64_t total = 0;
+    for (int k = 0; k < ZX_TRACK_SLOTS; ++k) {
+        st.slotCapacity[k] = capacities[k];
+        if (capacities[k] < 0)
+            return ZX_ERR_MEMORY;
+        total += capacities[k];
+    }
+    if (total == 0)
+        return ZX_ERR_MEMORY;
+    const uint64_t bytes = static_cast<uint64_t>(total) * sizeof(TrackEvent);
+    if (bytes > SIZE_MAX)
+        return ZX_ERR_MEMORY;
+    auto *block = static_cast<unsigned char *>(std::calloc(1, static_cast<size_t>(bytes)));
+    if (!block)
+        return ZX_ERR_MEMORY;
+    st.block = block;
+    unsigned char *p = block;
+    for (int k = 0; k < ZX_TRACK_SLOTS; ++k) {
+        st.slotCount[k] = 0;
+        st.slotStart[k] = p;
+        p += static_cast<size_t>(st.slotCapacity[k]) * sizeof(TrackEvent);
+    }
+    return ZX_OK;
+}
+
+int16_t MIDIFREEMEMORY(void)
+{
+    std::lock_guard lock(playerMutex());
+    freeStore();
+    return ZX_OK;
+}
+
+int16_t MIDIADDTRACKEVENT(int16_t slot, int16_t channel, int32_t time, int16_t status,
+                          int16_t data1, int16_t data2)
+{
+    std::lock_guard lock(playerMutex());
+    TrackStore &st = store();
+    const bool tempo = isTempo(channel, status);
+    if (!st.block)
+        return ZX_ERR_MEMORY;
+    if (!tempo && (!slotInRange(slot) || channel < 0 || channel > 15))
+        return ZX_ERR_RANGE;
+    const int target = tempo ? 0 : (st.fileFormat == 0 ? channel : slot);
+    // Counts are signed 16-bit numbers in this interface: a slot stops at 32767 records.
+    if (st.slotCount[target] >= st.slotCapacity[target] ||
+        st.slotCount[target] >= ZX_MAX_SLOT_EVENTS)
+        return ZX_ERR_SLOT_FULL;
+    TrackEvent e;
+    e.time = time;
+    e.channel = static_cast<uint16_t>(channel);
+    e.status = static_cast<uint16_t>(status);
+    e.data1 = static_cast<uint16_t>(data1);
+    e.data2 = static_cast<uint16_t>(data2);
+    std::memcpy(st.slotStart[target] + static_cast<size_t>(st.slotCount[target]) * sizeof e, &e,
+                sizeof e);
+    ++st.slotCount[target];
+    return ZX_OK;
+}
+
+int16_t MIDISETFILEFORMAT(int16_t format)
+{
+    std::lock_guard lock(playerMutex());
+    store().fileFormat = static_cast<uint16_t>(format);
+    return format;
+}
+
+int16_t MIDIRESETTRACKS(void)
+{
+    std::lock_guard lock(playerMutex());
+    TrackStore &st = store();
+    if (st.block)
+        for (auto &c : st.slotCount)
+            c = 0;
+    return ZX_OK;
+}
+
+int16_t MIDIGETTRACKLENGTH(int16_t slot)
+{
+    std::lock_guard lock(playerMutex());
+    TrackStore &st = store();
+    if (!st.block || !slotInRange(slot))
+        return 0;
+    return st.slotCount[slot];
+}
+
+int16_t MIDIGETTRACKEVENT(int16_t slot, int16_t index, TrackEvent *target)
+{
+    std::lock_guard lock(playerMutex());
+    TrackStore &st = store();
+    if (!target || !st.block || !slotInRange(slot) || index < 0 || index >= st.slotCapacity[slot])
+        return ZX_OK;
+    *target = readRecord(slot, index);
+    return ZX_OK;
+}
+
+int16_t MIDITRANSPOSETRACK(int16_t slot, int16_t semitones)
+{
+    std::lock_guard lock(playerMutex());
+    TrackStore &st = store();
+    if (!st.block || !slotInRange(slot))
+        return ZX_ERR_MEMORY;
+    for (int32_t i = 0; i < st.slotCapacity[slot]; ++i) {
+        TrackEvent e = readRecord(slot, i);
+        if (e.status == 0x80 || e.status == 0x90) {
+            e.data1 = static_cast<uint16_t>(e.data1 + semitones);
+            std::memcpy(st.slotStart[slot] + static_cast<size_t>(i) * sizeof e, &e, sizeof e);
+        }
+    }
+    return ZX_OK;
+}
+
+} // extern "C"

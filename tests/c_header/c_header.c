@@ -1,0 +1,16 @@
+/* Compiles the public header as plain C and calls the track store through it. */
+#include "zentrax.h"
+
+int main(void)
+{
+    int32_t caps[ZX_TRACK_SLOTS] = {2};
+    TrackEvent e = {0, 0, 0, 0, 0};
+    MIDISETFILEFORMAT(1);
+    if (MIDIALLOCMEMORY(caps) != ZX_OK)
+        return 1;
+    if (MIDIADDTRACKEVENT(0, 3, 96, 0x90, 60, 100) != ZX_OK)
+        return 2;
+    MIDIGETTRACKEVENT(0, 0, &e);
+    MIDIFREEMEMORY();
+    return (e.time == 96 && e.channel == 3 && e.status == 0x90 && e.data1 == 60 && e.data2 == 100) ? 0 : 3;
+}

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Fails when libzentrax.so exports a name outside the player's 18 functions,
+# or when any of the 18 is missing.
+lib="$1"
+expected="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MIDIGETTRACKLENGTH
+MIDIINTTIMERHANDLER MIDIISPLAYING MIDIMONCHAN MIDIPLAYEREND MIDIPLAYERINIT MIDIRESETTRACKS
+MIDISEEKPLAY MIDISETFILEFORMAT MIDISETSOLOFLAG MIDISETTEMPO MIDISTARTPLAY MIDISTOPPLAY
+MIDITRANSPOSETRACK"
+# Only functions and objects defined by the library itself count (not _init, _fini, ...).
+actual=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBR]$/ {print $3}' | grep -v -E '^_(init|fini|edata|end|_bss_start)$' | sort)
+status=0
+for name in $actual; do
+    case " $(echo $expected) " in
+        *" $name "*) ;;
+        *) echo "unexpected export: $name"; status=1 ;;
+    esac
+done
+# The track store's eight are required; the engine's ten join them when it lands.
+required="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MIDIGETTRACKLENGTH
+MIDIRESETTRACKS MIDISETFILEFORMAT MIDITRANSPOSETRACK"
+for name in $required; do
+    echo "$actual" | grep -qx "$name" || { echo "missing export: $name"; status=1; }
+done
+exit $status

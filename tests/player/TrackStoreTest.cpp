@@ -1,0 +1,198 @@
+// The track store through its exported C functions.
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Caps = std::array<int32_t, ZX_TRACK_SLOTS>;
+
+class TrackStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MIDIFREEMEMORY();
+        MIDISETFILEFORMAT(1);
+    }
+    void TearDown() override { MIDIFREEMEMORY(); }
+
+    static TrackEvent get(int slot, int index)
+    {
+        TrackEvent e{-7, 7, 7, 7, 7};
+        MIDIGETTRACKEVENT(static_cast<int16_t>(slot), static_cast<int16_t>(index), &e);
+        return e;
+    }
+};
+
+TEST_F(TrackStore, CallsWithoutAStoreAreRefusedOrDoNothing)
+{
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 0, 0x90, 60, 100), ZX_ERR_MEMORY);
+    EXPECT_EQ(MIDITRANSPOSETRACK(0, 12), ZX_ERR_MEMORY);
+    for (int s = 0; s < ZX_TRACK_SLOTS; ++s)
+        EXPECT_EQ(MIDIGETTRACKLENGTH(static_cast<int16_t>(s)), 0);
+    EXPECT_EQ(get(0, 0).time, -7);
+    MIDIRESETTRACKS(); // harmless
+}
+
+TEST_F(TrackStore, AllZeroCapacitiesFailAndLeaveNoStore)
+{
+    Caps caps{};
+    caps[0] = 4;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    Caps zero{};
+    EXPECT_EQ(MIDIALLOCMEMORY(zero.data()), ZX_ERR_MEMORY);
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 0, 0x90, 60, 100), ZX_ERR_MEMORY);
+}
+
+// Where a record lands depends on the declared format; tempo records always go to slot 0.
+TEST_F(TrackStore, RoutesRecordsByFormat)
+{
+    struct Case {
+        int format, slot, channel, status;
+        int16_t result;
+        int targetSlot; // -1: nowhere
+    };
+    const Case cases[] = {
+        {0, 2, 5, 0x90, ZX_OK, 5},
+        {1, 2, 5, 0x90, ZX_OK, 2},
+        {0, 7, 0x51, 0x51, ZX_OK, 0},   // tempo with slot 7: slot 0, never -3
+        {1, 20, 0x51, 0x51, ZX_OK, 0},  // tempo with a slot out of range
+        {0, 0, 16, 0x90, ZX_ERR_RANGE, -1},
+        {1, 0, 16, 0x90, ZX_ERR_RANGE, -1},
+        {0, 16, 3, 0x90, ZX_ERR_RANGE, -1}, // slot tested before routing, also in format 0
+        {1, -1, 3, 0x90, ZX_ERR_RANGE, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " slot " << c.slot
+                                        << " channel " << c.channel);
+        Caps caps;
+        caps.fill(2);
+        ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+        MIDISETFILEFORMAT(static_cast<int16_t>(c.format));
+        EXPECT_EQ(MIDIADDTRACKEVENT(static_cast<int16_t>(c.slot), static_cast<int16_t>(c.channel),
+                                    480, static_cast<int16_t>(c.status), 7, 41248 - 65536),
+                  c.result);
+        for (int s = 0; s < ZX_TRACK_SLOTS; ++s)
+            EXPECT_EQ(MIDIGETTRACKLENGTH(static_cast<int16_t>(s)), s == c.targetSlot ? 1 : 0);
+        if (c.targetSlot >= 0) {
+            TrackEvent e = get(c.targetSlot, 0);
+            EXPECT_EQ(e.time, 480);
+            EXPECT_EQ(e.channel, c.channel);
+            EXPECT_EQ(e.status, c.status);
+        }
+    }
+}
+
+TEST_F(TrackStore, TempoIsStoredAsTwoUnsignedHalves)
+{
+    Caps caps{};
+    caps[0] = 1;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    const int32_t tempo = 500000;
+    ASSERT_EQ(MIDIADDTRACKEVENT(3, 0x51, 0, 0x51, static_cast<int16_t>(tempo >> 16),
+                                static_cast<int16_t>(tempo & 0xFFFF)),
+              ZX_OK);
+    TrackEvent e = get(0, 0);
+    EXPECT_EQ(e.data1, 7);
+    EXPECT_EQ(e.data2, 0xA120);
+    EXPECT_EQ(e.data1 * 65536 + e.data2, tempo);
+}
+
+TEST_F(TrackStore, SlotsAreBoundedByTheirCapacity)
+{
+    Caps caps{};
+    caps[0] = 3;
+    caps[2] = 1;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, i, 0x90, static_cast<int16_t>(60 + i), 100), ZX_OK);
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 3, 0x90, 63, 100), ZX_ERR_SLOT_FULL);
+    EXPECT_EQ(MIDIADDTRACKEVENT(1, 0, 0, 0x90, 60, 100), ZX_ERR_SLOT_FULL);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 3);
+    // Slots lie back to back: slot 2's record is not disturbed by slot 0's refusals.
+    EXPECT_EQ(MIDIADDTRACKEVENT(2, 1, 9, 0xB0, 7, 80), ZX_OK);
+    EXPECT_EQ(get(0, 2).data1, 62);
+    EXPECT_EQ(get(2, 0).status, 0xB0);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(16), 0);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(-1), 0);
+}
+
+TEST_F(TrackStore, ReadsAreBoundedByCapacityNotCount)
+{
+    Caps caps{};
+    caps[1] = 2;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    ASSERT_EQ(MIDIADDTRACKEVENT(1, 0, 5, 0x90, 60, 1), ZX_OK);
+    EXPECT_EQ(get(1, 1).time, 0) << "between count and capacity: a zero record";
+    EXPECT_EQ(get(1, 2).time, -7) << "at the capacity: unchanged";
+    EXPECT_EQ(get(16, 0).time, -7);
+    EXPECT_EQ(get(1, -1).time, -7);
+    MIDIGETTRACKEVENT(1, 0, nullptr); // no crash
+}
+
+TEST_F(TrackStore, ResetKeepsCapacitiesAndAllocAgainStartsEmpty)
+{
+    Caps caps{};
+    caps[0] = 2;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, 1, 0x90, 60, 100), ZX_OK);
+    ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, 2, 0x80, 60, 0), ZX_OK);
+    MIDIRESETTRACKS();
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 0);
+    EXPECT_EQ(get(0, 1).status, 0x80) << "records stay until overwritten";
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 1, 0x90, 60, 100), ZX_OK);
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 2, 0x80, 60, 0), ZX_OK);
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 3, 0x80, 60, 0), ZX_ERR_SLOT_FULL);
+
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 0);
+    EXPECT_EQ(get(0, 0).status, 0) << "a new store is zero-filled";
+}
+
+TEST_F(TrackStore, TransposeMovesOnlyNoteKeysWithoutClamping)
+{
+    Caps caps{};
+    caps[0] = 5;
+    caps[1] = 1;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    MIDIADDTRACKEVENT(0, 0, 0, 0x90, 60, 100);
+    MIDIADDTRACKEVENT(0, 0, 1, 0x80, 64, 0);
+    MIDIADDTRACKEVENT(0, 0, 2, 0xB0, 7, 100);
+    MIDIADDTRACKEVENT(0, 0, 3, 0xC0, 20, 0);
+    MIDIADDTRACKEVENT(0, 0x51, 4, 0x51, 7, 41248 - 65536);
+    MIDIADDTRACKEVENT(1, 0, 0, 0x90, 60, 100);
+
+    EXPECT_EQ(MIDITRANSPOSETRACK(0, 12), ZX_OK);
+    EXPECT_EQ(get(0, 0).data1, 72);
+    EXPECT_EQ(get(0, 1).data1, 76);
+    EXPECT_EQ(get(0, 2).data1, 7);
+    EXPECT_EQ(get(0, 3).data1, 20);
+    EXPECT_EQ(get(0, 4).data1, 7);
+    EXPECT_EQ(get(1, 0).data1, 60) << "other slots untouched";
+
+    EXPECT_EQ(MIDITRANSPOSETRACK(1, -70), ZX_OK);
+    EXPECT_EQ(static_cast<int16_t>(get(1, 0).data1), -10);
+    EXPECT_EQ(MIDITRANSPOSETRACK(16, 1), ZX_ERR_MEMORY);
+}
+
+TEST_F(TrackStore, HoldsMoreThan64KilobytesAndFullSlots)
+{
+    Caps caps{};
+    caps[0] = ZX_MAX_SLOT_EVENTS;
+    caps[15] = 40000; // capacity may exceed what a 16-bit count can reach
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    for (int i = 0; i < ZX_MAX_SLOT_EVENTS; ++i)
+        ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, i, 0x90, static_cast<int16_t>(i & 0x7F), 1), ZX_OK);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), ZX_MAX_SLOT_EVENTS);
+    EXPECT_EQ(get(0, 30000).time, 30000);
+    for (int i = 0; i < ZX_MAX_SLOT_EVENTS; ++i)
+        ASSERT_EQ(MIDIADDTRACKEVENT(15, 0, i, 0x90, 1, 1), ZX_OK);
+    EXPECT_EQ(MIDIADDTRACKEVENT(15, 0, 0, 0x90, 1, 1), ZX_ERR_SLOT_FULL)
+        << "a count never passes 32767";
+    EXPECT_EQ(get(15, 32766).time, 32766);
+}
+
+} // namespace
