@@ -1,0 +1,64 @@
+#include "Notify.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qorvina::ui {
+namespace {
+
+// Without a window toolkit a box is a line on standard error: "caption: text".
+void printBox(const MessageBoxRequest &r)
+{
+    if (r.caption.empty())
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
+}
+
+MessageSink &messageSink()
+{
+    static MessageSink s = printBox;
+    return s;
+}
+BeepSink &beepSink()
+{
+    static BeepSink s = [] {};
+    return s;
+}
+CursorSink &cursorSink()
+{
+    static CursorSink s = [](bool) {};
+    return s;
+}
+
+} // namespace
+
+void messageBox(const std::string &text, const std::string &caption, MessageIcon icon,
+                WindowId owner)
+{
+    messageSink()(MessageBoxRequest{text, caption, icon, owner});
+}
+
+void beep() { beepSink()(); }
+void setBusyCursor(bool busy) { cursorSink()(busy); }
+
+MessageSink setMessageSink(MessageSink sink)
+{
+    if (!sink)
+        sink = printBox;
+    return std::exchange(messageSink(), std::move(sink));
+}
+BeepSink setBeepSink(BeepSink sink)
+{
+    if (!sink)
+        sink = [] {};
+    return std::exchange(beepSink(), std::move(sink));
+}
+CursorSink setCursorSink(CursorSink sink)
+{
+    if (!sink)
+        sink = [](bool) {};
+    return std::exchange(cursorSink(), std::move(sink));
+}
+
+} // namespace qorvina::ui

@@ -1,0 +1,43 @@
+// The user-facing notification services without any window toolkit: message boxes,
+// beeps and the wait cursor. Code that must stay free of Qt (the harp model, the
+// song loader, the command-line tablature) reports through these; the program
+// installs a sink that shows real boxes, tests install one that records them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qorvina::ui {
+
+/// A window handle: a number of the platform's window registry, 0 = no owner.
+using WindowId = uint32_t;
+
+enum class MessageIcon { None, Information, Exclamation, Stop, Question };
+
+/// One message box as the program asks for it. Every box of the program has an OK button.
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+    WindowId owner = 0;
+};
+
+using MessageSink = std::function<void(const MessageBoxRequest &)>;
+using BeepSink = std::function<void()>;
+using CursorSink = std::function<void(bool busy)>;
+
+/// Shows a message box through the installed sink (by default: printed to standard error).
+void messageBox(const std::string &text, const std::string &caption,
+                MessageIcon icon = MessageIcon::None, WindowId owner = 0);
+/// Sounds the platform's beep.
+void beep();
+/// Shows (true) or removes (false) the wait cursor.
+void setBusyCursor(bool busy);
+
+/// Installs a sink; an empty function restores the default. Returns the previous sink.
+MessageSink setMessageSink(MessageSink sink);
+BeepSink setBeepSink(BeepSink sink);
+CursorSink setCursorSink(CursorSink sink);
+
+} // namespace qorvina::ui
