@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test run bench clean install
+.PHONY: deps configure build test run bench clean install examples
 
 deps:
 	@sh scripts/install-deps
@@ -22,6 +22,10 @@ run: build
 
 bench: build
 	@sh scripts/run-benchmarks $(BUILD)
+
+# Regenerates the example songs (committed) from their generator.
+examples: build
+	@$(BUILD)/examples/generator/make-examples examples
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,311 @@
+// Writes the example songs that ship with Qorvina into a folder (default: examples/).
+//
+//   make-examples [OUTDIR]
+//
+// The songs are the project's own arrangements, written note by note here:
+//   oh-susanna.mid  format 1: a named tempo track, the melody (in C, for a C harp in first
+//                   position), a guitar accompaniment and a bass line. Stephen Foster's 1848
+//                   melody is in the public domain.
+//   blues-in-g.mid  format 0: a twelve-bar blues in G for a C harp in second position; the riffs
+//                   need draw bends on holes 2, 3 and 4, with piano and bass on other channels.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+namespace {
+
+// One timed event of a track, before it is written with delta times.
+struct Event {
+    int32_t tick;
+    int order; // keeps note-offs before note-ons at the same tick, meta events first
+    std::vector<uint8_t> bytes;
+};
+
+class Track {
+public:
+    void meta(int32_t tick, uint8_t type, const std::vector<uint8_t> &data)
+    {
+        std::vector<uint8_t> b{0xFF, type};
+        appendVlq(b, static_cast<uint32_t>(data.size()));
+        b.insert(b.end(), data.begin(), data.end());
+        events_.push_back({tick, 0, b});
+    }
+    void name(const std::string &n) { meta(0, 0x03, {n.begin(), n.end()}); }
+    void tempo(int32_t tick, uint32_t usPerQuarter)
+    {
+        meta(tick, 0x51, {uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
+    }
+    void program(int32_t tick, int channel, int program)
+    {
+        events_.push_back({tick, 1, {uint8_t(0xC0 | channel), uint8_t(program)}});
+    }
+    void controller(int32_t tick, int channel, int number, int value)
+    {
+        events_.push_back({tick, 1, {uint8_t(0xB0 | channel), uint8_t(number), uint8_t(value)}});
+    }
+    void note(int32_t tick, int32_t length, int channel, int key, int velocity)
+    {
+        events_.push_back({tick, 3, {uint8_t(0x90 | channel), uint8_t(key), uint8_t(velocity)}});
+        // Note-off as a note-on with velocity 0, as many sequencers write it.
+        events_.push_back({tick + length, 2, {uint8_t(0x90 | channel), uint8_t(key), 0}});
+    }
+    void merge(const Track &other) { events_.insert(events_.end(), other.events_.begin(), other.events_.end()); }
+
+    std::vector<uint8_t> chunk() const
+    {
+        std::vector<Event> sorted = events_;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Event &a, const Event &b) {
+            return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+        });
+        std::vector<uint8_t> body;
+        int32_t last = 0;
+        uint8_t runningStatus = 0;
+        for (const Event &e : sorted) {
+            appendVlq(body, static_cast<uint32_t>(e.tick - last));
+            last = e.tick;
+            // Running status for channel messages, as real files use it.
+            if (e.bytes[0] < 0xF0 && e.bytes[0] == runningStatus) {
+                body.insert(body.end(), e.bytes.begin() + 1, e.bytes.end());
+            } else {
+                body.insert(body.end(), e.bytes.begin(), e.bytes.end());
+                runningStatus = e.bytes[0] < 0xF0 ? e.bytes[0] : 0;
+            }
+        }
+        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+        std::vector<uint8_t> out{'M', 'T', 'r', 'k'};
+        appendBe32(out, static_cast<uint32_t>(body.size()));
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    }
+
+    static void appendVlq(std::vector<uint8_t> &b, uint32_t v)
+    {
+        uint8_t tmp[5];
+        int n = 0;
+        tmp[n++] = v & 0x7F;
+        while (v >>= 7)
+            tmp[n++] = uint8_t(0x80 | (v & 0x7F));
+        while (n)
+            b.push_back(tmp[--n]);
+    }
+    static void appendBe32(std::vector<uint8_t> &b, uint32_t v)
+    {
+        for (int s = 24; s >= 0; s -= 8)
+            b.push_back(uint8_t(v >> s));
+    }
+
+private:
+    std::vector<Event> events_;
+};
+
+bool writeSong(const std::string &path, int format, int division, const std::vector<Track> &tracks)
+{
+    std::vector<uint8_t> out{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format)};
+    out.push_back(uint8_t(tracks.size() >> 8));
+    out.push_back(uint8_t(tracks.size()));
+    out.push_back(uint8_t(division >> 8));
+    out.push_back(uint8_t(division));
+    for (const Track &t : tracks) {
+        auto c = t.chunk();
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
+    return bool(f);
+}
+
+// A note of a melody: key (0 = rest) and length in sixteenths.
+struct Step {
+    int key;
+    int sixteenths;
+};
+
+// Lays a melody out from a tick; returns the tick after its last note.
+int32_t layMelody(Track &t, int channel, int32_t tick, int32_t sixteenth, const std::vector<Step> &steps,
+                  int velocity)
+{
+    for (const Step &s : steps) {
+        const int32_t len = s.sixteenths * sixteenth;
+        if (s.key > 0)
+            t.note(tick, len - sixteenth / 4, channel, s.key, velocity); // slightly detached
+        tick += len;
+    }
+    return tick;
+}
+
+enum : int { C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81 };
+
+bool ohSusanna(const std::string &dir)
+{
+    const int division = 120;
+    const int32_t sixteenth = division / 4;
+    const int32_t bar = division * 2; // 2/4
+
+    const std::vector<Step> lineA = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
+                                     {E5, 2}, {E5, 2}, {D5, 2}, {C5, 2}, {D5, 4}, {C5, 2}, {D5, 2}};
+    const std::vector<Step> lineB = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
+                                     {E5, 2}, {E5, 2}, {D5, 2}, {D5, 2}, {C5, 8}};
+    // "Oh! Susanna, oh don't you cry for me", ending on the pickup of the last line.
+    const std::vector<Step> chorus = {{F5, 4}, {F5, 4}, {A5, 4}, {A5, 4}, {G5, 4}, {G5, 2}, {E5, 2},
+                                      {C5, 2}, {D5, 2}, {C5, 2}, {D5, 2}};
+    const std::vector<Step> pickup = {{0, 4}, {C5, 2}, {D5, 2}}; // half a bar of rest, then "I come"
+
+    // Chord roots per bar, one letter a bar of 2/4 (the pickup bar has none).
+    const std::string verseChords = "CCGG" "CCGC";
+    const std::string chorusChords = "FFCG" "CCGC";
+
+    Track tempo, melody, guitar, bass;
+    tempo.name("Tempo");
+    tempo.meta(0, 0x58, {2, 2, 24, 8}); // 2/4
+    tempo.meta(0, 0x59, {0, 0});       // C major
+    tempo.tempo(0, 600000);            // 100 bpm
+    melody.name("Melody");
+    melody.program(0, 0, 22); // harmonica
+    melody.controller(0, 0, 7, 110);
+    guitar.name("Guitar");
+    guitar.program(0, 1, 25); // steel-string guitar
+    guitar.controller(0, 1, 7, 80);
+    bass.name("Bass");
+    bass.program(0, 2, 32); // acoustic bass
+    bass.controller(0, 2, 7, 90);
+
+    int32_t t = 0;
+    std::string chords;
+    for (int verse = 0; verse < 2; ++verse) {
+        t = layMelody(melody, 0, t, sixteenth, pickup, 100);
+        t = layMelody(melody, 0, t, sixteenth, lineA, 100);
+        t = layMelody(melody, 0, t, sixteenth, lineB, 100);
+        t = layMelody(melody, 0, t, sixteenth, chorus, 105);
+        t = layMelody(melody, 0, t, sixteenth, lineB, 100);
+        chords += verseChords + chorusChords;
+    }
+    t = layMelody(melody, 0, t, sixteenth, {{C5, 8}}, 96); // held over the final chord
+
+    auto chordKeys = [](char root) -> std::vector<int> {
+        switch (root) {
+        case 'F': return {53, 57, 60, 65};
+        case 'G': return {55, 59, 62, 67};
+        default: return {52, 55, 60, 64};
+        }
+    };
+    auto bassKey = [](char root) { return root == 'F' ? 41 : root == 'G' ? 43 : 36; };
+    auto fifth = [](char root) { return root == 'F' ? 48 : root == 'G' ? 50 : 43; };
+
+    // Accompaniment bars follow the melody's layout: each verse starts with half a bar of
+    // pickup, then one chord per bar; the chorus is preceded by no extra bar.
+    int32_t at = 0;
+    size_t c = 0;
+    for (int verse = 0; verse < 2; ++verse) {
+        at += bar; // the pickup bar (rest, then "I come")
+        for (int b = 0; b < 16; ++b, ++c) {
+            const char root = chords[c];
+            for (int beat = 0; beat < 2; ++beat) {
+                const int32_t bt = at + beat * division;
+                // boom-chick: bass on the beat, strum on the off-beat
+                bass.note(bt, division / 2, 2, beat == 0 ? bassKey(root) : fifth(root), 92);
+                for (int k : chordKeys(root))
+                    guitar.note(bt + division / 2, division / 2 - 10, 1, k, 62);
+            }
+            at += bar;
+        }
+    }
+    // A final chord under the last long C.
+    for (int k : {48, 52, 55, 60, 64})
+        guitar.note(at, division * 2, 1, k, 70);
+    bass.note(at, division * 2, 2, 36, 92);
+
+    return writeSong(dir + "/oh-susanna.mid", 1, division, {tempo, melody, guitar, bass});
+}
+
+bool bluesInG(const std::string &dir)
+{
+    const int division = 96;
+    const int32_t eighth = division / 2;
+    const int32_t bar = division * 4;
+
+    // Riffs in eighths for a C harp in second position (G): 2 = 67, 3' = 70, 3 = 71,
+    // 4 = 74, 4' = 73, +4 = 72, 3'' = 69, 2'' = 65, 2' = 66, 1 = 62.
+    // Step lengths are in eighths here.
+    const std::vector<Step> one = {{67, 2}, {70, 1}, {71, 1}, {74, 2}, {70, 1}, {67, 1}};
+    const std::vector<Step> oneB = {{74, 1}, {73, 1}, {74, 2}, {70, 2}, {67, 2}};
+    const std::vector<Step> four = {{72, 2}, {73, 1}, {74, 1}, {72, 2}, {69, 2}};
+    const std::vector<Step> fourB = {{65, 2}, {67, 2}, {69, 2}, {70, 2}};
+    const std::vector<Step> five = {{74, 2}, {69, 2}, {66, 2}, {62, 2}};
+    const std::vector<Step> turn = {{74, 4}, {73, 2}, {62, 2}};
+    const std::vector<const std::vector<Step> *> form = {&one, &oneB, &one, &oneB, &four, &fourB,
+                                                         &one, &oneB, &five, &fourB, &one, &turn};
+    const std::string roots = "GGGGCCGGDCGD";
+
+    Track song;
+    song.name("Blues in G");
+    song.meta(0, 0x58, {4, 2, 24, 8});
+    song.tempo(0, 714286); // 84 bpm
+    song.program(0, 0, 22);
+    song.program(0, 1, 0);
+    song.program(0, 2, 32);
+    song.controller(0, 0, 7, 115);
+    song.controller(0, 1, 7, 70);
+    song.controller(0, 2, 7, 95);
+
+    auto chord = [](char r) -> std::vector<int> {
+        switch (r) {
+        case 'C': return {48, 52, 55, 58};
+        case 'D': return {50, 54, 57, 60};
+        default: return {55, 59, 62, 65};
+        }
+    };
+    auto walk = [](char r) -> std::vector<int> {
+        switch (r) {
+        case 'C': return {36, 40, 43, 45};
+        case 'D': return {38, 42, 45, 47};
+        default: return {43, 47, 50, 52};
+        }
+    };
+
+    int32_t t = 0;
+    for (int chorusNo = 0; chorusNo < 2; ++chorusNo) {
+        for (size_t b = 0; b < form.size(); ++b) {
+            int32_t n = t;
+            for (const Step &s : *form[b]) {
+                // Swing: the second eighth of a beat comes a triplet later and is shorter.
+                const bool offBeat = ((n - t) % division) != 0;
+                const int32_t start = offBeat ? n + eighth / 3 : n;
+                const int32_t len = s.sixteenths * eighth - (offBeat ? eighth / 3 : 0);
+                song.note(start, len - 6, 0, s.key, 104);
+                n += s.sixteenths * eighth;
+            }
+            const char r = roots[b];
+            for (int beat = 0; beat < 4; ++beat) {
+                song.note(t + beat * division, division - 8, 2, walk(r)[beat], 96);
+                if (beat % 2 == 1)
+                    for (int k : chord(r))
+                        song.note(t + beat * division, division / 2, 1, k, 58);
+            }
+            t += bar;
+        }
+    }
+    // Slow down into the last G.
+    song.tempo(t - bar, 800000);
+    song.tempo(t, 1000000);
+    song.note(t, bar, 0, 67, 100);
+    for (int k : chord('G'))
+        song.note(t, bar, 1, k, 60);
+    song.note(t, bar, 2, 43, 96);
+
+    return writeSong(dir + "/blues-in-g.mid", 0, division, {song});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string dir = argc > 1 ? argv[1] : "examples";
+    if (!ohSusanna(dir) || !bluesInG(dir)) {
+        std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
