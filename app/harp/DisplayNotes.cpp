@@ -1,0 +1,143 @@
+#include "DisplayNotes.h"
+
+#include "HoleUsage.h"
+#include "Notify.h"
+#include "zentrax.h"
+
+#include <cstdlib>
+
+namespace qorvina::harp {
+
+DisplayNote *displayNotes = nullptr;
+int16_t displayNoteCount = 0;
+int16_t trackEventCount = 0;
+int16_t noteSearchIndex = 0;
+
+namespace {
+
+constexpr uint16_t kNoteOff = 0x80;
+constexpr uint16_t kNoteOn = 0x90;
+
+void *heapAllocate(std::size_t bytes) { return std::calloc(1, bytes); }
+// Heap blocks never move, so locking has nothing to do.
+bool heapLock(void *) { return true; }
+void heapRelease(void *block) { std::free(block); }
+
+NoteBlockMemory &memory()
+{
+    static NoteBlockMemory m{heapAllocate, heapLock, heapRelease};
+    return m;
+}
+
+// The block is owned here; the release function must be the one that allocated it, even if a
+// test swaps the memory service while a block exists.
+void (*blockRelease)(void *) = nullptr;
+
+void dropBlock()
+{
+    if (displayNotes && blockRelease)
+        blockRelease(displayNotes);
+    displayNotes = nullptr;
+    blockRelease = nullptr;
+}
+
+TrackEvent readEvent(int16_t slot, int i)
+{
+    TrackEvent e{};
+    MIDIGETTRACKEVENT(slot, static_cast<int16_t>(i), &e);
+    return e;
+}
+
+bool startsNote(const TrackEvent &e) { return e.status == kNoteOn && e.data2 != 0; }
+
+int16_t failBuild(const char *text)
+{
+    displayNoteCount = 0;
+    ui::messageBox(text, "");
+    recountStatistics();
+    return -1;
+}
+
+} // namespace
+
+NoteBlockMemory setNoteBlockMemory(NoteBlockMemory m)
+{
+    if (!m.allocate)
+        m.allocate = heapAllocate;
+    if (!m.lock)
+        m.lock = heapLock;
+    if (!m.release)
+        m.release = heapRelease;
+    const NoteBlockMemory previous = memory();
+    memory() = m;
+    return previous;
+}
+
+int16_t buildDisplayNotes(int16_t slot)
+{
+    displayNoteCount = 0;
+    noteSearchIndex = 0;
+    trackEventCount = MIDIGETTRACKLENGTH(slot);
+    const int length = trackEventCount;
+
+    // Count pass. The slot's last event is never examined: it can only end a note.
+    int count = 0;
+    for (int i = 0; i + 1 < length; ++i)
+        if (startsNote(readEvent(slot, i)))
+            ++count;
+    if (count == 0) {
+        // An empty list keeps any old block until a build replaces it.
+        recountStatistics();
+        return 0;
+    }
+
+    dropBlock();
+    const NoteBlockMemory m = memory();
+    auto *block = static_cast<DisplayNote *>(m.allocate(static_cast<std::size_t>(count) *
+                                                        sizeof(DisplayNote)));
+    if (!block)
+        return failBuild("Not enough memory to display the notes!");
+    if (!m.lock(block)) {
+        m.release(block);
+        return failBuild("Cannot lock memory to display the notes!");
+    }
+    displayNotes = block;
+    blockRelease = m.release;
+
+    // Fill pass: each note ends at the next note-off or note-on of its key on any channel of
+    // the slot, or at the slot's last event when none follows.
+    int kept = 0;
+    for (int i = 0; i + 1 < length && kept < count; ++i) {
+        const TrackEvent on = readEvent(slot, i);
+        if (!startsNote(on))
+            continue;
+        DisplayNote &note = block[kept];
+        note.eventIndex = static_cast<uint16_t>(i);
+        note.key = static_cast<uint8_t>(on.data1 & 0xFF);
+        note.startTick = on.time;
+        int32_t end = on.time;
+        for (int j = i + 1; j < length; ++j) {
+            const TrackEvent e = readEvent(slot, j);
+            end = e.time;
+            if ((e.status == kNoteOff || e.status == kNoteOn) && (e.data1 & 0xFF) == note.key)
+                break;
+        }
+        note.endTick = end;
+        // A zero-length (or backward) note is dropped: the next kept note overwrites it.
+        if (note.endTick > note.startTick)
+            ++kept;
+        else
+            note = DisplayNote{};
+    }
+    displayNoteCount = static_cast<int16_t>(kept);
+    recountStatistics();
+    return 0;
+}
+
+void freeDisplayNotes()
+{
+    dropBlock();
+    displayNoteCount = 0;
+}
+
+} // namespace qorvina::harp

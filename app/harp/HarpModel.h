@@ -1,0 +1,92 @@
+// The harmonica model: the ten-hole diatonic harp in standard tuning, its twelve keys, the
+// octave it is read in, the six playing techniques, and the mapping of MIDI keys to tablature.
+// One process-wide harp state (key and octave) plus a 37-entry table that buildTabTable()
+// recomputes after every change of key or octave, so that lookups while drawing and playing
+// are plain table reads. No window code here: the view, the dialogs and command-line tools
+// all share this module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qorvina::harp {
+
+/// Playing techniques; the code indexes techniqueWords and is stored in every TabEntry.
+enum Technique : uint8_t {
+    Draw = 0,   ///< hole drawn (inhaled), unbent
+    Blow = 1,   ///< hole blown, unbent
+    Bend1 = 2,  ///< the hole's higher reed bent down one semitone
+    Bend2 = 3,  ///< bent down two semitones
+    Bend3 = 4,  ///< bent down three semitones
+    Over = 5,   ///< overblow (holes 1-6) or overdraw (holes 7-10): a semitone above the higher reed
+};
+inline constexpr int kTechniqueCount = 6;
+inline constexpr int kHoleCount = 10;
+inline constexpr int kKeyCount = 12;
+inline constexpr int kTabTableSize = 37;   ///< keys tabLowKey .. tabLowKey + 36 (hole 10 blow)
+inline constexpr int kTabTextSize = 6;     ///< longest tab text "10''" plus room, terminator included
+
+/// One harp key: its name and its transposition in semitones against a C harp.
+struct HarpKey {
+    char name[4];
+    int16_t semitoneOffset;
+};
+
+/// One entry of the tab table: how the harp plays one MIDI key.
+struct TabEntry {
+    uint8_t holeIndex;            ///< 0-9; the hole number is holeIndex + 1
+    uint8_t technique;            ///< a Technique code
+    char tabText[kTabTextSize];   ///< e.g. "+4", "3''", "6o"; a draw is the bare hole number
+};
+
+/// The twelve keys G .. F#; one index step of 7 is a fifth up the circle of fifths.
+extern const HarpKey harpKeyTable[kKeyCount];
+/// Pitch names by pitch class (key mod 12): sharps for C# and F#, flats for Eb, Ab and Bb.
+extern const char *const noteNames[12];
+/// "Draw", "Blow", "1Bend", "2Bend", "3Bend", "Over!" by technique code.
+extern const char *const techniqueWords[kTechniqueCount];
+/// Semitones above hole 1 blow of a C harp, by hole index (standard Richter tuning).
+extern const int16_t blowOffsets[kHoleCount];
+extern const int16_t drawOffsets[kHoleCount];
+
+/// Index into harpKeyTable of the chosen harp (0-11, initially 5 = C).
+extern int16_t harpKey;
+/// Octave the harp is read in (0-10, initially 5): hole 1 blow sounds harpOctave * 12 + offset.
+extern int16_t harpOctave;
+/// MIDI key of hole 1 blow and of hole 10 blow (tabLowKey + 36) of the chosen harp.
+extern int16_t tabLowKey;
+extern int16_t tabHighKey;
+/// Entry i describes MIDI key tabLowKey + i; valid after buildTabTable().
+extern TabEntry tabTable[kTabTableSize];
+
+/// Semitones above hole 1 blow of a C harp that hole (0-9) sounds with the technique.
+/// Bends never go below the hole's lower reed. Out-of-range arguments give 0.
+int16_t holeSemitone(int hole, int technique);
+/// MIDI key that hole (0-9) sounds with the technique on the harp of key index harpKeyIndex,
+/// read in the current harpOctave.
+int16_t holeKeyNumber(int harpKeyIndex, int hole, int technique);
+/// Pitch name of that hole and technique on that harp; independent of the octave.
+const char *holeNoteName(int harpKeyIndex, int hole, int technique);
+
+/// Recomputes tabLowKey, tabHighKey and tabTable from harpKey and harpOctave.
+void buildTabTable();
+
+/// Copies the tab entry of a MIDI key into entry and returns 0; for a key the harp cannot play
+/// sets hole index and technique to 0 and the text to "" and returns -1.
+int16_t lookupTab(int key, TabEntry &entry);
+
+/// A signed value written as a sign character and a magnitude: '+' for v >= 0, '-' below.
+struct OctaveTag {
+    char sign;
+    int magnitude;
+};
+OctaveTag octaveTag(int v);
+
+/// Octave of a MIDI key relative to the reference octave of key 60 (key div 12 - 5).
+inline int relativeOctave(int key) { return key / 12 - 5; }
+
+/// One-line description of a sounding note: "+4 (C,Blow 4)" when the harp can play it,
+/// "Not! (C -1va)" when not.
+std::string describeNote(int key);
+
+} // namespace qorvina::harp
