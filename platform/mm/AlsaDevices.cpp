@@ -1,0 +1,125 @@
+// The writable ports of the ALSA sequencer, through RtMidi's ALSA API.
+#include "Devices.h"
+#include "mmsystem.h"
+
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace qorvina::mm {
+namespace {
+
+void silentRtMidi(RtMidiError::Type, const std::string &, void *) {}
+
+/// A client of the sequencer, or null without one. RtMidi prints and throws when the
+/// sequencer is missing, so its device node is looked for first.
+std::unique_ptr<RtMidiOut> makeClient()
+{
+    if (::access("/dev/snd/seq", F_OK) != 0)
+        return nullptr;
+    try {
+        auto client = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Qorvina");
+        client->setErrorCallback(silentRtMidi, nullptr);
+        return client;
+    } catch (const RtMidiError &) {
+        return nullptr;
+    }
+}
+
+/// "Midi Through:Midi Through Port-0 14:0" is shown without its address.
+std::string shownName(const std::string &portName)
+{
+    const size_t blank = portName.rfind(' ');
+    if (blank == std::string::npos)
+        return portName;
+    const std::string tail = portName.substr(blank + 1);
+    const size_t colon = tail.find(':');
+    const auto digits = [](const std::string &s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (colon == std::string::npos || !digits(tail.substr(0, colon)) || !digits(tail.substr(colon + 1)))
+        return portName;
+    return portName.substr(0, blank);
+}
+
+class AlsaPort : public Port {
+public:
+    explicit AlsaPort(std::unique_ptr<RtMidiOut> client) : client_(std::move(client)) {}
+
+    void send(uint32_t message, int length) override
+    {
+        std::vector<unsigned char> bytes;
+        for (int i = 0; i < length; ++i)
+            bytes.push_back(static_cast<unsigned char>(message >> (8 * i)));
+        try {
+            client_->sendMessage(&bytes);
+        } catch (const RtMidiError &) {
+            // A port that went away loses the message, nothing more.
+        }
+    }
+
+    void reset(const std::vector<uint32_t> &notesOff) override
+    {
+        for (uint32_t m : notesOff)
+            send(m, 3);
+        for (uint32_t ch = 0; ch < 16; ++ch) {
+            send(0xB0 | ch | (64u << 8), 3);  // sustain off
+            send(0xB0 | ch | (123u << 8), 3); // all notes off
+        }
+    }
+
+private:
+    std::unique_ptr<RtMidiOut> client_;
+};
+
+class AlsaDevice : public Device {
+public:
+    explicit AlsaDevice(std::string portName) : portName_(std::move(portName)) {}
+    std::string name() const override { return shownName(portName_); }
+    std::string key() const override { return "alsa:" + portName_; }
+    uint16_t technology() const override { return MOD_MIDIPORT; }
+    std::unique_ptr<Port> open() override
+    {
+        auto client = makeClient();
+        if (!client)
+            return nullptr;
+        try {
+            // Ports come and go: find this one by name at the moment of opening.
+            const unsigned count = client->getPortCount();
+            for (unsigned i = 0; i < count; ++i) {
+                if (client->getPortName(i) == portName_) {
+                    client->openPort(i, "Qorvina");
+                    if (!client->isPortOpen())
+                        return nullptr;
+                    return std::make_unique<AlsaPort>(std::move(client));
+                }
+            }
+        } catch (const RtMidiError &) {
+        }
+        return nullptr;
+    }
+
+private:
+    std::string portName_;
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<Device>> makeAlsaDevices()
+{
+    std::vector<std::shared_ptr<Device>> out;
+    auto client = makeClient();
+    if (!client)
+        return out;
+    try {
+        const unsigned count = client->getPortCount();
+        for (unsigned i = 0; i < count; ++i)
+            out.push_back(std::make_shared<AlsaDevice>(client->getPortName(i)));
+    } catch (const RtMidiError &) {
+    }
+    return out;
+}
+
+} // namespace qorvina::mm

@@ -1,0 +1,51 @@
+// The MIDI output devices behind midiOut*: the built-in synthesizer, the ALSA sequencer
+// ports and the capture device, each opened into a Port.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qorvina::mm {
+
+/// One open connection to a device. Called with the device table's lock held.
+class Port {
+public:
+    virtual ~Port() = default;
+    /// Sends one short message of length bytes (1 to 3, status first).
+    virtual void send(uint32_t message, int length) = 0;
+    /// Turns every note off on all channels; notesOff are the messages that release
+    /// the notes known to be sounding (the port may send more, or something else).
+    virtual void reset(const std::vector<uint32_t> &notesOff) = 0;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    /// Product name, at most 31 characters.
+    virtual std::string name() const = 0;
+    /// Identity across rescans of the device list.
+    virtual std::string key() const = 0;
+    virtual uint16_t technology() const = 0;
+    /// A new connection, or null when the device cannot be opened.
+    virtual std::unique_ptr<Port> open() = 0;
+};
+
+std::shared_ptr<Device> makeCaptureDevice(const std::string &file);
+/// The built-in synthesizer, or null when no SoundFont is found.
+std::shared_ptr<Device> makeSynthDevice();
+/// One device per writable ALSA sequencer port; none without an ALSA sequencer.
+std::vector<std::shared_ptr<Device>> makeAlsaDevices();
+
+/// Releases the synthesizer's audio output (for the exit and for tests).
+void shutdownSynth();
+/// Stops the timer thread (at exit).
+void shutdownTimer();
+/// Installs, once, the exit hook that stops the timer and closes every device.
+void registerExitHook();
+
+/// The length in bytes of a short message, from its status byte (0 for a data byte).
+int shortMessageLength(uint32_t message);
+
+} // namespace qorvina::mm

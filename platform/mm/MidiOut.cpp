@@ -1,0 +1,280 @@
+// The MIDI output operations: the device list, open handles, and the record of the
+// notes sounding on each handle so that closing it leaves none hanging.
+#include "Devices.h"
+#include "ManualClock.h"
+#include "mmsystem.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace qorvina::mm {
+namespace {
+
+/// Which notes are sounding on one open device, and whether the sustain pedal is down.
+class NoteTracker {
+public:
+    void note(uint32_t message)
+    {
+        const int status = message & 0xF0, ch = message & 0x0F;
+        const int key = (message >> 8) & 0x7F, velocity = (message >> 16) & 0x7F;
+        if (status == 0x90 && velocity > 0) {
+            if (count_[ch][key] < 255)
+                ++count_[ch][key];
+        } else if (status == 0x80 || status == 0x90) {
+            if (count_[ch][key] > 0)
+                --count_[ch][key];
+        } else if (status == 0xB0 && key == 64) {
+            sustain_[ch] = velocity >= 64;
+        } else if (status == 0xB0 && (key == 123 || key == 120)) {
+            std::memset(count_[ch], 0, sizeof count_[ch]);
+        }
+    }
+
+    /// The messages that release every sounding note (one note-off per note-on), and
+    /// lift the sustain pedal where it is down.
+    std::vector<uint32_t> releases() const
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t ch = 0; ch < 16; ++ch) {
+            for (uint32_t key = 0; key < 128; ++key)
+                for (int n = 0; n < count_[ch][key]; ++n)
+                    out.push_back(0x80 | ch | (key << 8));
+            if (sustain_[ch])
+                out.push_back(0xB0 | ch | (64u << 8));
+        }
+        return out;
+    }
+
+    void clear() { *this = NoteTracker(); }
+
+private:
+    uint8_t count_[16][128] = {};
+    bool sustain_[16] = {};
+};
+
+struct Open {
+    std::shared_ptr<Device> device;
+    std::unique_ptr<Port> port;
+    NoteTracker notes;
+};
+
+class DeviceTable {
+public:
+    static DeviceTable &instance()
+    {
+        static DeviceTable *table = new DeviceTable; // outlives the exit hook
+        return *table;
+    }
+
+    std::recursive_mutex mutex;
+
+    /// Reads the list afresh; devices seen before keep their objects.
+    void rescan()
+    {
+        std::vector<std::shared_ptr<Device>> fresh;
+        const char *capture = std::getenv("QORVINA_MIDI_CAPTURE");
+        if (capture && *capture) {
+            fresh.push_back(makeCaptureDevice(capture));
+        } else {
+            if (auto synth = makeSynthDevice())
+                fresh.push_back(synth);
+            for (auto &port : makeAlsaDevices())
+                fresh.push_back(port);
+        }
+        for (auto &d : fresh)
+            for (auto &old : devices)
+                if (old->key() == d->key())
+                    d = old;
+        devices = std::move(fresh);
+        scanned = true;
+    }
+
+    std::vector<std::shared_ptr<Device>> &list()
+    {
+        if (!scanned)
+            rescan();
+        return devices;
+    }
+
+    bool isOpen(const Device *d) const
+    {
+        for (const auto &h : handles)
+            if (h.second.device.get() == d)
+                return true;
+        return false;
+    }
+
+    Open *find(HMIDIOUT h)
+    {
+        auto it = handles.find(h);
+        return it == handles.end() ? nullptr : &it->second;
+    }
+
+    std::vector<std::shared_ptr<Device>> devices;
+    std::map<HMIDIOUT, Open> handles;
+    HMIDIOUT nextHandle = 1;
+    bool scanned = false;
+};
+
+std::string truncatedName(std::string name)
+{
+    if (name.size() > MAXPNAMELEN - 1)
+        name.resize(MAXPNAMELEN - 1);
+    return name;
+}
+
+} // namespace
+
+int shortMessageLength(uint32_t message)
+{
+    const uint32_t status = message & 0xFF;
+    if (status < 0x80)
+        return 0;
+    if (status < 0xF0)
+        return (status & 0xE0) == 0xC0 ? 2 : 3; // program change and channel pressure: one data byte
+    switch (status) {
+    case 0xF1: case 0xF3: return 2;
+    case 0xF2: return 3;
+    default: return 1;
+    }
+}
+
+void closeAllDevices()
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    for (auto &h : t.handles)
+        for (uint32_t m : h.second.notes.releases())
+            h.second.port->send(m, 3);
+    t.handles.clear();
+}
+
+} // namespace qorvina::mm
+
+using namespace qorvina::mm;
+
+extern "C" {
+
+uint32_t midiOutGetNumDevs(void)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    t.rescan();
+    return static_cast<uint32_t>(t.devices.size());
+}
+
+MMRESULT midiOutGetDevCaps(int deviceId, MIDIOUTCAPS *caps, uint32_t size)
+{
+    if (!caps || size < sizeof(MIDIOUTCAPS))
+        return MMSYSERR_INVALPARAM;
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    auto &list = t.list();
+    std::string name;
+    uint16_t technology = MOD_MAPPER;
+    if (deviceId == MIDI_MAPPER) {
+        name = "MIDI Mapper";
+    } else if (deviceId >= 0 && static_cast<size_t>(deviceId) < list.size()) {
+        name = list[deviceId]->name();
+        technology = list[deviceId]->technology();
+    } else {
+        return MMSYSERR_BADDEVICEID;
+    }
+    std::memset(caps, 0, sizeof *caps);
+    caps->vDriverVersion = 0x0100;
+    const std::string shown = truncatedName(name);
+    std::memcpy(caps->szPname, shown.c_str(), shown.size() + 1);
+    caps->wTechnology = technology;
+    caps->wVoices = technology == MOD_SWSYNTH ? 256 : 0;
+    caps->wNotes = technology == MOD_SWSYNTH ? 256 : 0;
+    caps->wChannelMask = 0xFFFF;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutOpen(HMIDIOUT *handle, int deviceId, uintptr_t callback, uintptr_t instance,
+                     uint32_t flags)
+{
+    if (!handle)
+        return MMSYSERR_INVALPARAM;
+    *handle = 0;
+    if (callback || instance || flags)
+        return MMSYSERR_INVALPARAM;
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    auto &list = t.list();
+    if (deviceId == MIDI_MAPPER) {
+        if (list.empty())
+            return MMSYSERR_NODRIVER;
+        deviceId = 0;
+    }
+    if (deviceId < 0 || static_cast<size_t>(deviceId) >= list.size())
+        return MMSYSERR_BADDEVICEID;
+    std::shared_ptr<Device> device = list[deviceId];
+    if (t.isOpen(device.get()))
+        return MMSYSERR_ALLOCATED;
+    std::unique_ptr<Port> port = device->open();
+    if (!port)
+        return MMSYSERR_ERROR;
+    registerExitHook();
+    const HMIDIOUT h = t.nextHandle++;
+    t.handles.emplace(h, Open{device, std::move(port), {}});
+    *handle = h;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutClose(HMIDIOUT handle)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    Open *o = t.find(handle);
+    if (!o)
+        return MMSYSERR_INVALHANDLE;
+    // Stopping playback sends nothing else: the notes still sounding end here.
+    for (uint32_t m : o->notes.releases())
+        o->port->send(m, 3);
+    t.handles.erase(handle);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutShortMsg(HMIDIOUT handle, uint32_t message)
+{
+    const int length = shortMessageLength(message);
+    if (length == 0)
+        return MMSYSERR_INVALPARAM;
+    // A data byte with bit 7 set would read as a status byte on the wire (a key
+    // transposed past 127, say): such a message is refused whole.
+    for (int i = 1; i < length; ++i)
+        if ((message >> (8 * i)) & 0x80)
+            return MMSYSERR_INVALPARAM;
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    Open *o = t.find(handle);
+    if (!o)
+        return MMSYSERR_INVALHANDLE;
+    o->notes.note(message);
+    o->port->send(message & (length == 3 ? 0xFFFFFFu : length == 2 ? 0xFFFFu : 0xFFu), length);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutReset(HMIDIOUT handle)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    Open *o = t.find(handle);
+    if (!o)
+        return MMSYSERR_INVALHANDLE;
+    o->port->reset(o->notes.releases());
+    o->notes.clear();
+    return MMSYSERR_NOERROR;
+}
+
+int mmOpenDeviceCount(void)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    return static_cast<int>(t.handles.size());
+}
+
+} // extern "C"

@@ -1,0 +1,84 @@
+// The built-in synthesizer rendering into a WAV file through QORVINA_SYNTH_WAV.
+#include "ManualClock.h"
+#include "mmsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/// The 16-bit samples of the data chunk of a PCM WAV file.
+std::vector<int16_t> wavSamples(const std::string &path, int &rate, int &channels)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> out;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4))
+        return out;
+    size_t p = 12;
+    while (p + 8 <= bytes.size()) {
+        uint32_t size;
+        std::memcpy(&size, bytes.data() + p + 4, 4);
+        if (!std::memcmp(bytes.data() + p, "fmt ", 4)) {
+            uint16_t ch;
+            uint32_t r;
+            std::memcpy(&ch, bytes.data() + p + 10, 2);
+            std::memcpy(&r, bytes.data() + p + 12, 4);
+            channels = ch;
+            rate = static_cast<int>(r);
+        } else if (!std::memcmp(bytes.data() + p, "data", 4)) {
+            const size_t n = std::min<size_t>(size, bytes.size() - p - 8) / 2;
+            out.resize(n);
+            std::memcpy(out.data(), bytes.data() + p + 8, n * 2);
+            return out;
+        }
+        p += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+TEST(SynthDevice, RendersNotesIntoTheWavFile)
+{
+    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0 &&
+        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("QORVINA_SOUNDFONT"))
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    const std::string wav = ::testing::TempDir() + "qorvina_synth_" + std::to_string(::getpid()) + ".wav";
+    setenv("QORVINA_SYNTH_WAV", wav.c_str(), 1);
+    unsetenv("QORVINA_MIDI_CAPTURE");
+    ASSERT_GE(midiOutGetNumDevs(), 1u);
+
+    HMIDIOUT h;
+    ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    // Closing and opening again is cheap and keeps the one synthesizer.
+    ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutOpen(&h, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
+    midiOutShortMsg(h, 0x0016C0);  // harmonica
+    midiOutShortMsg(h, 0x7F4590);  // A4, loud
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    midiOutClose(h);               // releases the note
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mmShutdownSynth();             // completes the file
+
+    int rate = 0, channels = 0;
+    const auto samples = wavSamples(wav, rate, channels);
+    std::remove(wav.c_str());
+    EXPECT_EQ(rate, 48000);
+    EXPECT_EQ(channels, 2);
+    ASSERT_GT(samples.size(), 48000u * 2 * 3 / 10) << "about half a second, written in real time";
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 1000) << "the note is heard";
+}
+
+} // namespace
