@@ -3,7 +3,11 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test run bench clean install examples
+# The ThreadSanitizer pass of `make test`: the engine's and the services' tests only.
+TSAN_BUILD   ?= build-tsan
+TSAN_TARGETS ?= mm_test
+
+.PHONY: deps configure build test tsan run bench clean install examples
 
 deps:
 	@sh scripts/install-deps
@@ -16,6 +20,16 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory tsan
+
+# The playback engine and the multimedia services have no Qt, so ThreadSanitizer's
+# reports on them are real. Only their test targets are built in this tree.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVINA_SANITIZE=thread \
+	  -DQORVINA_BUILD_BENCH=OFF "-DQORVINA_TEST_AREAS=mm;engine" >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@sh scripts/run-example $(BUILD)
@@ -28,4 +42,4 @@ examples: build
 	@$(BUILD)/examples/generator/make-examples examples
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD)

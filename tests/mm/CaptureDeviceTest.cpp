@@ -170,34 +170,4 @@ TEST_F(CaptureDevice, AFileThatCannotBeWrittenLeavesTheDeviceClosed)
     EXPECT_EQ(midiOutOpen(&h, 0, 1, 0, 0), MMSYSERR_INVALPARAM) << "callbacks are not offered";
 }
 
-TEST(DeviceList, WithoutCaptureTheSynthesizerComesFirstAndNothingIsPrinted)
-{
-    unsetenv("QORVINA_MIDI_CAPTURE");
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const uint32_t count = midiOutGetNumDevs();
-    std::vector<std::string> names;
-    for (uint32_t i = 0; i < count; ++i) {
-        MIDIOUTCAPS caps;
-        ASSERT_EQ(midiOutGetDevCaps(static_cast<int>(i), &caps, sizeof caps), MMSYSERR_NOERROR);
-        names.push_back(caps.szPname);
-    }
-    // Opening tries the audio outputs (none on a build machine, perhaps): still silent.
-    HMIDIOUT h = 0;
-    if (count > 0 && midiOutOpen(&h, 0, 0, 0, 0) == MMSYSERR_NOERROR)
-        midiOutClose(h);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    for (const auto &n : names)
-        EXPECT_LE(n.size(), 31u) << n;
-    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) == 0 ||
-        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0) {
-        ASSERT_FALSE(names.empty());
-        EXPECT_EQ(names[0], "Built-in Synth (FluidSynth)");
-    }
-    if (::access("/dev/snd/seq", F_OK) != 0) {
-        EXPECT_LE(names.size(), 1u) << "no sequencer, no ports";
-    }
-}
-
 } // namespace

@@ -1,4 +1,5 @@
-// The built-in synthesizer rendering into a WAV file through QORVINA_SYNTH_WAV.
+// The device list without the capture device, and the built-in synthesizer rendering
+// into a WAV file through QORVINA_SYNTH_WAV.
 #include "ManualClock.h"
 #include "mmsystem.h"
 
@@ -45,6 +46,36 @@ std::vector<int16_t> wavSamples(const std::string &path, int &rate, int &channel
         p += 8 + size + (size & 1);
     }
     return out;
+}
+
+TEST(DeviceList, WithoutCaptureTheSynthesizerComesFirstAndNothingIsPrinted)
+{
+    unsetenv("QORVINA_MIDI_CAPTURE");
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    const uint32_t count = midiOutGetNumDevs();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count; ++i) {
+        MIDIOUTCAPS caps;
+        ASSERT_EQ(midiOutGetDevCaps(static_cast<int>(i), &caps, sizeof caps), MMSYSERR_NOERROR);
+        names.push_back(caps.szPname);
+    }
+    // Opening tries the audio outputs (none on a build machine, perhaps): still silent.
+    HMIDIOUT h = 0;
+    if (count > 0 && midiOutOpen(&h, 0, 0, 0, 0) == MMSYSERR_NOERROR)
+        midiOutClose(h);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (const auto &n : names)
+        EXPECT_LE(n.size(), 31u) << n;
+    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) == 0 ||
+        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0) {
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names[0], "Built-in Synth (FluidSynth)");
+    }
+    if (::access("/dev/snd/seq", F_OK) != 0) {
+        EXPECT_LE(names.size(), 1u) << "no sequencer, no ports";
+    }
 }
 
 TEST(SynthDevice, RendersNotesIntoTheWavFile)
