@@ -1,0 +1,265 @@
+#include "ProfileFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qorvina::ui {
+namespace fs = std::filesystem;
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The section name of a "[name]" line.
+std::optional<std::string_view> sectionOf(std::string_view line)
+{
+    line = trim(line);
+    if (line.size() < 2 || line.front() != '[')
+        return std::nullopt;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trim(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key, value;
+};
+
+std::optional<KeyLine> keyOf(std::string_view line)
+{
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return std::nullopt;
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = trim(t.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return KeyLine{trim(t.substr(0, eq)), value};
+}
+
+// The file's lines without their line ends; nothing when it is not a readable regular
+// file (a directory or a pipe at that place must neither fail nor block).
+std::optional<std::vector<std::string>> readLines(const fs::path &path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool writeAll(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes data next to target under a temporary name, flushes it to disk and renames
+// it over target.
+bool replaceFile(const fs::path &target, const std::string &data)
+{
+    std::error_code ec;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::create_directories(dir, ec);
+    std::string tmpl = (dir / (target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+} // namespace
+
+fs::path defaultSettingsPath()
+{
+    fs::path base;
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd *pw = ::getpwuid(::getuid());
+            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+        }
+        base = fs::path(home) / ".config";
+    }
+    return base / "qorvina" / SettingsFileName;
+}
+
+std::optional<std::string> ProfileFile::getString(std::string_view section, std::string_view key) const
+{
+    const auto lines = readLines(m_path);
+    if (!lines)
+        return std::nullopt;
+    section = trim(section);
+    key = trim(key);
+    bool inSection = false;
+    for (const std::string &line : *lines) {
+        if (const auto s = sectionOf(line)) {
+            inSection = equalNoCase(*s, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto k = keyOf(line); k && equalNoCase(k->key, key))
+            return std::string(k->value);
+    }
+    return std::nullopt;
+}
+
+int ProfileFile::getInt(std::string_view section, std::string_view key, int def) const
+{
+    const auto value = getString(section, key);
+    if (!value)
+        return def;
+    std::string_view v = trim(*value);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    int result = 0;
+    const auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), result);
+    if (err != std::errc() || end == v.data())
+        return def;
+    return result;
+}
+
+bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = trim(section);
+    key = trim(key);
+    if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
+        hasLineBreak(value) || key.find('=') != std::string_view::npos ||
+        section.find(']') != std::string_view::npos || key.front() == '[' || key.front() == ';')
+        return false;
+
+    std::error_code ec;
+    fs::path target = m_path;
+    // Write through a link to the file it names, so that the link stays a link.
+    if (fs::is_symlink(target, ec)) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
+    std::vector<std::string> lines;
+    if (fs::exists(target, ec)) {
+        // A file that is there but cannot be read is not replaced by one holding only
+        // this key.
+        auto existing = readLines(target);
+        if (!existing)
+            return false;
+        lines = std::move(*existing);
+    }
+
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    bool inSection = false;
+    std::optional<size_t> sectionEnd; // one past the section's last key line
+    bool done = false;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        if (const auto s = sectionOf(lines[i])) {
+            if (inSection)
+                break; // the key was not in the section: it goes at its end
+            inSection = equalNoCase(*s, section);
+            if (inSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto k = keyOf(lines[i])) {
+            if (equalNoCase(k->key, key)) {
+                lines[i] = entry;
+                done = true;
+            } else {
+                sectionEnd = i + 1;
+            }
+        }
+    }
+    if (!done) {
+        if (sectionEnd) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), entry);
+        } else {
+            if (!lines.empty() && !trim(lines.back()).empty())
+                lines.emplace_back();
+            lines.push_back("[" + std::string(section) + "]");
+            lines.push_back(entry);
+        }
+    }
+
+    std::string data;
+    for (const std::string &line : lines) {
+        data += line;
+        data += '\n';
+    }
+    return replaceFile(target, data);
+}
+
+bool ProfileFile::writeInt(std::string_view section, std::string_view key, int value)
+{
+    return writeString(section, key, std::to_string(value));
+}
+
+} // namespace qorvina::ui

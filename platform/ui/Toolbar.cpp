@@ -1,0 +1,56 @@
+#include "Toolbar.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QToolBar>
+
+namespace qorvina::ui {
+
+CSimToolbar::CSimToolbar(std::string_view resourceName, QWidget *parent)
+    : QWidget(parent), CSimForm(resourceName)
+{
+}
+
+CSimToolbar::CSimToolbar(const DialogTemplate &tpl, QWidget *parent) : QWidget(parent), CSimForm(tpl) {}
+
+bool CSimToolbar::createBar(QMainWindow *frame, Qt::ToolBarArea area)
+{
+    if (isCreated())
+        return true;
+    if (!frame || !buildOnto(this)) {
+        reportCannotCreate();
+        return false;
+    }
+    const QString name = QString::fromStdString(resourceName());
+    m_bar = new QToolBar(name, frame);
+    m_bar->setObjectName(name);
+    m_bar->setMovable(false);
+    m_bar->setFloatable(false);
+    m_bar->setAllowedAreas(area);
+    m_bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_bar->toggleViewAction()->setVisible(false);
+    m_bar->setContentsMargins(0, 0, 0, 0);
+    m_bar->layout()->setContentsMargins(0, 0, 0, 0);
+    m_bar->addWidget(this);
+    if (autoFillBackground()) {
+        m_bar->setPalette(palette());
+        m_bar->setAutoFillBackground(true);
+    }
+    frame->addToolBar(area, m_bar);
+    initialise(this);
+    return true;
+}
+
+void CSimToolbar::setBackground(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+    if (m_bar) {
+        m_bar->setPalette(p);
+        m_bar->setAutoFillBackground(true);
+    }
+}
+
+} // namespace qorvina::ui

@@ -1,0 +1,163 @@
+#include "ProfileFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using qorvina::ui::ProfileFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("qorvina-ini-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = dir / "QORVINA.INI";
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    void put(const std::string &content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    std::string get(const fs::path &p) const
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t filesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+
+    fs::path dir, path;
+};
+
+} // namespace
+
+TEST_F(ProfileFileTest, AMissingFileGivesTheDefaultAndTheFirstWriteCreatesIt)
+{
+    ProfileFile ini(dir / "sub" / "QORVINA.INI");
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), -1);
+    EXPECT_FALSE(ini.getString("MidiSetup", "MidiOutDevice"));
+    ASSERT_TRUE(ini.writeInt("MidiSetup", "MidiOutDevice", -1));
+    EXPECT_EQ(get(ini.path()), "[MidiSetup]\nMidiOutDevice=-1\n");
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", 7), -1);
+}
+
+TEST_F(ProfileFileTest, WritesRoundTripAndKeepEverythingElse)
+{
+    put("; the user's note\n[Other]\nMidiOutDevice=9\n\n[midisetup]\nColour = blue\nmidioutdevice = 3\n"
+        "[Last]\nx=1\n");
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), 3) << "names match without regard to case";
+    ASSERT_TRUE(ini.writeInt("MidiSetup", "MidiOutDevice", 12));
+    ASSERT_TRUE(ini.writeString("MidiSetup", "Added", "yes"));
+    ASSERT_TRUE(ini.writeString("New", "k", "v"));
+    EXPECT_EQ(get(path), "; the user's note\n[Other]\nMidiOutDevice=9\n\n[midisetup]\nColour = blue\n"
+                         "MidiOutDevice=12\nAdded=yes\n[Last]\nx=1\n\n[New]\nk=v\n");
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), 12);
+    EXPECT_EQ(ini.getInt("Other", "MidiOutDevice", -1), 9);
+    EXPECT_EQ(*ini.getString("midisetup", "colour"), "blue");
+}
+
+TEST_F(ProfileFileTest, ValuesThatAreNoNumbersGiveTheDefault)
+{
+    struct Case {
+        const char *value;
+        int want;
+    } cases[] = {
+        {"-1", -1}, {"  42", 42}, {"+7", 7}, {"12abc", 12}, {"\"5\"", 5},
+        {"", -1}, {"abc", -1}, {"-", -1}, {"99999999999999999999", -1}, {"0x10", 0},
+    };
+    for (const Case &c : cases) {
+        put(std::string("[MidiSetup]\nMidiOutDevice=") + c.value + "\n");
+        EXPECT_EQ(ProfileFile(path).getInt("MidiSetup", "MidiOutDevice", -1), c.want) << c.value;
+    }
+}
+
+TEST_F(ProfileFileTest, GarbageReadsAsMissingAndSurvivesAWrite)
+{
+    std::string garbage = "\x7f" "ELF\x01\x02\x00\x00[[[]\n=\n==x\n[MidiSetup\nMidiOutDevice\n";
+    garbage += std::string(100000, 'z');
+    garbage += std::string("\0\0\r\r\n", 5);
+    put(garbage);
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), -1);
+    ASSERT_TRUE(ini.writeInt("MidiSetup", "MidiOutDevice", 2));
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), 2);
+    const std::string after = get(path);
+    EXPECT_EQ(after.substr(0, garbage.size()), garbage) << "the old lines are kept as they were";
+}
+
+TEST_F(ProfileFileTest, NothingButAFileIsReadOrReplaced)
+{
+    fs::create_directory(path); // a directory where the file should be
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.getInt("MidiSetup", "MidiOutDevice", -1), -1);
+    EXPECT_FALSE(ini.writeInt("MidiSetup", "MidiOutDevice", 1));
+    EXPECT_TRUE(fs::is_directory(path));
+
+    ProfileFile bad(dir / "B.INI");
+    EXPECT_FALSE(bad.writeString("Midi\nSetup", "k", "v"));
+    EXPECT_FALSE(bad.writeString("MidiSetup", "k=1", "v"));
+    EXPECT_FALSE(bad.writeString("MidiSetup", "k", "two\nlines"));
+    EXPECT_FALSE(bad.writeString("", "k", "v"));
+    EXPECT_FALSE(fs::exists(bad.path()));
+}
+
+TEST_F(ProfileFileTest, WritingReplacesTheFileAtomically)
+{
+    put("[MidiSetup]\nMidiOutDevice=3\n");
+    // A second name for the old file shows whether the write went into it in place
+    // (a crash midway would then leave half a file) or into a new file renamed over it.
+    const fs::path old = dir / "old-link";
+    fs::create_hard_link(path, old);
+    ProfileFile ini(path);
+    ASSERT_TRUE(ini.writeInt("MidiSetup", "MidiOutDevice", 4));
+    EXPECT_EQ(get(old), "[MidiSetup]\nMidiOutDevice=3\n") << "the old file was never touched";
+    EXPECT_EQ(get(path), "[MidiSetup]\nMidiOutDevice=4\n");
+    EXPECT_EQ(filesInDir(), 2u) << "no temporary file is left behind";
+}
+
+TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only directories";
+    put("[MidiSetup]\nMidiOutDevice=3\n");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    ProfileFile ini(path);
+    EXPECT_FALSE(ini.writeInt("MidiSetup", "MidiOutDevice", 4));
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(get(path), "[MidiSetup]\nMidiOutDevice=3\n");
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST(ProfileFilePath, FollowsXdgConfigHome)
+{
+    const char *saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/qorvina-xdg", 1);
+    EXPECT_EQ(qorvina::ui::defaultSettingsPath(), fs::path("/tmp/qorvina-xdg/qorvina/QORVINA.INI"));
+    ::setenv("XDG_CONFIG_HOME", "relative/dir", 1); // not absolute: ignored
+    const char *home = std::getenv("HOME");
+    if (home && *home) {
+        EXPECT_EQ(qorvina::ui::defaultSettingsPath(), fs::path(home) / ".config/qorvina/QORVINA.INI");
+    }
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
