@@ -1,0 +1,180 @@
+// The arithmetic of the tablature view, free of any window toolkit: the geometry that follows
+// the client size, the time window and its paging, each note's box, colour and label, the
+// fixed lines of the ruler and staff, and hit-testing. The Qt widget (TabView) only draws what
+// these functions say, so painting, partial repaints and mouse clicks all agree on one box.
+//
+// Coordinates are client pixels, times are ticks; 64 pixels are one quarter note.
+#pragma once
+
+#include "DisplayNotes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qorvina::harp {
+
+inline constexpr int kPixelsPerBeat = 64;
+/// The fixed top line of the note area; notes whose box reaches it are clamped below it.
+inline constexpr int kTopLineY = 31;
+
+/// Where the parts of the view lie for one client size (see setViewGeometry).
+struct ViewGeometry {
+    int16_t viewLeft = 0;
+    int16_t viewTop = 0;
+    int16_t viewWidth = 0;
+    int16_t viewHeight = 0;
+    int16_t rulerY = 0;     ///< the time ruler line, viewHeight - 80; notes lie above it
+    int16_t staffTopY = 0;  ///< viewTop + 51: the y of diatonic row 27
+    int16_t baselineY = 0;  ///< viewTop + viewHeight - 100: the y of diatonic row 0
+    int16_t rowStep = 0;    ///< pixels per diatonic step; 0 or negative on short views
+};
+
+/// The application state the view reads but does not own: the playback position and the
+/// scroll-thumb drag (main window), the song's ticks per quarter note (song loader) and the
+/// Show Notes option. The main window hands the view a function that returns it.
+struct SongView {
+    int32_t songPosition = 0;     ///< ticks where playback stands or last stopped
+    int16_t division = 0;         ///< ticks per quarter note; 0 or less: no song, nothing timed
+    bool showNotes = false;       ///< note names instead of tab texts in the boxes
+    bool scrollDragging = false;  ///< the scroll thumb is being dragged
+};
+
+/// The view's own state, one per process like the note list it draws.
+struct TabViewState {
+    ViewGeometry geometry;
+    int32_t viewStart = -1;        ///< tick at the left edge; -1 forces paging at the next paint
+    int32_t viewEnd = -1;          ///< tick just past the right edge
+    int16_t noteBoxHeight = -1;    ///< font height + 1, measured at the first paint
+    int16_t firstVisibleNote = -1; ///< first display note overlapping the window at the last paint
+    int16_t selectedNote = -1;     ///< the note the user clicked, -1 for none
+};
+
+extern TabViewState tabView;
+
+/// A rectangle with exclusive right and bottom edges, as the boxes are hit-tested.
+struct NoteRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool contains(int32_t x, int32_t y) const
+    {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+    bool operator==(const NoteRect &) const = default;
+};
+
+/// A line from (x0, y0) towards (x1, y1); the end point itself is not drawn.
+struct ViewLine {
+    int32_t x0, y0, x1, y1;
+    bool operator==(const ViewLine &) const = default;
+};
+
+/// Staff position of a pitch class: diatonic step 0-6 and the accidental drawn above the box.
+struct StaffStep {
+    uint8_t step;
+    char accidental;   ///< '#', 'b' or ' '
+};
+extern const StaffStep diatonicSteps[12];
+
+/// Brushes of the note boxes. The first six are the application's noteBrushes, in the order
+/// they are created; the last two are the stock white and light-gray brushes.
+enum NoteBrush : uint8_t {
+    BrushDrawBlow,        ///< green: not yet sounded, Draw or Blow
+    BrushBend,            ///< yellow: not yet sounded, a bend
+    BrushOver,            ///< red: not yet sounded, Over!
+    BrushSounded,         ///< light blue
+    BrushSelected,        ///< orange: selected, not yet sounded
+    BrushSelectedSounded, ///< brown
+    BrushWhite,           ///< off the harp or crossing the area's edge, not yet sounded
+    BrushLightGray,       ///< the same, sounded
+};
+inline constexpr int kNoteBrushCount = 6;
+struct Rgb {
+    uint8_t r, g, b;
+};
+/// Colours of every NoteBrush; the stock light gray is (192, 192, 192).
+extern const Rgb noteBrushColours[8];
+
+// ---- Geometry and time window ----
+
+/// Sets the geometry for a client area of width x height at (left, top) and keeps the width of
+/// the time window at viewWidth / 64 + 1 quarter notes.
+void setViewGeometry(TabViewState &state, int left, int top, int width, int height,
+                     int division);
+/// Pages the time window when the position lies left of it or within two quarter notes of its
+/// right edge: the quarter note holding the position becomes the left edge. True when paged.
+/// Nothing with a division of 0 or less.
+bool pageTimeWindow(TabViewState &state, const SongView &song);
+/// The strip that holds notes, top line and progress lines: (0, 30) to (viewWidth, rulerY + 2).
+NoteRect noteStripRect(const ViewGeometry &g);
+
+// ---- Notes ----
+
+/// Diatonic row of a key on the staff: row 7 is the ledger C below it, rows 9-17 its lines,
+/// with the harp's octave always at the same place.
+int staffRow(int key, int harpOctave);
+/// x of a tick, 64 pixels per quarter note from viewStart; viewLeft without a division.
+int32_t tickToX(const TabViewState &state, int32_t tick, int division);
+/// The unclamped box of a note: its duration across, centred on its row. With a division of
+/// 0 or less the box is empty and never hit.
+NoteRect noteBox(const TabViewState &state, const DisplayNote &note, int division,
+                 int harpOctave);
+/// 0 not sounded, 1 sounded (songPosition >= startTick), 2 selected, 3 selected and sounded.
+int noteState(const TabViewState &state, int index, const DisplayNote &note,
+              int32_t songPosition);
+/// Whether a box lies strictly between the top line and the ruler.
+bool fitsNoteArea(const NoteRect &box, const ViewGeometry &g);
+/// A label box moved inside the area: onto the top line, or onto the ruler.
+NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight);
+/// "%s%c%d": note name and relative octave, e.g. "C#+1" for key 73, "G-1" for key 55.
+std::string noteLabel(int key);
+
+/// Everything drawNote draws for one note.
+struct NoteLook {
+    NoteRect box;            ///< as drawn: clamped when the note is off the harp or the area
+    NoteBrush brush;
+    std::string text;        ///< drawn at (box.left + 1, box.top)
+    char accidental;         ///< drawn at (box.left + 1, box.top - noteBoxHeight + 2); 0: none
+    bool playable;           ///< on the harp and inside the area
+};
+/// The look of display note index under the current harp state (tab table, harpOctave).
+NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
+                  const DisplayNote &note);
+
+/// Index range [first, end) of the notes to draw: first is the lowest index overlapping the
+/// time window (-1 when none, then end is -1 too); drawing stops at the first note that
+/// starts at or after viewEnd.
+struct VisibleNotes {
+    int first = -1;
+    int end = -1;
+};
+VisibleNotes visibleNotes(const TabViewState &state, const DisplayNote *notes, int count);
+
+/// The note under a point, searching from firstVisibleNote while notes start before viewEnd,
+/// always with the unclamped box; -1 when none.
+int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int division,
+           int harpOctave, int32_t x, int32_t y);
+
+// ---- Fixed lines ----
+
+/// Ruler ticks (every 16 pixels, taller each quarter note), the ruler line, the top line and
+/// the five staff lines, in drawing order.
+std::vector<ViewLine> frameLines(const ViewGeometry &g);
+/// x up to which the progress lines run: ((songPosition - viewStart) * 64) / division.
+int32_t progressX(const TabViewState &state, const SongView &song);
+/// The two progress lines along the ruler and the top line, from the left edge to progressX.
+std::vector<ViewLine> progressLines(const TabViewState &state, const SongView &song);
+
+// ---- Operations shared with code that has no window ----
+
+/// Forgets the selected note (start-up, song load, track change).
+void clearSelection();
+/// Sets viewStart and viewEnd to -1 so that the next paint pages the view afresh (song load,
+/// scrolling).
+void resetTimeWindow();
+/// Has the note strip of the view repainted; does nothing while no view is registered.
+void invalidateNoteStrip();
+/// The view registers its repaint of the strip here; an empty function unregisters.
+void setNoteStripInvalidator(std::function<void()> invalidate);
+
+} // namespace qorvina::harp

@@ -1,0 +1,219 @@
+#include "TabView.h"
+
+#include "HarpModel.h"
+#include "NoteBrushes.h"
+#include "Notify.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace qorvina::harp {
+
+namespace {
+
+// The view that invalidateNoteStrip() of TabLayout.h reaches.
+TabView *registeredView = nullptr;
+
+QRect toQRect(const NoteRect &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// A line drawn from its start towards its end, leaving out the end point itself. The lines
+// of the view are horizontal or vertical.
+void drawViewLine(QPainter &p, const ViewLine &l)
+{
+    if (l.x0 == l.x1 && l.y0 == l.y1)
+        return;
+    const int dx = l.x1 > l.x0 ? 1 : (l.x1 < l.x0 ? -1 : 0);
+    const int dy = l.y1 > l.y0 ? 1 : (l.y1 < l.y0 ? -1 : 0);
+    p.drawLine(l.x0, l.y0, l.x1 - dx, l.y1 - dy);
+}
+
+// A filled box with a one-pixel outline covering left .. right - 1 and top .. bottom - 1.
+void drawBox(QPainter &p, const NoteRect &r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    p.drawRect(QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1));
+}
+
+// Text whose cell's top-left corner is at (x, y).
+void drawTextAt(QPainter &p, int x, int y, const QString &text)
+{
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+
+} // namespace
+
+TabView::TabView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    registeredView = this;
+    setNoteStripInvalidator([] {
+        if (registeredView)
+            registeredView->invalidateNoteStrip();
+    });
+}
+
+TabView::~TabView()
+{
+    if (registeredView == this) {
+        registeredView = nullptr;
+        setNoteStripInvalidator({});
+    }
+}
+
+void TabView::setSongSource(SongSource source) { source_ = std::move(source); }
+
+SongView TabView::song() const { return source_ ? source_() : SongView{}; }
+
+void TabView::setViewGeometry(int left, int top, int width, int height)
+{
+    harp::setViewGeometry(tabView, left, top, width, height, song().division);
+}
+
+void TabView::resizeEvent(QResizeEvent *event)
+{
+    setViewGeometry(0, 0, width(), height());
+    QWidget::resizeEvent(event);
+}
+
+void TabView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit leftButtonPressed(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void TabView::paintEvent(QPaintEvent *event)
+{
+    const int32_t startBefore = tabView.viewStart;
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        paintView(painter);
+    }
+    // A paint that paged the view but covered only part of the strip (a single note, say)
+    // leaves the rest showing the old page: draw all of it.
+    const QRect strip = toQRect(noteStripRect(tabView.geometry));
+    if (tabView.viewStart != startBefore && !(QRegion(strip) - event->region()).isEmpty())
+        invalidateNoteStrip();
+}
+
+void TabView::paintView(QPainter &painter)
+{
+    painter.save();
+    painter.setFont(font());
+    if (tabView.noteBoxHeight == -1)
+        tabView.noteBoxHeight = static_cast<int16_t>(QFontMetrics(font()).height() + 1);
+    const ViewGeometry &g = tabView.geometry;
+    if (g.viewWidth > 0 && g.viewHeight > 0) {
+        const SongView s = song();
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        for (const ViewLine &line : frameLines(g))
+            drawViewLine(painter, line);
+        drawVisibleNotes(painter, s);
+        paintProgressLines(painter, s);
+    }
+    painter.restore();
+}
+
+void TabView::drawVisibleNotes(QPainter &painter, const SongView &s)
+{
+    if (s.division <= 0)
+        return;
+    pageTimeWindow(tabView, s);
+    if (displayNoteCount <= 0 || !displayNotes)
+        return;
+    const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
+    tabView.firstVisibleNote = static_cast<int16_t>(v.first);
+    for (int i = v.first; i >= 0 && i < v.end; ++i)
+        paintNote(painter, s, i);
+}
+
+void TabView::paintNote(QPainter &painter, const SongView &s, int index)
+{
+    if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
+        return;
+    const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(noteBrush(look.brush));
+    drawBox(painter, look.box);
+    drawTextAt(painter, look.box.left + 1, look.box.top, QString::fromStdString(look.text));
+    if (look.accidental)
+        drawTextAt(painter, look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
+                   QString(QChar::fromLatin1(look.accidental)));
+    painter.restore();
+}
+
+QRect TabView::noteRepaintRect(const NoteLook &look) const
+{
+    const QFontMetrics fm(font());
+    QRect r = toQRect(look.box);
+    const int x = look.box.left + 1;
+    r |= QRect(x, look.box.top, fm.horizontalAdvance(QString::fromStdString(look.text)) + 1,
+               fm.height());
+    if (look.accidental)
+        r |= QRect(x, look.box.top - tabView.noteBoxHeight + 2,
+                   fm.horizontalAdvance(QChar::fromLatin1(look.accidental)) + 1, fm.height());
+    return r.adjusted(-1, -1, 1, 1);
+}
+
+void TabView::drawNote(int index)
+{
+    const SongView s = song();
+    if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
+        return;
+    if (tabView.noteBoxHeight == -1) {
+        update(); // never painted yet: the first paint draws everything
+        return;
+    }
+    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index])));
+}
+
+void TabView::paintProgressLines(QPainter &painter, const SongView &s)
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0));
+    for (const ViewLine &line : progressLines(tabView, s))
+        drawViewLine(painter, line);
+    painter.restore();
+}
+
+void TabView::drawProgressLines()
+{
+    for (const ViewLine &l : progressLines(tabView, song())) {
+        if (l.x0 == l.x1)
+            continue;
+        update(QRect(QPoint(std::min(l.x0, l.x1), l.y0), QPoint(std::max(l.x0, l.x1), l.y0)));
+    }
+}
+
+void TabView::selectNoteAt(QPoint point)
+{
+    const int i = noteAt(tabView, displayNotes, displayNoteCount, song().division, harpOctave,
+                         point.x(), point.y());
+    if (i < 0) {
+        ui::beep();
+        return;
+    }
+    tabView.selectedNote = static_cast<int16_t>(i);
+    invalidateNoteStrip();
+}
+
+void TabView::invalidateNoteStrip()
+{
+    const NoteRect strip = noteStripRect(tabView.geometry);
+    if (strip.right > strip.left && strip.bottom > strip.top)
+        update(toQRect(strip));
+}
+
+} // namespace qorvina::harp

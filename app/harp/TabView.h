@@ -1,0 +1,93 @@
+// The tablature view: the notes of the selected track as coloured boxes on a five-line staff,
+// 64 pixels per quarter note, paging along with playback, with progress lines along the ruler
+// and the top line, and a click to mark a note. It is the central widget of the main window.
+//
+// All arithmetic (geometry, boxes, colours, labels, paging, hit-testing) lives in TabLayout.h
+// and works on the process-wide state `tabView`; this widget only draws it with QPainter.
+//
+// How the main window drives it:
+//  - Create it as the central widget and hand it the song state it reads, as a function that
+//    returns the current values (called on every paint, note and click, so nothing goes stale):
+//        view->setSongSource([this] { return SongView{songPosition, division, showNotes,
+//                                                     scrollDragging != 0}; });
+//  - Size and paint are the widget's own: its resize sets the geometry to (0, 0, its width,
+//    its height) and Qt repaints it whole; the paint pages the view when needed.
+//  - Left button: connect leftButtonPressed(); when the player is playing beep, otherwise call
+//    selectNoteAt() with the point.
+//  - MPN_POSITION: after storing songPosition, on each new sixteenth-note step call
+//    drawProgressLines(); whenever tabView.viewEnd - 2 * division < songPosition and
+//    trackEventCount > 0, call invalidateNoteStrip() so that the next paint pages the view.
+//  - MPN_NOTE: once the display note of the sounding event is found, drawNote(its index).
+//  - Scrolling: resetTimeWindow() (or, while the thumb is dragged, set tabView.viewStart and
+//    tabView.viewEnd to the dragged position) and invalidateNoteStrip(). The scroll handler
+//    reads tabView.viewStart, tabView.viewEnd and tabView.geometry.viewWidth.
+//  - Song load, track change, transposition, harp key or octave change, Show Notes: the
+//    callers reset what they must (resetTimeWindow(), clearSelection(), buildDisplayNotes())
+//    and call invalidateNoteStrip(), the free function of TabLayout.h (it reaches this widget,
+//    so code without a window can call it) or the member below.
+// The song's length, the selected track and the scroll bar are the main window's; the view
+// needs only the display note list, which buildDisplayNotes() keeps for the selected track.
+//
+// Drawing outside a paint (drawNote, drawProgressLines) requests a repaint of exactly the
+// pixels concerned; the paint then draws the current state, which is what the drawing would
+// have shown.
+#pragma once
+
+#include "TabLayout.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+namespace qorvina::harp {
+
+class TabView : public QWidget {
+    Q_OBJECT
+public:
+    using SongSource = std::function<SongView()>;
+
+    explicit TabView(QWidget *parent = nullptr);
+    ~TabView() override;
+
+    /// Where the view reads songPosition, division, showNotes and scrollDragging. Without a
+    /// source the view behaves as with no song (division 0).
+    void setSongSource(SongSource source);
+    SongView song() const;
+
+    /// Sets the geometry (also done by every resize) and keeps the time window's width.
+    void setViewGeometry(int left, int top, int width, int height);
+
+    /// The whole paint: measures the note box height at the first paint, draws ruler ticks,
+    /// ruler, top line and staff, pages and draws the visible notes, then the progress lines.
+    void paintView(QPainter &painter);
+    /// Redraws display note index in its current colour (a note that has just sounded).
+    void drawNote(int index);
+    /// Draws the progress lines up to the current position.
+    void drawProgressLines();
+    /// Selects the note under point (its unclamped box) and repaints the strip; beeps when
+    /// there is none.
+    void selectNoteAt(QPoint point);
+    /// Repaints, erasing first, the strip from (0, 30) to (viewWidth, rulerY + 2).
+    void invalidateNoteStrip();
+
+signals:
+    /// A left button press at point, for the main window to decide (selection or beep).
+    void leftButtonPressed(QPoint point);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void drawVisibleNotes(QPainter &painter, const SongView &song);
+    void paintNote(QPainter &painter, const SongView &song, int index);
+    void paintProgressLines(QPainter &painter, const SongView &song);
+    QRect noteRepaintRect(const NoteLook &look) const;
+
+    SongSource source_;
+};
+
+} // namespace qorvina::harp

@@ -1,0 +1,330 @@
+// The tablature view's arithmetic: geometry, paging, boxes, colours and labels, hit-testing
+// and the fixed lines.
+#include "HarpModel.h"
+#include "TabLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qorvina::harp {
+namespace {
+
+class TabLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harpKey = 5;
+        harpOctave = 5;
+        buildTabTable();
+        state = TabViewState{};
+        state.noteBoxHeight = 17;
+    }
+    void TearDown() override
+    {
+        harpOctave = 5;
+        buildTabTable();
+    }
+
+    // A view of width x height whose window starts at tick 0 (as after paging at position 0).
+    void view(int width, int height, int division)
+    {
+        song.division = static_cast<int16_t>(division);
+        setViewGeometry(state, 0, 0, width, height, division);
+        state.viewStart = state.viewEnd = -1; // as a song load leaves it
+        pageTimeWindow(state, song);
+    }
+
+    static DisplayNote note(int key, int start, int end, int eventIndex = 0)
+    {
+        return DisplayNote{static_cast<uint16_t>(eventIndex), static_cast<uint8_t>(key), start,
+                           end};
+    }
+
+    TabViewState state;
+    SongView song;
+};
+
+TEST_F(TabLayout, GeometryFollowsTheClientSize)
+{
+    setViewGeometry(state, 0, 0, 640, 400, 48);
+    const ViewGeometry &g = state.geometry;
+    EXPECT_EQ(g.viewWidth, 640);
+    EXPECT_EQ(g.viewHeight, 400);
+    EXPECT_EQ(g.rulerY, 320);
+    EXPECT_EQ(g.staffTopY, 51);
+    EXPECT_EQ(g.baselineY, 300);
+    EXPECT_EQ(g.rowStep, 9);
+    EXPECT_EQ(noteStripRect(g), (NoteRect{0, 30, 640, 322}));
+}
+
+TEST_F(TabLayout, RowStepIsZeroFrom125To177AndNegativeBelow)
+{
+    for (int h = 125; h <= 177; ++h) {
+        setViewGeometry(state, 0, 0, 640, h, 48);
+        EXPECT_EQ(state.geometry.rowStep, 0) << "height " << h;
+    }
+    struct Case {
+        int height, rowStep;
+    };
+    for (const Case &c : {Case{124, -1}, Case{98, -1}, Case{97, -2}, Case{178, 1}, Case{204, 1},
+                          Case{205, 2}}) {
+        setViewGeometry(state, 0, 0, 640, c.height, 48);
+        EXPECT_EQ(state.geometry.rowStep, c.rowStep) << "height " << c.height;
+    }
+    // With no step every note sits on the baseline; below that, higher rows run downward.
+    setViewGeometry(state, 0, 0, 640, 150, 48);
+    EXPECT_EQ(noteBox(state, note(60, 0, 48), 48, 5).top, noteBox(state, note(96, 0, 48), 48, 5).top);
+    setViewGeometry(state, 0, 0, 640, 110, 48);
+    ASSERT_LT(state.geometry.rowStep, 0);
+    EXPECT_GT(noteBox(state, note(96, 0, 48), 48, 5).top, noteBox(state, note(60, 0, 48), 48, 5).top);
+}
+
+TEST_F(TabLayout, The640PixelViewAtDivision48PagesAQuarterNoteAtATime)
+{
+    // From the start-up state the first size keeps the window at 11 quarter notes.
+    setViewGeometry(state, 0, 0, 640, 400, 48);
+    EXPECT_EQ(state.viewStart, -1);
+    EXPECT_EQ(state.viewEnd, 527);
+    struct Step {
+        int32_t position;
+        bool pages;
+        int32_t start, end;
+    };
+    const Step steps[] = {
+        {437, true, 432, 960},
+        {864, false, 432, 960},  // exactly viewEnd - 2 * division
+        {865, true, 864, 1392},  // one tick more
+        {864, false, 864, 1392},
+        {863, true, 816, 1344},  // left of the view
+        {0, true, 0, 528},
+    };
+    for (const Step &s : steps) {
+        song.division = 48;
+        song.songPosition = s.position;
+        EXPECT_EQ(pageTimeWindow(state, song), s.pages) << s.position;
+        EXPECT_EQ(state.viewStart, s.start) << s.position;
+        EXPECT_EQ(state.viewEnd, s.end) << s.position;
+    }
+    // A resize keeps the left edge and refits the width.
+    setViewGeometry(state, 0, 0, 100, 400, 48);
+    EXPECT_EQ(state.viewEnd, 96);
+    // Without a division nothing pages.
+    song.division = 0;
+    song.songPosition = 5000;
+    EXPECT_FALSE(pageTimeWindow(state, song));
+    EXPECT_EQ(state.viewStart, 0);
+}
+
+TEST_F(TabLayout, RowsPlaceTheHarpRangeOnTheStaff)
+{
+    EXPECT_EQ(staffRow(60, 5), 7);   // C: the ledger line below the staff
+    EXPECT_EQ(staffRow(64, 5), 9);   // E: the lowest line
+    EXPECT_EQ(staffRow(77, 5), 17);  // F: the highest line
+    EXPECT_EQ(staffRow(61, 5), 7);   // C# shares C's row
+    EXPECT_EQ(staffRow(70, 5), 13);  // Bb shares B's row
+    EXPECT_EQ(staffRow(72, 6), 7);   // one octave up, the harp's range stays in place
+    EXPECT_EQ(staffRow(96, 5), 28);
+
+    view(640, 400, 48);
+    const NoteRect box = noteBox(state, note(64, 96, 120), 48, 5);
+    EXPECT_EQ(box, (NoteRect{128, 300 - 9 * 9 - 8, 160, 300 - 81 - 8 + 17}));
+    // Boxes move with the window and truncate towards zero.
+    state.viewStart = 10;
+    EXPECT_EQ(noteBox(state, note(64, 0, 1), 48, 5).left, -13);
+    EXPECT_EQ(noteBox(state, note(64, 0, 1), 48, 5).right, -12);
+    // No division: an empty box at the left edge, never hit.
+    const NoteRect none = noteBox(state, note(64, 96, 120), 0, 5);
+    EXPECT_EQ(none.left, none.right);
+    EXPECT_FALSE(none.contains(none.left, none.top));
+}
+
+TEST_F(TabLayout, NoteStateCombinesSelectionAndSounding)
+{
+    const DisplayNote n = note(60, 100, 200);
+    struct Case {
+        int selected;
+        int32_t position;
+        int expected;
+    };
+    for (const Case &c : {Case{-1, 99, 0}, Case{-1, 100, 1}, Case{3, 99, 2}, Case{3, 500, 3},
+                          Case{4, 500, 1}}) {
+        state.selectedNote = static_cast<int16_t>(c.selected);
+        EXPECT_EQ(noteState(state, 3, n, c.position), c.expected);
+    }
+}
+
+TEST_F(TabLayout, NoteLookByTechniqueStateAndPlace)
+{
+    view(640, 400, 48);
+    struct Case {
+        const char *what;
+        int key;
+        int selected;      // index 0 is the note
+        int32_t position;
+        bool showNotes;
+        NoteBrush brush;
+        const char *text;
+        char accidental;
+        bool clampedToTop;
+    };
+    const Case cases[] = {
+        {"draw", 67, -1, 0, false, BrushDrawBlow, "2", ' ', false},
+        {"blow", 72, -1, 0, false, BrushDrawBlow, "+4", ' ', false},
+        {"bend", 61, -1, 0, false, BrushBend, "1'", '#', false},
+        {"overblow", 63, -1, 0, false, BrushOver, "1o", 'b', false},
+        {"note names", 61, -1, 0, true, BrushBend, "C#", '#', false},
+        {"sounded", 61, -1, 96, false, BrushSounded, "1'", '#', false},
+        {"selected", 63, 0, 0, false, BrushSelected, "1o", 'b', false},
+        {"selected and sounded", 63, 0, 96, false, BrushSelectedSounded, "1o", 'b', false},
+        {"off the harp", 55, -1, 0, false, BrushWhite, "G-1", 0, false},
+        {"off the harp, names shown", 55, -1, 0, true, BrushWhite, "G-1", 0, false},
+        {"off the harp, sounded", 55, -1, 96, false, BrushLightGray, "G-1", 0, false},
+        {"off the harp, selected", 55, 0, 96, false, BrushSelectedSounded, "G-1", 0, false},
+        {"above the area", 100, -1, 0, false, BrushWhite, "E+3", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.selectedNote = static_cast<int16_t>(c.selected);
+        song.songPosition = c.position;
+        song.showNotes = c.showNotes;
+        const DisplayNote n = note(c.key, 96, 144);
+        const NoteLook look = noteLook(state, song, 0, n);
+        EXPECT_EQ(look.brush, c.brush);
+        EXPECT_EQ(look.text, c.text);
+        EXPECT_EQ(look.accidental, c.accidental);
+        if (c.clampedToTop)
+            EXPECT_EQ(look.box.top, kTopLineY);
+        else
+            EXPECT_EQ(look.box, noteBox(state, n, 48, harpOctave));
+        EXPECT_EQ(look.box.bottom - look.box.top, 17);
+    }
+    EXPECT_EQ(noteLabel(73), "C#+1");
+    EXPECT_EQ(noteLabel(60), "C+0");
+    EXPECT_EQ(noteLabel(11), "B-5");
+}
+
+TEST_F(TabLayout, PlayableNotesCrossingTheAreaEdgeAreLabelledLikeUnplayableOnes)
+{
+    // 124 pixels high: rows run downward and hole 10 blow falls below the ruler.
+    view(640, 124, 48);
+    ASSERT_EQ(state.geometry.rulerY, 44);
+    const DisplayNote n = note(96, 48, 96);
+    ASSERT_FALSE(fitsNoteArea(noteBox(state, n, 48, 5), state.geometry));
+    const NoteLook look = noteLook(state, song, 0, n);
+    EXPECT_FALSE(look.playable);
+    EXPECT_EQ(look.text, "C+3");
+    EXPECT_EQ(look.brush, BrushWhite);
+    EXPECT_EQ(look.box, (NoteRect{64, 44 - 17, 128, 44}));
+
+    // Clamping: onto the top line when the top reaches it, else onto the ruler.
+    const ViewGeometry &g = state.geometry;
+    EXPECT_EQ(clampLabelBox({5, 31, 9, 48}, g, 17), (NoteRect{5, 31, 9, 48}));
+    EXPECT_EQ(clampLabelBox({5, -40, 9, -23}, g, 17), (NoteRect{5, 31, 9, 48}));
+    EXPECT_EQ(clampLabelBox({5, 30, 9, 90}, g, 17), (NoteRect{5, 31, 9, 48}));
+    EXPECT_EQ(clampLabelBox({5, 32, 9, 44}, g, 17), (NoteRect{5, 27, 9, 44}));
+    EXPECT_TRUE(fitsNoteArea({5, 32, 9, 43}, g));
+    EXPECT_FALSE(fitsNoteArea({5, 31, 9, 40}, g));
+    EXPECT_FALSE(fitsNoteArea({5, 32, 9, 44}, g));
+}
+
+TEST_F(TabLayout, VisibleNotesAndHitTesting)
+{
+    view(640, 400, 48); // window 0 .. 528
+    song.songPosition = 600;
+    pageTimeWindow(state, song); // window 576 .. 1104
+    const std::vector<DisplayNote> notes = {
+        note(60, 0, 576),     // ends at the left edge: not visible
+        note(64, 500, 600),   // reaches into the window
+        note(100, 600, 700),  // off the harp, above the area: drawn clamped, hit where it is
+        note(67, 700, 800),
+        note(67, 1104, 1200), // starts at the right edge
+        note(60, 1110, 1200),
+    };
+    const VisibleNotes v = visibleNotes(state, notes.data(), static_cast<int>(notes.size()));
+    EXPECT_EQ(v.first, 1);
+    EXPECT_EQ(v.end, 4);
+
+    const int count = static_cast<int>(notes.size());
+    auto hit = [&](int x, int y) { return noteAt(state, notes.data(), count, 48, 5, x, y); };
+    // Before any paint there is no first visible note: nothing is hit.
+    const NoteRect b3 = noteBox(state, notes[3], 48, 5);
+    EXPECT_EQ(hit(b3.left, b3.top), -1);
+
+    state.firstVisibleNote = static_cast<int16_t>(v.first);
+    EXPECT_EQ(hit(b3.left, b3.top), 3);
+    EXPECT_EQ(hit(b3.right - 1, b3.bottom - 1), 3);
+    EXPECT_EQ(hit(b3.right, b3.top), -1);       // right edge excluded
+    EXPECT_EQ(hit(b3.left, b3.bottom), -1);     // bottom edge excluded
+    const NoteRect b1 = noteBox(state, notes[1], 48, 5);
+    EXPECT_EQ(b1.left, -101);
+    EXPECT_EQ(hit(0, b1.top), 1);
+
+    // The clamped note is hit only at its unclamped box.
+    const NoteRect b2 = noteBox(state, notes[2], 48, 5);
+    const NoteRect drawn = noteLook(state, song, 2, notes[2]).box;
+    ASSERT_LT(b2.top, kTopLineY);
+    ASSERT_EQ(drawn.top, kTopLineY);
+    EXPECT_EQ(hit(b2.left + 2, b2.top), 2);
+    EXPECT_EQ(hit(b2.left + 2, drawn.bottom - 1), -1);
+
+    // Notes at or after the right edge are never searched.
+    state.viewEnd = 1200;
+    const NoteRect b5 = noteBox(state, notes[5], 48, 5);
+    EXPECT_EQ(hit(b5.left, b5.top), 5);
+    state.viewEnd = 1104;
+    EXPECT_EQ(hit(b5.left, b5.top), -1);
+}
+
+TEST_F(TabLayout, FrameLinesRulerTopLineAndStaff)
+{
+    setViewGeometry(state, 0, 0, 100, 400, 48);
+    const std::vector<ViewLine> lines = frameLines(state.geometry);
+    const std::vector<ViewLine> expected = {
+        {0, 310, 0, 320},  {16, 315, 16, 320}, {32, 315, 32, 320}, {48, 315, 48, 320},
+        {64, 310, 64, 320}, {80, 315, 80, 320}, {96, 315, 96, 320},
+        {0, 320, 100, 320}, {0, 31, 100, 31},
+        {0, 219, 100, 219}, {0, 201, 100, 201}, {0, 183, 100, 183}, {0, 165, 100, 165},
+        {0, 147, 100, 147},
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(TabLayout, ProgressLinesRunFromTheLeftEdgeToThePosition)
+{
+    view(640, 400, 48);
+    song.songPosition = 100;
+    EXPECT_EQ(progressX(state, song), 133);
+    EXPECT_EQ(progressLines(state, song),
+              (std::vector<ViewLine>{{0, 321, 133, 321}, {0, 30, 133, 30}}));
+    song.scrollDragging = true;
+    EXPECT_TRUE(progressLines(state, song).empty());
+    song.scrollDragging = false;
+    song.division = 0;
+    EXPECT_TRUE(progressLines(state, song).empty());
+    EXPECT_EQ(progressX(state, song), 0);
+}
+
+TEST_F(TabLayout, SharedOperationsReachTheRegisteredView)
+{
+    int invalidated = 0;
+    invalidateNoteStrip(); // no view: nothing happens
+    setNoteStripInvalidator([&] { ++invalidated; });
+    invalidateNoteStrip();
+    EXPECT_EQ(invalidated, 1);
+    setNoteStripInvalidator({});
+    invalidateNoteStrip();
+    EXPECT_EQ(invalidated, 1);
+
+    tabView.selectedNote = 4;
+    tabView.viewStart = 96;
+    tabView.viewEnd = 624;
+    clearSelection();
+    resetTimeWindow();
+    EXPECT_EQ(tabView.selectedNote, -1);
+    EXPECT_EQ(tabView.viewStart, -1);
+    EXPECT_EQ(tabView.viewEnd, -1);
+}
+
+} // namespace
+} // namespace qorvina::harp

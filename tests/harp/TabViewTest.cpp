@@ -1,0 +1,238 @@
+// The tablature view widget painting a few notes of a track store filled through the
+// library's exports, checked pixel by pixel at the boxes' places.
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "NoteBrushes.h"
+#include "Notify.h"
+#include "TabLayout.h"
+#include "TabView.h"
+#include "zentrax.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace qorvina::harp {
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "harp_tabview_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+QColor rgb(NoteBrush kind)
+{
+    const Rgb &c = noteBrushColours[kind];
+    return QColor(c.r, c.g, c.b);
+}
+
+struct Ev {
+    int32_t time;
+    int16_t status, key, velocity;
+};
+
+class TabViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        harpKey = 5;
+        harpOctave = 5;
+        buildTabTable();
+        tabView = TabViewState{};
+        previousBeep = ui::setBeepSink([this] { ++beeps; });
+
+        // Division 48: a quarter note is 64 pixels.
+        const Ev events[] = {
+            {0, 0x90, 60, 90},   {0, 0x90, 48, 90},   {48, 0x80, 60, 0},   {48, 0x80, 48, 0},
+            {96, 0x90, 67, 90},  {144, 0x80, 67, 0},  {144, 0x90, 61, 90}, {192, 0x80, 61, 0},
+            {192, 0x90, 63, 90}, {240, 0x80, 63, 0},  {240, 0x90, 55, 90}, {288, 0x80, 55, 0},
+            {288, 0x90, 100, 90}, {336, 0x80, 100, 0}, {400, 0xB0, 7, 100},
+        };
+        std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+        caps[0] = static_cast<int32_t>(std::size(events));
+        ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), 0);
+        MIDISETFILEFORMAT(1);
+        for (const Ev &e : events)
+            ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, e.time, e.status, e.key, e.velocity), 0);
+        ASSERT_EQ(buildDisplayNotes(0), 0);
+        ASSERT_EQ(displayNoteCount, 7);
+
+        view = std::make_unique<TabView>();
+        view->setSongSource([this] { return song; });
+        song.division = 48;
+        song.songPosition = 10;
+        view->resize(640, 400);
+        view->setViewGeometry(0, 0, 640, 400);
+        resetTimeWindow(); // as a song load does: the next paint pages afresh
+    }
+    void TearDown() override
+    {
+        ui::setBeepSink(previousBeep);
+        view.reset();
+        freeDisplayNotes();
+        MIDIFREEMEMORY();
+        deleteNoteBrushes();
+    }
+
+    QImage paint()
+    {
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        view->paintView(p);
+        return image;
+    }
+
+    // The box of display note i as drawn, and a point inside it clear of its text.
+    NoteRect drawnBox(int i) { return noteLook(tabView, song, i, displayNotes[i]).box; }
+    static QPoint fillPoint(const NoteRect &b) { return {b.right - 3, (b.top + b.bottom) / 2}; }
+
+    SongView song;
+    std::unique_ptr<TabView> view;
+    int beeps = 0;
+    ui::BeepSink previousBeep;
+};
+
+TEST_F(TabViewTest, BoxesShowTechniqueSoundingAndRangeInTheirColours)
+{
+    const QImage image = paint();
+    ASSERT_GT(tabView.noteBoxHeight, 5);
+    EXPECT_EQ(tabView.viewStart, 0); // paged from the start-up state
+    EXPECT_EQ(tabView.viewEnd, 528);
+    EXPECT_EQ(tabView.firstVisibleNote, 0);
+
+    struct Case {
+        int note;
+        NoteBrush brush;
+    };
+    // Notes in start order: 60 and 48 sounded, then 67, 61, 63 (draw, bend, overblow), 55 off
+    // the harp, 100 off the harp above the area.
+    const Case cases[] = {{0, BrushSounded},  {1, BrushLightGray}, {2, BrushDrawBlow},
+                          {3, BrushBend},     {4, BrushOver},      {5, BrushWhite},
+                          {6, BrushWhite}};
+    for (const Case &c : cases) {
+        const NoteRect b = drawnBox(c.note);
+        SCOPED_TRACE(testing::Message() << "note " << c.note << " box " << b.left << "," << b.top
+                                        << "-" << b.right << "," << b.bottom);
+        EXPECT_EQ(image.pixelColor(fillPoint(b)), rgb(c.brush));
+        // Outline on the left edge, the pixel left of the box untouched (off the staff lines,
+        // which run through the middle of notes on a line).
+        const int midY = (b.top + b.bottom) / 2;
+        EXPECT_EQ(image.pixelColor(b.left, midY), QColor(Qt::black));
+        if (b.left > 0) {
+            EXPECT_EQ(image.pixelColor(b.left - 1, b.top + 2), QColor(Qt::white));
+        }
+        // The right and bottom edges are outside the box.
+        EXPECT_NE(image.pixelColor(b.right - 1, midY), rgb(c.brush));
+        EXPECT_NE(image.pixelColor(b.right, midY), rgb(c.brush == BrushWhite ? BrushDrawBlow : c.brush));
+    }
+    // The high note sits on the top line, not at its own row above it.
+    const NoteRect high = drawnBox(6);
+    EXPECT_EQ(high.top, kTopLineY);
+    const NoteRect unclamped = noteBox(tabView, displayNotes[6], 48, 5);
+    EXPECT_LT(unclamped.top, kTopLineY);
+    EXPECT_EQ(image.pixelColor(unclamped.left, unclamped.top), QColor(Qt::white));
+}
+
+TEST_F(TabViewTest, RulerStaffAndProgressLines)
+{
+    const QImage image = paint();
+    const ViewGeometry &g = tabView.geometry;
+    const QColor black(Qt::black), white(Qt::white);
+    EXPECT_EQ(image.pixelColor(600, g.baselineY - g.rowStep * 9), black);
+    EXPECT_EQ(image.pixelColor(600, g.baselineY - g.rowStep * 17), black);
+    EXPECT_EQ(image.pixelColor(600, g.baselineY - g.rowStep * 8), white);
+    EXPECT_EQ(image.pixelColor(600, kTopLineY), black);
+    EXPECT_EQ(image.pixelColor(600, g.rulerY), black);
+    EXPECT_EQ(image.pixelColor(639, g.rulerY), black);
+    EXPECT_EQ(image.pixelColor(64, g.rulerY - 10), black);  // a quarter note's tick
+    EXPECT_EQ(image.pixelColor(64, g.rulerY - 11), white);
+    EXPECT_EQ(image.pixelColor(80, g.rulerY - 5), black);   // a sixteenth's tick
+    EXPECT_EQ(image.pixelColor(80, g.rulerY - 6), white);
+    EXPECT_EQ(image.pixelColor(72, g.rulerY - 1), white);
+    // Position 10 at division 48: 13 pixels of doubled ruler and top line.
+    for (int y : {g.rulerY + 1, 30}) {
+        EXPECT_EQ(image.pixelColor(0, y), black);
+        EXPECT_EQ(image.pixelColor(12, y), black);
+        EXPECT_EQ(image.pixelColor(13, y), white);
+    }
+    // While the thumb is dragged the progress lines are left out.
+    song.scrollDragging = true;
+    EXPECT_EQ(paint().pixelColor(0, g.rulerY + 1), white);
+}
+
+TEST_F(TabViewTest, ClickingSelectsTheNoteUnderThePointOrBeeps)
+{
+    paint();
+    const NoteRect green = drawnBox(2);
+    view->selectNoteAt(QPoint(green.left + 2, green.top + 1));
+    EXPECT_EQ(tabView.selectedNote, 2);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(paint().pixelColor(fillPoint(green)), rgb(BrushSelected));
+
+    view->selectNoteAt(QPoint(600, 100)); // empty space
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(tabView.selectedNote, 2);
+
+    // The high note is hit where its row is, not where its label is drawn.
+    const NoteRect label = drawnBox(6);
+    view->selectNoteAt(QPoint(label.left + 2, label.bottom - 1));
+    EXPECT_EQ(beeps, 2);
+    const NoteRect row = noteBox(tabView, displayNotes[6], 48, 5);
+    view->selectNoteAt(QPoint(row.left + 2, row.top));
+    EXPECT_EQ(tabView.selectedNote, 6);
+    EXPECT_EQ(paint().pixelColor(fillPoint(label)), rgb(BrushSelected));
+
+    song.songPosition = 300; // sounded and selected
+    EXPECT_EQ(paint().pixelColor(fillPoint(drawnBox(6))), rgb(BrushSelectedSounded));
+    clearSelection();
+    EXPECT_EQ(paint().pixelColor(fillPoint(drawnBox(6))), rgb(BrushLightGray));
+}
+
+TEST_F(TabViewTest, TheWidgetsOwnPaintDrawsTheSameAndUsesTheApplicationBrushes)
+{
+    ASSERT_TRUE(createNoteBrushes());
+    ASSERT_NE(noteBrushes, nullptr);
+    for (int i = 0; i < kNoteBrushCount; ++i)
+        EXPECT_EQ((*noteBrushes)[i].color(), rgb(static_cast<NoteBrush>(i))) << i;
+    (*noteBrushes)[BrushDrawBlow] = QBrush(QColor(1, 2, 3)); // to see which brush is used
+
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(640, 400));
+    EXPECT_EQ(image.pixelColor(fillPoint(drawnBox(2))), QColor(1, 2, 3));
+    EXPECT_EQ(image.pixelColor(fillPoint(drawnBox(3))), rgb(BrushBend));
+    EXPECT_EQ(image.pixelColor(620, 380), QColor(Qt::white)); // erased background
+
+    deleteNoteBrushes();
+    EXPECT_EQ(noteBrushes, nullptr);
+    EXPECT_EQ(noteBrush(BrushOver).color(), rgb(BrushOver));
+    EXPECT_EQ(noteBrush(BrushLightGray).color(), QColor(192, 192, 192));
+}
+
+TEST_F(TabViewTest, WithoutADivisionOnlyTheFrameIsDrawn)
+{
+    song.division = 0;
+    const QImage image = paint();
+    EXPECT_EQ(tabView.firstVisibleNote, -1);
+    EXPECT_EQ(image.pixelColor(600, tabView.geometry.rulerY), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(0, tabView.geometry.rulerY + 1), QColor(Qt::white));
+    const NoteRect b = noteBox(tabView, displayNotes[2], 48, 5);
+    EXPECT_EQ(image.pixelColor(b.left + 5, b.top + 2), QColor(Qt::white));
+    view->drawNote(2);          // nothing to compute without a division
+    view->drawProgressLines();
+    view->selectNoteAt(QPoint(b.left + 5, b.top + 2));
+    EXPECT_EQ(beeps, 1);
+}
+
+} // namespace
+} // namespace qorvina::harp
