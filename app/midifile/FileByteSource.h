@@ -1,0 +1,44 @@
+// FileByteSource: a file read one byte per call, buffered so that a byte costs no
+// system call. Only regular files are opened: a directory, FIFO or device would
+// block the program or deliver endless bytes instead of a song.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qorvina::midifile {
+
+class FileByteSource {
+public:
+    FileByteSource() = default;
+    ~FileByteSource();
+    FileByteSource(const FileByteSource &) = delete;
+    FileByteSource &operator=(const FileByteSource &) = delete;
+
+    /// Opens a regular file for reading (closing any open one first). False when the
+    /// path cannot be opened or is not a regular file.
+    bool open(const std::string &path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    /// The next byte 0..255, or -1 at the end of the file, after a read error and
+    /// while no file is open.
+    int get()
+    {
+        if (pos_ < end_)
+            return buffer_[pos_++];
+        return refill();
+    }
+
+private:
+    int refill();
+
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+    int fd_ = -1;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    unsigned char buffer_[kBufferSize];
+};
+
+} // namespace qorvina::midifile
