@@ -23,7 +23,7 @@ bool FileByteSource::open(const std::string &path)
         return false;
     }
     fd_ = fd;
-    pos_ = end_ = 0;
+    next_ = end_ = nullptr;
     return true;
 }
 
@@ -32,7 +32,7 @@ void FileByteSource::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    pos_ = end_ = 0;
+    next_ = end_ = nullptr;
 }
 
 int FileByteSource::refill()
@@ -44,11 +44,11 @@ int FileByteSource::refill()
         n = ::read(fd_, buffer_, kBufferSize);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
-        pos_ = end_ = 0;
+        next_ = end_ = nullptr;
         return -1;
     }
-    pos_ = 1;
-    end_ = static_cast<std::size_t>(n);
+    next_ = buffer_ + 1;
+    end_ = buffer_ + n;
     return buffer_[0];
 }
 

@@ -26,18 +26,18 @@ public:
     /// while no file is open.
     int get()
     {
-        if (pos_ < end_)
-            return buffer_[pos_++];
+        if (next_ != end_) [[likely]]
+            return *next_++;
         return refill();
     }
 
 private:
-    int refill();
+    [[gnu::noinline]] int refill();
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
     int fd_ = -1;
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    const unsigned char *next_ = nullptr; // next byte to deliver
+    const unsigned char *end_ = nullptr;  // one past the last buffered byte
     unsigned char buffer_[kBufferSize];
 };
 

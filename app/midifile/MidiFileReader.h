@@ -27,48 +27,91 @@ public:
     /// read without error; -1 when no header chunk was found or any error occurred.
     int16_t read();
 
-    // ---- Hooks, in the order of their slots. Every default returns 0; the reader
-    // ignores every result except readByte's. Integer arguments are 16-bit unless
-    // noted; `data` is the message buffer (an empty text without a buffer) and
-    // `length` the number of bytes kept in it.
+    // ---- Hooks, in the order of their slots. The defaults do nothing and return 0;
+    // the reader ignores every result except readByte's. `data` is the message buffer
+    // (an empty text without a buffer) and `length` the number of bytes kept in it.
 
     /// Next input byte 0..255, or -1 at the end of the input.
-    virtual int16_t readByte();
-    virtual int16_t onHeader(int16_t format, int16_t trackCount, int16_t division);
-    virtual int16_t onTrackStart();
-    virtual int16_t onTrackEnd();
-    virtual int16_t onMetaEvent(int16_t type, int16_t length, const uint8_t *data);
+    virtual int16_t readByte() { return -1; }
+    virtual int16_t onHeader(int16_t /*format*/, int16_t /*trackCount*/, int16_t /*division*/)
+    {
+        return 0;
+    }
+    virtual int16_t onTrackStart() { return 0; }
+    virtual int16_t onTrackEnd() { return 0; }
+    virtual int16_t onMetaEvent(int16_t /*type*/, int16_t /*length*/, const uint8_t * /*data*/)
+    {
+        return 0;
+    }
     /// type = status & 0xF0, channel = status & 0x0F.
-    virtual int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2);
-    virtual int16_t onNoteOn(int16_t channel, int16_t key, int16_t velocity);
-    virtual int16_t onNoteOff(int16_t channel, int16_t key, int16_t velocity);
-    virtual int16_t onKeyPressure(int16_t channel, int16_t key, int16_t pressure);
-    virtual int16_t onController(int16_t channel, int16_t controller, int16_t value);
-    virtual int16_t onPitchBend(int16_t channel, int16_t data1, int16_t data2);
-    virtual int16_t onProgram(int16_t channel, int16_t program);
-    virtual int16_t onChannelPressure(int16_t channel, int16_t pressure);
+    virtual int16_t onChannelMessage(int16_t /*type*/, int16_t /*channel*/, int16_t /*data1*/,
+                                     int16_t /*data2*/)
+    {
+        return 0;
+    }
+    virtual int16_t onNoteOn(int16_t /*channel*/, int16_t /*key*/, int16_t /*velocity*/)
+    {
+        return 0;
+    }
+    virtual int16_t onNoteOff(int16_t /*channel*/, int16_t /*key*/, int16_t /*velocity*/)
+    {
+        return 0;
+    }
+    virtual int16_t onKeyPressure(int16_t /*channel*/, int16_t /*key*/, int16_t /*pressure*/)
+    {
+        return 0;
+    }
+    virtual int16_t onController(int16_t /*channel*/, int16_t /*controller*/, int16_t /*value*/)
+    {
+        return 0;
+    }
+    virtual int16_t onPitchBend(int16_t /*channel*/, int16_t /*data1*/, int16_t /*data2*/)
+    {
+        return 0;
+    }
+    virtual int16_t onProgram(int16_t /*channel*/, int16_t /*program*/) { return 0; }
+    virtual int16_t onChannelPressure(int16_t /*channel*/, int16_t /*pressure*/) { return 0; }
     /// `data` begins with the byte 0xF0, which `length` includes.
-    virtual int16_t onSysex(int16_t length, const uint8_t *data);
-    virtual int16_t onOtherMeta(int16_t type, int16_t length, const uint8_t *data);
-    virtual int16_t onSequencerSpecific(int16_t length, const uint8_t *data);
+    virtual int16_t onSysex(int16_t /*length*/, const uint8_t * /*data*/) { return 0; }
+    virtual int16_t onOtherMeta(int16_t /*type*/, int16_t /*length*/, const uint8_t * /*data*/)
+    {
+        return 0;
+    }
+    virtual int16_t onSequencerSpecific(int16_t /*length*/, const uint8_t * /*data*/)
+    {
+        return 0;
+    }
     /// data[0] * 256 + data[1].
-    virtual int16_t onSequenceNumber(uint16_t number);
+    virtual int16_t onSequenceNumber(uint16_t /*number*/) { return 0; }
     /// Meta types 0x01..0x0F.
-    virtual int16_t onText(int16_t type, int16_t length, const uint8_t *data);
-    virtual int16_t onEndOfTrack();
-    virtual int16_t onTimeSignature(int16_t numerator, int16_t denominator, int16_t clocks,
-                                    int16_t thirtySeconds);
-    virtual int16_t onSmpteOffset(int16_t hours, int16_t minutes, int16_t seconds, int16_t frames,
-                                  int16_t subframes);
+    virtual int16_t onText(int16_t /*type*/, int16_t /*length*/, const uint8_t * /*data*/)
+    {
+        return 0;
+    }
+    virtual int16_t onEndOfTrack() { return 0; }
+    virtual int16_t onTimeSignature(int16_t /*numerator*/, int16_t /*denominator*/,
+                                    int16_t /*clocks*/, int16_t /*thirtySeconds*/)
+    {
+        return 0;
+    }
+    virtual int16_t onSmpteOffset(int16_t /*hours*/, int16_t /*minutes*/, int16_t /*seconds*/,
+                                  int16_t /*frames*/, int16_t /*subframes*/)
+    {
+        return 0;
+    }
     /// Microseconds per quarter note. The default stores it in `tempo`.
-    virtual int16_t onTempo(int32_t tempo);
+    virtual int16_t onTempo(int32_t microsPerQuarter)
+    {
+        tempo = microsPerQuarter;
+        return 0;
+    }
     /// Both bytes as read, 0..255 (not sign-extended).
-    virtual int16_t onKeySignature(int16_t sharpsFlats, int16_t minor);
-    virtual int16_t onEscape(int16_t length, const uint8_t *data);
+    virtual int16_t onKeySignature(int16_t /*sharpsFlats*/, int16_t /*minor*/) { return 0; }
+    virtual int16_t onEscape(int16_t /*length*/, const uint8_t * /*data*/) { return 0; }
     /// A reading error, just before `failed` is set.
-    virtual int16_t onError(const char *text);
+    virtual int16_t onError(const char * /*text*/) { return 0; }
     /// An unexpected byte inside a track chunk; reading goes on.
-    virtual int16_t onWarning(const char *text);
+    virtual int16_t onWarning(const char * /*text*/) { return 0; }
 
     // ---- Fields. Hooks may read them; subclasses may reset them between reads.
 
@@ -87,8 +130,9 @@ public:
     int16_t trackIndex = 0;
     /// 1 once an error occurred; reading then ends.
     int16_t failed = 0;
-    /// Bytes of the current chunk not yet read. Wider than a chunk length so that
-    /// any declared length (up to 2^32 - 1) counts down without overflow.
+    /// Bytes of the current chunk not yet read, as of the hook being called (readByte
+    /// excepted). Wider than a chunk length so that any declared length (up to
+    /// 2^32 - 1) counts down without overflow.
     int64_t bytesLeft = 0;
     /// Data bytes of the current meta, system-exclusive or escape event, zero-terminated.
     uint8_t *message = nullptr;
@@ -96,21 +140,25 @@ public:
     int16_t messageCapacity = 0;
     /// Number of data bytes in `message`.
     int16_t messageLength = 0;
+};
 
-private:
-    int countedRead();
-    uint32_t readVarLen();
-    bool findChunk(const char *type);
-    bool readHeaderChunk();
-    bool readTrackChunk();
-    void readEventData(int64_t endMark);
-    void clearMessage();
-    void appendToMessage(int byte);
-    void dispatchChannelMessage(int status, int data1, int data2);
-    void dispatchMeta(int type);
-    int messageByte(int index) const;
-    const uint8_t *messageData() const;
-    void fail(const char *text);
+/// A reader whose hooks are called directly instead of through the virtual table:
+/// for a final class Derived, read() then costs little more than the byte source
+/// itself. The behaviour is exactly MidiFileReader::read(); called through a
+/// MidiFileReader reference, the hooks of Derived are still the ones called.
+template <class Derived>
+class DirectMidiFileReader : public MidiFileReader {
+public:
+    int16_t read();
 };
 
 } // namespace qorvina::midifile
+
+#include "MidiFileReaderImpl.h"
+
+template <class Derived>
+int16_t qorvina::midifile::DirectMidiFileReader<Derived>::read()
+{
+    static_assert(std::is_final_v<Derived>, "direct hook calls need a final reader class");
+    return detail::SmfParser<Derived>(static_cast<Derived &>(*this)).run();
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+using qorvina::midifile::DirectMidiFileReader;
 using qorvina::midifile::MidiFileReader;
 using namespace qorvina::testing;
 
@@ -21,15 +22,23 @@ std::string textOf(int16_t length, const uint8_t *data)
 }
 
 // Reads from a byte vector and writes one line per hook call.
-class RecordingReader : public MidiFileReader {
+class RecordingReader final : public DirectMidiFileReader<RecordingReader> {
 public:
     explicit RecordingReader(Bytes b = {}) : input(std::move(b)) {}
 
+    /// Reads with the hooks called directly.
     int16_t run()
     {
         pos = 0;
         log.clear();
         return read();
+    }
+    /// Reads through the virtual hooks of the base class.
+    int16_t runVirtual()
+    {
+        pos = 0;
+        log.clear();
+        return static_cast<MidiFileReader &>(*this).read();
     }
 
     int16_t readByte() override
@@ -206,6 +215,8 @@ TEST_P(ReaderCases, DeliversHooksInInputOrder)
     RecordingReader r(c.input);
     EXPECT_EQ(r.run(), c.result);
     EXPECT_EQ(r.log, c.log);
+    EXPECT_EQ(r.runVirtual(), c.result);
+    EXPECT_EQ(r.log, c.log) << "the same through the base class";
 }
 
 Bytes cat(Bytes a, const Bytes &b)
@@ -417,9 +428,11 @@ TEST_P(CutOff, EndsInBadFile)
     ASSERT_LT(c.keep, full.size());
     full.resize(c.keep);
     RecordingReader r(full);
-    EXPECT_EQ(r.run(), -1);
     Log expected = c.log;
     expected.push_back("error Bad File");
+    EXPECT_EQ(r.run(), -1);
+    EXPECT_EQ(r.log, expected);
+    EXPECT_EQ(r.runVirtual(), -1);
     EXPECT_EQ(r.log, expected);
 }
 

@@ -1,0 +1,334 @@
+// The reading algorithm of MidiFileReader, as a template over the reader's class so
+// that a final subclass gets its hooks called (and inlined) directly. Included by
+// MidiFileReader.h; nothing here is meant to be used on its own.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <type_traits>
+
+namespace qorvina::midifile::detail {
+
+// Data bytes of a channel message by the high four bits of its status (0x8..0xF):
+// 2, 2, 2, 2, 1, 1, 2 and 0 for 0xF (not a channel message), one nibble each, so the
+// lookup needs no memory access.
+constexpr int dataBytes(int status)
+{
+    return static_cast<int>((0x02112222u >> (((status >> 4) & 7) * 4)) & 0xF);
+}
+static_assert(dataBytes(0x80) == 2 && dataBytes(0x9F) == 2 && dataBytes(0xA0) == 2 &&
+              dataBytes(0xB0) == 2 && dataBytes(0xC0) == 1 && dataBytes(0xD0) == 1 &&
+              dataBytes(0xE0) == 2 && dataBytes(0xF0) == 0 && dataBytes(0xFF) == 0);
+
+inline constexpr uint8_t kEmptyText[1] = {0};
+
+template <class R>
+class SmfParser {
+public:
+    explicit SmfParser(R &reader) : r(reader) {}
+
+    int16_t run()
+    {
+        r.trackIndex = 0;
+        r.failed = 0;
+        if (!readHeaderChunk())
+            return -1;
+        while (readTrackChunk()) {
+        }
+        return r.failed ? -1 : 0;
+    }
+
+private:
+    R &r;
+
+    void sync(int64_t left) { r.bytesLeft = left; }
+
+    [[gnu::cold, gnu::noinline]] void fail(int64_t left, const char *text)
+    {
+        sync(left);
+        r.onError(text);
+        r.failed = 1;
+    }
+
+    // Every byte inside a chunk: counts down bytesLeft (also at the end of the input,
+    // so a cut-off chunk never looks complete) and turns the end of input into an error.
+    // The count is the caller's local `left`, copied to the field before every hook
+    // but readByte: counting then costs no memory round trip per byte.
+    int countedRead(int64_t &left)
+    {
+        int b = r.readByte();
+        --left;
+        if (b < 0) [[unlikely]] {
+            fail(left, "Bad File");
+            return -1;
+        }
+        return b & 0xFF;
+    }
+
+    // A variable-length quantity, held wider than 32 bits and saturated at 2^32 - 1 so
+    // that a quantity of any number of bytes neither overflows nor wraps to a small
+    // value. -1 (with `failed` set) when the input ended inside it.
+    int64_t readVarLen(int64_t &left)
+    {
+        int b = countedRead(left);
+        if (b < 0x80) [[likely]] // also the failed read (-1)
+            return b;
+        constexpr int64_t kMax = std::numeric_limits<uint32_t>::max();
+        int64_t value = b & 0x7F;
+        do {
+            b = countedRead(left);
+            if (b < 0)
+                return -1;
+            value = (value << 7) | (b & 0x7F);
+            if (value > kMax)
+                value = kMax;
+        } while (b & 0x80);
+        return value;
+    }
+
+    // Skips to the next byte 'M' and expects the rest of `type` after it. The end of
+    // the input finds nothing, without an error; a wrong letter is "Bad Track Header".
+    bool findChunk(const char *type)
+    {
+        int b;
+        do {
+            b = r.readByte();
+            if (b < 0)
+                return false;
+        } while ((b & 0xFF) != 0x4D);
+        for (int i = 1; i < 4; ++i) {
+            b = r.readByte();
+            if (b < 0)
+                return false;
+            if ((b & 0xFF) != static_cast<unsigned char>(type[i])) {
+                char text[24];
+                std::snprintf(text, sizeof text, "Bad Track Header%s", type);
+                fail(r.bytesLeft, text);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool readChunkLength(int64_t &left)
+    {
+        int64_t length = 0;
+        left = 0;
+        for (int i = 0; i < 4; ++i) {
+            int b = countedRead(left);
+            if (r.failed)
+                return false;
+            length = (length << 8) | b;
+        }
+        left = length;
+        return true;
+    }
+
+    bool readHeaderChunk()
+    {
+        int64_t left = 0;
+        if (!findChunk("MThd") || !readChunkLength(left))
+            return false;
+        // The three words are read whatever the chunk length says.
+        int words[3];
+        for (int &w : words) {
+            int hi = countedRead(left);
+            if (r.failed)
+                return false;
+            int lo = countedRead(left);
+            if (r.failed)
+                return false;
+            w = (hi << 8) | lo;
+        }
+        r.format = static_cast<int16_t>(words[0]);
+        r.headerTrackCount = static_cast<int16_t>(words[1]);
+        r.division = static_cast<int16_t>(words[2]);
+        sync(left);
+        r.onHeader(r.format, r.headerTrackCount, r.division);
+        while (left > 0) {
+            countedRead(left);
+            if (r.failed)
+                return false;
+        }
+        return true;
+    }
+
+    // One track chunk. False when there is none (the normal end) or it failed.
+    bool readTrackChunk()
+    {
+        int64_t left = 0;
+        if (!findChunk("MTrk") || !readChunkLength(left))
+            return false;
+        r.currentTime = 0;
+        sync(left);
+        r.onTrackStart();
+
+        int32_t now = 0;       // currentTime, kept here and stored for the hooks
+        int status = 0;        // running status, 0 = none yet in this chunk
+        int channelStatus = 0; // last channel-message status of this chunk, 0 = none
+        while (left > 0) {
+            const int64_t delta = readVarLen(left);
+            if (delta < 0)
+                return false;
+            const int64_t time = now + delta;
+            now = time > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                             : static_cast<int32_t>(time);
+            r.currentTime = now;
+
+            const int c = countedRead(left);
+            if (c < 0)
+                return false;
+            if (c < 0x80) {
+                if (status == 0) {
+                    fail(left, "Error");
+                    return false;
+                }
+                // Files often put running-status data right after a meta or
+                // system-exclusive event: it continues the last channel message.
+                if ((status == 0xFF || status == 0xF0 || status == 0xF7) && channelStatus != 0)
+                    status = channelStatus;
+            } else {
+                status = c;
+                if (c < 0xF0)
+                    channelStatus = c;
+            }
+
+            const int n = dataBytes(status);
+            if (n != 0) {
+                const int data1 = c < 0x80 ? c : countedRead(left);
+                if (data1 < 0)
+                    return false;
+                int data2 = 0;
+                if (n == 2) {
+                    data2 = countedRead(left);
+                    if (data2 < 0)
+                        return false;
+                }
+                sync(left);
+                dispatchChannelMessage(status, data1, data2);
+            } else if (c == 0xFF) {
+                const int type = countedRead(left);
+                if (type < 0)
+                    return false;
+                if (!readEventData(false, left))
+                    return false;
+                sync(left);
+                dispatchMeta(type);
+            } else if (c == 0xF0) {
+                if (!readEventData(true, left))
+                    return false;
+                sync(left);
+                r.onSysex(r.messageLength, messageData());
+            } else if (c == 0xF7) {
+                if (!readEventData(false, left))
+                    return false;
+                sync(left);
+                r.onEscape(r.messageLength, messageData());
+            } else {
+                warnUnexpected(c, left);
+            }
+        }
+        sync(left);
+        r.onTrackEnd();
+        if (r.trackIndex < std::numeric_limits<int16_t>::max())
+            ++r.trackIndex;
+        return true;
+    }
+
+    [[gnu::cold, gnu::noinline]] void warnUnexpected(int c, int64_t left)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);
+        sync(left);
+        r.onWarning(text);
+    }
+
+    // The length and data of a meta, system-exclusive or escape event. The data up to
+    // the end mark is consumed; what fits in `message` is kept (a sysex first gets
+    // its 0xF0). False when the input ended.
+    bool readEventData(bool sysex, int64_t &left)
+    {
+        const int64_t length = readVarLen(left);
+        if (length < 0)
+            return false;
+        const int64_t endMark = left - length;
+        r.messageLength = 0;
+        if (r.messageCapacity != 0)
+            r.message[0] = 0;
+        if (sysex)
+            append(0xF0);
+        while (left > endMark) {
+            int b = countedRead(left);
+            if (b < 0)
+                return false;
+            append(b);
+        }
+        return true;
+    }
+
+    void append(int byte)
+    {
+        if (r.messageLength + 1 < r.messageCapacity && !r.failed) {
+            r.message[r.messageLength] = static_cast<uint8_t>(byte);
+            ++r.messageLength;
+            r.message[r.messageLength] = 0;
+        }
+    }
+
+    const uint8_t *messageData() const { return r.messageCapacity != 0 ? r.message : kEmptyText; }
+
+    // Meta hooks read fixed positions; a byte the event did not carry is 0, never a
+    // leftover of an earlier event.
+    int16_t messageByte(int index) const
+    {
+        return index < r.messageLength ? r.message[index] : 0;
+    }
+
+    void dispatchChannelMessage(int status, int data1, int data2)
+    {
+        const auto type = static_cast<int16_t>(status & 0xF0);
+        const auto channel = static_cast<int16_t>(status & 0x0F);
+        const auto d1 = static_cast<int16_t>(data1);
+        const auto d2 = static_cast<int16_t>(data2);
+        r.onChannelMessage(type, channel, d1, d2);
+        switch (type) {
+        case 0x80: r.onNoteOff(channel, d1, d2); break;
+        case 0x90: r.onNoteOn(channel, d1, d2); break;
+        case 0xA0: r.onKeyPressure(channel, d1, d2); break;
+        case 0xB0: r.onController(channel, d1, d2); break;
+        case 0xE0: r.onPitchBend(channel, d1, d2); break;
+        case 0xC0: r.onProgram(channel, d1); break;
+        case 0xD0: r.onChannelPressure(channel, d1); break;
+        default: break;
+        }
+    }
+
+    void dispatchMeta(int type)
+    {
+        const auto t = static_cast<int16_t>(type);
+        const uint8_t *data = messageData();
+        r.onMetaEvent(t, r.messageLength, data);
+        if (type == 0x00)
+            r.onSequenceNumber(static_cast<uint16_t>(messageByte(0) * 256 + messageByte(1)));
+        else if (type >= 0x01 && type <= 0x0F)
+            r.onText(t, r.messageLength, data);
+        else if (type == 0x2F)
+            r.onEndOfTrack();
+        else if (type == 0x51)
+            r.onTempo(int32_t{messageByte(0)} * 65536 + messageByte(1) * 256 + messageByte(2));
+        else if (type == 0x54)
+            r.onSmpteOffset(messageByte(0), messageByte(1), messageByte(2), messageByte(3),
+                            messageByte(4));
+        else if (type == 0x58)
+            r.onTimeSignature(messageByte(0), messageByte(1), messageByte(2), messageByte(3));
+        else if (type == 0x59)
+            r.onKeySignature(messageByte(0), messageByte(1));
+        else if (type == 0x7F)
+            r.onSequencerSpecific(r.messageLength, data);
+        else
+            r.onOtherMeta(t, r.messageLength, data);
+    }
+};
+
+} // namespace qorvina::midifile::detail
