@@ -63,14 +63,20 @@ void setViewGeometry(TabViewState &state, int left, int top, int width, int heig
     state.viewEnd = saturate(int64_t{state.viewStart} + windowSpan(g, division));
 }
 
-bool pageTimeWindow(TabViewState &state, const SongView &song)
+bool pagingDue(const TabViewState &state, const SongView &song)
 {
     const int d = song.division;
     if (d <= 0)
         return false;
     const int64_t pos = song.songPosition;
-    if (pos >= state.viewStart && pos <= int64_t{state.viewEnd} - 2 * d)
+    return pos < state.viewStart || pos > int64_t{state.viewEnd} - 2 * d;
+}
+
+bool pageTimeWindow(TabViewState &state, const SongView &song)
+{
+    if (!pagingDue(state, song))
         return false;
+    const int d = song.division;
     state.viewStart = (song.songPosition / d) * d;
     state.viewEnd = saturate(int64_t{state.viewStart} + windowSpan(state.geometry, d));
     return true;

@@ -105,6 +105,8 @@ void setViewGeometry(TabViewState &state, int left, int top, int width, int heig
 /// right edge: the quarter note holding the position becomes the left edge. True when paged.
 /// Nothing with a division of 0 or less.
 bool pageTimeWindow(TabViewState &state, const SongView &song);
+/// Whether the next paint will page: pageTimeWindow would move the window.
+bool pagingDue(const TabViewState &state, const SongView &song);
 /// The strip that holds notes, top line and progress lines: (0, 30) to (viewWidth, rulerY + 2).
 NoteRect noteStripRect(const ViewGeometry &g);
 

@@ -176,6 +176,10 @@ void TabView::drawNote(int index)
         update(); // never painted yet: the first paint draws everything
         return;
     }
+    if (pagingDue(tabView, s)) {
+        invalidateNoteStrip(); // the paint will show another page
+        return;
+    }
     update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index])));
 }
 
@@ -190,7 +194,12 @@ void TabView::paintProgressLines(QPainter &painter, const SongView &s)
 
 void TabView::drawProgressLines()
 {
-    for (const ViewLine &l : progressLines(tabView, song())) {
+    const SongView s = song();
+    if (pagingDue(tabView, s)) {
+        invalidateNoteStrip();
+        return;
+    }
+    for (const ViewLine &l : progressLines(tabView, s)) {
         if (l.x0 == l.x1)
             continue;
         update(QRect(QPoint(std::min(l.x0, l.x1), l.y0), QPoint(std::max(l.x0, l.x1), l.y0)));

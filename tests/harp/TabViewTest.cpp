@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,9 @@ QApplication &app()
     static int argc = 1;
     static char name[] = "harp_tabview_test";
     static char *argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit Qt's own statics are gone before a static application would be.
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
 }
 
 QColor rgb(NoteBrush kind)
@@ -232,6 +236,82 @@ TEST_F(TabViewTest, WithoutADivisionOnlyTheFrameIsDrawn)
     view->drawProgressLines();
     view->selectNoteAt(QPoint(b.left + 5, b.top + 2));
     EXPECT_EQ(beeps, 1);
+}
+
+// Records the regions Qt asks the view to paint.
+class RecordingView : public TabView {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted += event->region();
+        TabView::paintEvent(event);
+    }
+};
+
+bool covers(const QRegion &region, const QRect &rect) { return (QRegion(rect) - region).isEmpty(); }
+
+QRect qrect(const NoteRect &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+TEST_F(TabViewTest, DrawingOutsideAPaintRepaintsJustThePixelsConcerned)
+{
+    view.reset();
+    auto *recorder = new RecordingView;
+    view.reset(recorder);
+    recorder->setSongSource([this] { return song; });
+    recorder->resize(640, 400);
+    recorder->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder));
+    resetTimeWindow();
+    recorder->update();
+    QApplication::processEvents();
+    ASSERT_EQ(tabView.viewStart, 0);
+    ASSERT_GT(tabView.noteBoxHeight, 0);
+
+    // The bend note sounds: its box, its text and the '#' above it are repainted, not more.
+    song.songPosition = 150;
+    recorder->painted = QRegion();
+    recorder->drawNote(3);
+    QApplication::processEvents();
+    const NoteLook look = noteLook(tabView, song, 3, displayNotes[3]);
+    ASSERT_EQ(look.accidental, '#');
+    EXPECT_TRUE(covers(recorder->painted, qrect(look.box)));
+    EXPECT_TRUE(covers(recorder->painted,
+                       QRect(look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2, 4, 4)));
+    EXPECT_FALSE(recorder->painted.contains(QPoint(600, 100)));
+
+    // Progress: the two lines from the left edge to the position.
+    recorder->painted = QRegion();
+    recorder->drawProgressLines();
+    QApplication::processEvents();
+    const int x = progressX(tabView, song);
+    EXPECT_TRUE(covers(recorder->painted, QRect(0, tabView.geometry.rulerY + 1, x, 1)));
+    EXPECT_TRUE(covers(recorder->painted, QRect(0, 30, x, 1)));
+    EXPECT_FALSE(recorder->painted.contains(QPoint(x + 2, 30)));
+
+    // A note drawn when the next paint will page repaints the whole strip.
+    song.songPosition = 1000;
+    recorder->painted = QRegion();
+    recorder->drawNote(3);
+    QApplication::processEvents();
+    EXPECT_EQ(tabView.viewStart, 960);
+    EXPECT_TRUE(covers(recorder->painted, qrect(noteStripRect(tabView.geometry))));
+
+    // So does any other small repaint that pages the view (an uncovered corner, say).
+    song.songPosition = 2000;
+    recorder->painted = QRegion();
+    recorder->repaint(QRect(600, 100, 5, 5));
+    EXPECT_EQ(tabView.viewStart, 1968);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return covers(recorder->painted, qrect(noteStripRect(tabView.geometry))); }, 2000));
+
+    // The free function reaches the registered view.
+    recorder->painted = QRegion();
+    invalidateNoteStrip();
+    QApplication::processEvents();
+    EXPECT_TRUE(covers(recorder->painted, qrect(noteStripRect(tabView.geometry))));
 }
 
 } // namespace

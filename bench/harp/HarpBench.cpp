@@ -1,0 +1,98 @@
+// The costs of the tablature: building the note list of a full slot (two passes plus the
+// searches for note ends, every event read through the library's copy-out call), finding the
+// first visible note at the end of a long song, and one whole paint of a dense page.
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "TabLayout.h"
+#include "TabView.h"
+#include "zentrax.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using namespace qorvina::harp;
+
+// A slot filled to the library's limit with alternating note-ons and note-offs, keys walking
+// over the C harp's range, a sixteenth note each at division 96.
+void fillFullSlot()
+{
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[0] = ZX_MAX_SLOT_EVENTS;
+    MIDIALLOCMEMORY(caps.data());
+    MIDISETFILEFORMAT(1);
+    const int notes = ZX_MAX_SLOT_EVENTS / 2;
+    for (int i = 0; i < notes; ++i) {
+        const int16_t key = static_cast<int16_t>(60 + (i * 5) % 37);
+        MIDIADDTRACKEVENT(0, 0, i * 24, 0x90, key, 90);
+        MIDIADDTRACKEVENT(0, 0, i * 24 + 20, 0x80, key, 0);
+    }
+}
+
+void BM_BuildDisplayNotesFullSlot(benchmark::State &state)
+{
+    fillFullSlot();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildDisplayNotes(0));
+    state.counters["notes"] = displayNoteCount;
+    state.counters["events"] = trackEventCount;
+    freeDisplayNotes();
+    MIDIFREEMEMORY();
+}
+BENCHMARK(BM_BuildDisplayNotesFullSlot)->Unit(benchmark::kMillisecond);
+
+void BM_FirstVisibleNoteAtTheEndOfTheSong(benchmark::State &state)
+{
+    fillFullSlot();
+    buildDisplayNotes(0);
+    TabViewState view;
+    SongView song{displayNotes[displayNoteCount - 1].startTick, 96, false, false};
+    setViewGeometry(view, 0, 0, 1280, 600, 96);
+    pageTimeWindow(view, song);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(visibleNotes(view, displayNotes, displayNoteCount));
+    freeDisplayNotes();
+    MIDIFREEMEMORY();
+}
+BENCHMARK(BM_FirstVisibleNoteAtTheEndOfTheSong)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintADensePage(benchmark::State &state)
+{
+    fillFullSlot();
+    buildDisplayNotes(0);
+    TabView view;
+    const SongView song{12000, 96, false, false};
+    view.setSongSource([&] { return song; });
+    view.setViewGeometry(0, 0, 1280, 600);
+    QImage image(1280, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        view.paintView(p);
+    }
+    state.counters["drawn"] = benchmark::Counter(
+        visibleNotes(tabView, displayNotes, displayNoteCount).end - tabView.firstVisibleNote);
+    freeDisplayNotes();
+    MIDIFREEMEMORY();
+}
+BENCHMARK(BM_PaintADensePage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    buildTabTable();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
