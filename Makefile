@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The ThreadSanitizer pass of `make test`: the engine's and the services' tests only.
 TSAN_BUILD   ?= build-tsan
-TSAN_TARGETS ?= mm_test
+TSAN_TARGETS ?= mm_test engine_test engine_stress_test
 
 .PHONY: deps configure build test tsan run bench clean install examples
 

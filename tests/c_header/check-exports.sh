@@ -15,9 +15,8 @@ for name in $actual; do
         *) echo "unexpected export: $name"; status=1 ;;
     esac
 done
-# The track store's eight are required; the engine's ten join them when it lands.
-required="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MIDIGETTRACKLENGTH
-MIDIRESETTRACKS MIDISETFILEFORMAT MIDITRANSPOSETRACK"
+# Every one of the 18 must be there.
+required="$expected"
 for name in $required; do
     echo "$actual" | grep -qx "$name" || { echo "missing export: $name"; status=1; }
 done
