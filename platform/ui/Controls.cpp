@@ -144,7 +144,7 @@ void ImageButton::resizeEvent(QResizeEvent *e)
 {
     QToolButton::resizeEvent(e);
     // The picture fills the button inside its 3-D border.
-    const int side = std::max(1, std::min(width(), height()) - 6);
+    const int side = std::max(1, std::min(width(), height()) - 4);
     setIconSize(QSize(side, side));
 }
 

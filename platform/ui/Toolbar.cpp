@@ -46,6 +46,8 @@ void CSimToolbar::setBackground(const QColor &colour)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);
+    // Inside a QToolBar a widget inherits the bar's button role; the surface is a window.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     if (m_bar) {
         m_bar->setPalette(p);

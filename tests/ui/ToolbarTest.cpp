@@ -85,3 +85,18 @@ TEST(Toolbar, AMissingTemplateShowsTheStopBoxAndDocksNothing)
     EXPECT_EQ(sinks.boxes[0].icon, MessageIcon::Stop);
     delete bar;
 }
+
+TEST(Toolbar, ItsBackgroundColourFillsTheSurfaceInsideTheBar)
+{
+    QMainWindow frame;
+    auto *bar = new Bar(qorvina::test::bar);
+    ASSERT_TRUE(bar->createBar(&frame, Qt::TopToolBarArea));
+    bar->setBackground(QColor(192, 192, 192));
+    frame.resize(400, 200);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QImage shot = frame.grab().toImage();
+    // The bottom-right corner of the surface holds no control.
+    const QPoint corner = bar->mapTo(&frame, QPoint(bar->width() - 3, bar->height() - 3));
+    EXPECT_EQ(shot.pixelColor(corner), QColor(192, 192, 192));
+}

@@ -1,0 +1,38 @@
+#include "AppResources.h"
+
+namespace qorvina::res {
+namespace {
+
+using ui::MenuItem;
+using ui::MenuPopup;
+
+constexpr MenuItem fileItems[] = {
+    {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"&Save", cmd::FileSave},
+    {"Save &As...", cmd::FileSaveAs}, {"&Close", cmd::FileClose}, {nullptr, 0},
+    {"E&xit", cmd::Exit},
+};
+constexpr MenuItem viewItems[] = {
+    {"Harp &Layout", cmd::HarpLayout},
+    {"&Statistics", cmd::Statistics},
+};
+constexpr MenuItem playerItems[] = {
+    {"&Play", cmd::Play},          {"&Stop", cmd::Stop},          {"&Rewind", cmd::Rewind},
+    {nullptr, 0},                  {"Pr&ev Song", cmd::PrevSong}, {"&Next Song", cmd::NextSong},
+    {"Play &List", cmd::PlayList}, {nullptr, 0},                  {"Reset &MIDI", cmd::ResetMidi},
+};
+constexpr MenuItem musicItems[] = {{"&Transpose", cmd::Transpose}};
+constexpr MenuItem optionItems[] = {{"Show &Notes", cmd::ShowNotes}, {"&Loop", cmd::Loop}};
+constexpr MenuItem setupItems[] = {{"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}};
+constexpr MenuItem helpItems[] = {{"&About", cmd::About}};
+
+constexpr MenuPopup menu2[] = {
+    {"&File", fileItems},       {"&View", viewItems},     {"&Player", playerItems},
+    {"&Music", musicItems},     {"&Options", optionItems}, {"&Setup", setupItems},
+    {"&Help", helpItems},
+};
+
+} // namespace
+
+std::span<const ui::MenuPopup> mainMenu() { return menu2; }
+
+} // namespace qorvina::res

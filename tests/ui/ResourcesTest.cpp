@@ -1,0 +1,221 @@
+#include "AppResources.h"
+#include "Dialog.h"
+#include "Form.h"
+#include "Menus.h"
+#include "Resources.h"
+#include "Toolbar.h"
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <set>
+
+using namespace qorvina;
+using ui::ControlKind;
+
+namespace {
+
+struct Installed {
+    Installed() { res::install(); }
+    ~Installed() { ui::setResources({}); }
+};
+
+// A bare surface to build any template on, dialog or toolbar alike.
+class Surface : public QWidget, public ui::CSimForm
+{
+public:
+    explicit Surface(const char *name) : CSimForm(std::string_view(name)) {}
+    bool build() { return buildOnto(this); }
+};
+
+// Whether the built widget is of the kind the template asks for.
+bool hasKind(QWidget *w, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Static:
+    case ControlKind::BlackFrame:
+    case ControlKind::GroupBox: return ui::CSimStatic(w).isValid();
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: return qobject_cast<QPushButton *>(w) != nullptr;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: return ui::CSimButton(w).isValid() && ui::CSimButton(w).button()->isCheckable();
+    case ControlKind::ListBox: return ui::CSimListBox(w).isValid();
+    case ControlKind::ComboBox: return ui::CSimComboBox(w).isValid();
+    case ControlKind::Edit: return ui::CSimEdit(w).isValid();
+    case ControlKind::HScrollBar: return ui::CSimScrollBar(w).isValid() && ui::CSimScrollBar(w).bar()->orientation() == Qt::Horizontal;
+    case ControlKind::VScrollBar: return ui::CSimScrollBar(w).isValid() && ui::CSimScrollBar(w).bar()->orientation() == Qt::Vertical;
+    case ControlKind::ImageButton: return ui::CSimImageButton(w).isValid();
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ResourceTemplates, AllSevenAreSoundAndFoundByName)
+{
+    const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
+                                        "HARPLAYOUT",     "MIDISETUP",  "TDIALOG"};
+    std::set<std::string> have;
+    Installed installed;
+    for (const ui::DialogTemplate &t : res::dialogTemplates()) {
+        have.insert(t.name);
+        EXPECT_EQ(ui::findDialog(t.name), &t);
+        // Every control inside its dialog, every number used once.
+        for (const std::string &problem : ui::templateProblems(t))
+            ADD_FAILURE() << problem;
+        EXPECT_STREQ(t.fontFace, "Helv");
+        EXPECT_EQ(t.pointSize, 8);
+    }
+    EXPECT_EQ(have, want);
+    EXPECT_EQ(res::dialogTemplate("NOSUCH"), nullptr);
+}
+
+TEST(ResourceTemplates, EachBuildsWithEveryControlInPlaceAndOfItsKind)
+{
+    Installed installed;
+    for (const ui::DialogTemplate &t : res::dialogTemplates()) {
+        Surface s(t.name);
+        ASSERT_TRUE(s.build()) << t.name;
+        const ui::DialogUnits u = s.dialogUnits();
+        EXPECT_EQ(s.size(), u.toPixels(QSize(t.cx, t.cy))) << t.name;
+        for (const ui::ControlTemplate &c : t.controls) {
+            QWidget *w = s.controlWidget(c.id);
+            ASSERT_NE(w, nullptr) << t.name << " " << c.id;
+            EXPECT_TRUE(hasKind(w, c.kind)) << t.name << " " << c.id;
+            EXPECT_EQ(w->pos(), u.toPixels(QPoint(c.x, c.y))) << t.name << " " << c.id;
+            EXPECT_TRUE(s.rect().contains(w->geometry())) << t.name << " " << c.id;
+            if (c.kind == ControlKind::ImageButton) {
+                EXPECT_FALSE(ui::CSimImageButton(w).image().isNull()) << t.name << " " << c.id << " " << c.image;
+            }
+        }
+    }
+}
+
+TEST(ResourceTemplates, TransposeDialogGreysOutAllButItsWorkingControls)
+{
+    const ui::DialogTemplate *t = res::dialogTemplate("TDIALOG");
+    ASSERT_NE(t, nullptr);
+    const std::set<int> working = {10069, 10070, 1, 2, 114};
+    for (const ui::ControlTemplate &c : t->controls)
+        EXPECT_EQ(!(c.style & ui::CsDisabled), working.count(c.id) == 1) << c.id;
+    EXPECT_EQ(t->controls.size(), 19u);
+}
+
+TEST(ResourceTemplates, HarpLayoutHasAButtonForEveryHoleAndBendInItsColumn)
+{
+    const ui::DialogTemplate *t = res::dialogTemplate("HARPLAYOUT");
+    ASSERT_NE(t, nullptr);
+    // Blow and draw buttons of hole h: ids 10000 + 2(h-1) (+1), except hole 7, whose
+    // draw comes first (10012) and blow second (10013).
+    for (int h = 1; h <= 10; ++h) {
+        const int first = 10000 + 2 * (h - 1);
+        const int blow = h >= 7 ? first + 1 : first, draw = h >= 7 ? first : first + 1;
+        for (auto [id, y] : {std::pair{blow, 31}, std::pair{draw, 48}}) {
+            const ui::ControlTemplate *c = t->find(id);
+            ASSERT_NE(c, nullptr) << id;
+            EXPECT_EQ(c->x, 5 + 20 * (h - 1)) << id;
+            EXPECT_EQ(c->y, y) << id;
+            EXPECT_EQ(QSize(c->cx, c->cy), QSize(20, 15)) << id;
+        }
+    }
+    int bends = 0;
+    for (const ui::ControlTemplate &c : t->controls)
+        if (c.id >= 10030 && c.id <= 10041) {
+            ++bends;
+            EXPECT_EQ((c.x - 5) % 20, 0) << c.id;
+            EXPECT_EQ(QSize(c.cx, c.cy), QSize(20, 10)) << c.id;
+        }
+    EXPECT_EQ(bends, 12);
+}
+
+TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
+{
+    QMenuBar bar;
+    const auto actions = ui::buildMenuBar(&bar, res::mainMenu());
+    QStringList lines;
+    for (QAction *popup : bar.actions()) {
+        QStringList items;
+        for (QAction *a : popup->menu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text() + "=" + QString::number(a->data().toInt()));
+        lines << popup->text() + ": " + items.join(' ');
+    }
+    const QStringList want = {
+        "&File: &New=4000 &Open=10022 &Save=4001 Save &As...=4002 &Close=4003 - E&xit=10084",
+        "&View: Harp &Layout=10082 &Statistics=10081",
+        "&Player: &Play=10023 &Stop=10024 &Rewind=10025 - Pr&ev Song=10094 &Next Song=10095 "
+        "Play &List=10096 - Reset &MIDI=10093",
+        "&Music: &Transpose=10085",
+        "&Options: Show &Notes=10086 &Loop=10092",
+        "&Setup: &Midi Setup=10087 &Sound Setup=10088",
+        "&Help: &About=10089",
+    };
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(actions.size(), 21);
+    ASSERT_TRUE(actions.contains(10092));
+    EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
+    EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";
+}
+
+TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
+{
+    Installed installed;
+    EXPECT_FALSE(ui::loadString(1712)) << "the hint line's idle text is missing on purpose";
+    int prompts = 0;
+    for (int id = 1713; id <= 1752; ++id)
+        if (const auto s = ui::loadString(id)) {
+            ++prompts;
+            EXPECT_FALSE(s->isEmpty()) << id;
+            EXPECT_LT(s->size(), 80) << id << ": a prompt fits the hint line's 80 characters";
+        }
+    EXPECT_EQ(prompts, 37);
+    EXPECT_EQ(ui::loadString(1713), ui::loadString(1718));
+    EXPECT_EQ(*ui::loadString(1722), "Open MIDI Files (multiple selection)");
+    EXPECT_EQ(*ui::loadString(1737), "Activate the window associated with the application-specified hot key.");
+    EXPECT_EQ(*ui::loadString(4001), "Cannot create dialog box ");
+    EXPECT_EQ(*ui::loadString(4005), "Cannot create window ");
+    EXPECT_EQ(ui::kitErrorText(4001, "PLAYLISTDLG"), "Cannot create dialog box  PLAYLISTDLG");
+}
+
+TEST(ResourceIcons, EveryPictureDrawsAtToolbarAndIconSizes)
+{
+    const QStringList names = res::iconNames();
+    EXPECT_EQ(names.size(), 12);
+    for (const QString &name : names) {
+        const QIcon icon = res::icon(name.toStdString());
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        for (QSize size : {QSize(22, 20), QSize(16, 16), QSize(64, 64)}) {
+            QImage img(size, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            icon.paint(&p, img.rect());
+            p.end();
+            int opaque = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    opaque += qAlpha(img.pixel(x, y)) > 128;
+            // A drawing covers a fair part of its square, never all of it.
+            const int area = size.width() * size.height();
+            EXPECT_GT(opaque, area / 10) << name.toStdString() << " " << size.width();
+            EXPECT_LT(opaque, area) << name.toStdString() << " " << size.width();
+        }
+    }
+    EXPECT_TRUE(res::icon("TBNOTHING").isNull());
+}
+
+TEST(ResourceToolbars, BothToolbarsDockOnAFrameWithTheirPictures)
+{
+    Installed installed;
+    QMainWindow frame;
+    auto *top = new ui::CSimToolbar("TOPTOOLBAR");
+    auto *bottom = new ui::CSimToolbar("BOTTOMTOOLBAR2");
+    ASSERT_TRUE(top->createBar(&frame, Qt::TopToolBarArea));
+    ASSERT_TRUE(bottom->createBar(&frame, Qt::BottomToolBarArea));
+    EXPECT_EQ(frame.toolBarArea(top->toolBar()), Qt::TopToolBarArea);
+    EXPECT_EQ(frame.toolBarArea(bottom->toolBar()), Qt::BottomToolBarArea);
+    for (int id : {10023, 10024, 10025, 10094, 10095, 10096})
+        EXPECT_FALSE(bottom->control<ui::CSimImageButton>(id).image().isNull()) << id;
+}
