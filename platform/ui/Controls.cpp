@@ -171,6 +171,16 @@ QWidget *ifStatic(QWidget *w) { return isStaticWidget(w) ? w : nullptr; }
 
 } // namespace
 
+int controlIdOf(const QWidget *w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        const QVariant id = w->property(ControlIdProperty);
+        if (id.isValid())
+            return id.toInt();
+    }
+    return 0;
+}
+
 int CSimControl::id() const { return m_w ? m_w->property(ControlIdProperty).toInt() : 0; }
 
 void CSimControl::setText(const QString &text) const

@@ -208,4 +208,9 @@ public:
 /// The property that carries a control's number on its widget.
 inline constexpr const char *ControlIdProperty = "qorvinaControlId";
 
+/// The number of the template control that w is or is part of (a list's viewport, the
+/// inside of a drop-down list), or 0 when w belongs to no control (a dialog or toolbar
+/// surface, any other window).
+int controlIdOf(const QWidget *w);
+
 } // namespace qorvina::ui

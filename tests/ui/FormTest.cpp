@@ -47,6 +47,12 @@ TEST(Form, EveryControlIsFoundByNumberAtItsConvertedPlace)
     }
     EXPECT_EQ(dlg.controlIds().size(), std::size(qorvina::test::everyKindControls));
     EXPECT_EQ(dlg.controlWidget(999), nullptr);
+
+    // What the pointer can be over: a control, a part of one, or the bare surface.
+    EXPECT_EQ(controlIdOf(dlg.controlWidget(101)), 101);
+    EXPECT_EQ(controlIdOf(dlg.control<CSimListBox>(107).list()->viewport()), 107);
+    EXPECT_EQ(controlIdOf(&dlg), 0);
+    EXPECT_EQ(controlIdOf(nullptr), 0);
 }
 
 TEST(Form, TypedAccessorsMatchTheControlsKind)
