@@ -205,6 +205,11 @@ public:
     void setReadOnly(bool on) const;
 };
 
+/// Names for the kinds that share an accessor.
+using CSimGroupBox = CSimStatic;
+using CSimCheckBox = CSimButton;
+using CSimRadioButton = CSimButton;
+
 /// The property that carries a control's number on its widget.
 inline constexpr const char *ControlIdProperty = "qorvinaControlId";
 

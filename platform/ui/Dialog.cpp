@@ -1,7 +1,5 @@
 #include "Dialog.h"
 
-#include <QScreen>
-
 namespace qorvina::ui {
 namespace {
 
