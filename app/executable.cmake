@@ -1,0 +1,4 @@
+# The qorvina program: the app libraries on top of libzentrax.
+add_executable(qorvina ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(qorvina PRIVATE qorvina_shell_core qorvina_midifile qorvina_harp zentrax)
+install(TARGETS qorvina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

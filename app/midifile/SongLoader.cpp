@@ -1,0 +1,272 @@
+#include "SongLoader.h"
+
+#include "DisplayNotes.h"
+#include "Notify.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+// The playback engine's stop and seek are weak references while libzentrax may still
+// be built without its engine: the loader then simply has no playback to stop.
+// TEMPORARY: becomes plain calls once the engine exports are in the library.
+#pragma weak MIDISTOPPLAY
+#pragma weak MIDISEEKPLAY
+
+namespace qorvina::midifile {
+
+int16_t loadedTrackCount = 0;
+int32_t songLength = 0;
+int32_t skippedEventCount = 0;
+int32_t tempoEventCount = 0;
+std::array<uint8_t, kSlotCount> channelPrograms{};
+std::array<std::string, kSlotCount> trackLabels{};
+std::array<int32_t, kSlotCount> slotEventCounts{};
+int16_t selectedTrack = 0;
+FileByteSource midiFileHandle;
+
+EventCountReader countReader;
+SongLoadReader songReader;
+
+namespace {
+
+// The player's ticks per beat are divided by 4 for its steps: a division below 4
+// cannot be timed, and a negative one is SMPTE time, which this version does not play.
+constexpr int16_t kSmallestDivision = 4;
+
+void stopPlayback(ui::WindowId window)
+{
+    if (&MIDISTOPPLAY != nullptr)
+        MIDISTOPPLAY(static_cast<int16_t>(window));
+    if (&MIDISEEKPLAY != nullptr)
+        MIDISEEKPLAY(window, 0);
+}
+
+std::string lowerAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string format(const char *fmt, int a)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, fmt, a);
+    return text;
+}
+
+} // namespace
+
+// ---- The counting pass
+
+int16_t EventCountReader::onChannelMessage(int16_t, int16_t channel, int16_t, int16_t)
+{
+    if (format == 0) {
+        if (channel >= 0 && channel < kSlotCount)
+            ++slotEventCounts[static_cast<std::size_t>(channel)];
+    } else if (format == 1) {
+        if (trackIndex >= 0 && trackIndex < kSlotCount)
+            ++slotEventCounts[static_cast<std::size_t>(trackIndex)];
+    }
+    return 0;
+}
+
+// Tempo records of every track go to slot 0.
+int16_t EventCountReader::onTempo(int32_t)
+{
+    ++slotEventCounts[0];
+    return 0;
+}
+
+int16_t EventCountReader::onWarning(const char *)
+{
+    sawUnexpectedBytes = 1;
+    return 0;
+}
+
+// ---- The storing pass
+
+int16_t SongLoadReader::onHeader(int16_t fileFormat, int16_t, int16_t)
+{
+    MIDISETFILEFORMAT(fileFormat);
+    return 0;
+}
+
+int16_t SongLoadReader::onTrackStart()
+{
+    if (trackIndex < kSlotCount)
+        ++loadedTrackCount;
+    if (trackIndex == 0) {
+        MIDIRESETTRACKS();
+        channelPrograms.fill(0);
+        trackLabels.fill("?");
+    }
+    return 0;
+}
+
+int16_t SongLoadReader::onMetaEvent(int16_t type, int16_t length, const uint8_t *data)
+{
+    // Sequence or track name, and instrument name: the last one of a track wins.
+    if ((type == 3 || type == 4) && trackIndex >= 0 && trackIndex < kSlotCount && format == 1) {
+        const auto n = static_cast<std::size_t>(std::min<int>(length, kTrackNameLength));
+        const char *text = reinterpret_cast<const char *>(data);
+        trackLabels[static_cast<std::size_t>(trackIndex)].assign(text, strnlen(text, n));
+    }
+    return 0;
+}
+
+int16_t SongLoadReader::onChannelMessage(int16_t type, int16_t channel, int16_t data1,
+                                         int16_t data2)
+{
+    const int16_t result = MIDIADDTRACKEVENT(trackIndex, channel, currentTime, type, data1, data2);
+    if (result == ZX_OK)
+        songLength = std::max(songLength, currentTime);
+    else if (result == ZX_ERR_SLOT_FULL)
+        ++skippedEventCount;
+    return 0;
+}
+
+int16_t SongLoadReader::onProgram(int16_t channel, int16_t program)
+{
+    if (channel >= 0 && channel < kSlotCount)
+        channelPrograms[static_cast<std::size_t>(channel)] = static_cast<uint8_t>(program);
+    return 0;
+}
+
+int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
+{
+    if (tempo == -1)
+        tempo = microsPerQuarter;
+    MIDIADDTRACKEVENT(trackIndex, ZX_TEMPO_MARK, currentTime, ZX_TEMPO_MARK,
+                      static_cast<int16_t>(microsPerQuarter >> 16),
+                      static_cast<int16_t>(microsPerQuarter & 0xFFFF));
+    ++tempoEventCount;
+    return 0;
+}
+
+// ---- Loading
+
+int16_t LoadMidiFile(const std::string &path)
+{
+    loadedTrackCount = 0;
+    if (!midiFileHandle.open(path)) {
+        ui::messageBox("Error opening file!", "LoadMidiFile");
+        return -1;
+    }
+
+    // Counting pass.
+    loadedTrackCount = 0;
+    songLength = 0;
+    skippedEventCount = 0;
+    MIDIFREEMEMORY();
+    slotEventCounts.fill(0);
+    countReader.sawUnexpectedBytes = 0;
+    const int16_t counted = countReader.read();
+    if (counted == -1)
+        ui::messageBox("File Error, file truncated", "Warning", ui::MessageIcon::Exclamation);
+    if (countReader.sawUnexpectedBytes)
+        ui::messageBox("Some unexpected bytes appered", "Warning", ui::MessageIcon::Exclamation);
+    midiFileHandle.close();
+
+    if (MIDIALLOCMEMORY(slotEventCounts.data()) != ZX_OK)
+        return -1;
+
+    // Storing pass: the same bytes, so every record offered fits its slot.
+    midiFileHandle.open(path); // when this fails the pass reads nothing
+    loadedTrackCount = 0;
+    songLength = 0;
+    skippedEventCount = 0;
+    tempoEventCount = 0;
+    songReader.tempo = -1;
+    songReader.read();
+    if (songReader.tempo == -1)
+        songReader.tempo = 500000;
+    midiFileHandle.close();
+
+    if (skippedEventCount > 0)
+        ui::messageBox(format("%d messages skipped for memory reasons!", skippedEventCount),
+                       "Load Message");
+    return 0;
+}
+
+std::vector<std::string> buildTrackList()
+{
+    std::vector<std::string> items;
+    selectedTrack = -1;
+    for (int s = 0; s < kSlotCount; ++s) {
+        const int16_t n = MIDIGETTRACKLENGTH(static_cast<int16_t>(s));
+        std::string &label = trackLabels[static_cast<std::size_t>(s)];
+        char text[128];
+        if (n <= 0)
+            std::snprintf(text, sizeof text, "Channel %2d: Off", s);
+        else if (songReader.format == 0)
+            std::snprintf(text, sizeof text, "Channel %2d: On (Prog %d)", s,
+                          channelPrograms[static_cast<std::size_t>(s)]);
+        else
+            std::snprintf(text, sizeof text, "Channel %2d: On (%s)", s, label.c_str());
+        // The slot that holds only the tempo map is not the one to show.
+        if (n > 0 && selectedTrack == -1 && n > tempoEventCount)
+            selectedTrack = static_cast<int16_t>(s);
+        label = text;
+        items.push_back(label);
+    }
+    if (selectedTrack == -1)
+        selectedTrack = 0;
+    return items;
+}
+
+int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths,
+                       int16_t &cursor)
+{
+    if (cursor < 0 || static_cast<std::size_t>(cursor) >= paths.size())
+        return 0;
+    const std::string path = paths[static_cast<std::size_t>(cursor)];
+    ++cursor;
+    const std::string name = std::filesystem::path(path).stem().string();
+
+    stopPlayback(window.windowId());
+    window.setSongPosition(0);
+
+    // Forget what belongs to the old song.
+    harp::resetTimeWindow();
+    harp::displayNoteCount = 0;
+    harp::noteSearchIndex = 0;
+    window.clearPositionDisplays();
+    harp::clearSelection();
+
+    window.setBusyCursor(true);
+    if (LoadMidiFile(path) != 0) {
+        window.setTrackList({"Midi File not loaded"});
+        window.selectTrack(0);
+        ui::messageBox("Cannot load file", "", ui::MessageIcon::None, window.windowId());
+    }
+
+    if (loadedTrackCount <= 0) {
+        window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
+    } else if (songReader.format > 1 || songReader.division < kSmallestDivision) {
+        ui::messageBox("Invalid Format for this version", "LoadMidiFile", ui::MessageIcon::None,
+                       window.windowId());
+        loadedTrackCount = 0;
+        window.setBusyCursor(false);
+        return 0;
+    } else {
+        window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));
+        window.setTrackList(buildTrackList());
+        window.setSongPosition(0);
+        window.selectTrack(selectedTrack);
+        harp::buildDisplayNotes(selectedTrack);
+        window.setScrollRange(songLength / songReader.division + 1);
+        window.updateTempoDisplay();
+    }
+
+    window.setBusyCursor(false);
+    window.repaintNoteStrip();
+    return 1;
+}
+
+} // namespace qorvina::midifile

@@ -1,0 +1,88 @@
+// Loading a song: the file is read twice, once to count the records each track slot
+// needs and once to store them in the player's track store, sized exactly in between.
+// Leaves the song state that playback, the view and the track list work from.
+#pragma once
+
+#include "FileByteSource.h"
+#include "MidiFileReader.h"
+#include "SongWindow.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qorvina::midifile {
+
+/// The program's title, first part of every window title.
+inline constexpr char kApplicationTitle[] = "Qorvina 0.6beta";
+inline constexpr int kSlotCount = 16;
+/// Track names are shown cut to this many characters.
+inline constexpr int kTrackNameLength = 30;
+
+// ---- Song state
+
+/// Track chunks 0..15 the storing pass started; 0 = no song loaded.
+extern int16_t loadedTrackCount;
+/// Largest time (ticks) of the channel messages stored; 0 when none.
+extern int32_t songLength;
+/// Channel messages the store refused because their slot was full. 32 bits, so that
+/// any number of refusals is reported truly.
+extern int32_t skippedEventCount;
+/// Tempo events met by the storing pass.
+extern int32_t tempoEventCount;
+/// Per MIDI channel, the program of its last program change; 0 when none.
+extern std::array<uint8_t, kSlotCount> channelPrograms;
+/// Per slot: while loading the track's name (format 1) or "?"; afterwards the text of
+/// the slot's item in the track list.
+extern std::array<std::string, kSlotCount> trackLabels;
+/// Per slot, the records the counting pass found: the capacities of the track store.
+extern std::array<int32_t, kSlotCount> slotEventCounts;
+/// The slot shown in the track list, whose notes are drawn and which playback monitors.
+extern int16_t selectedTrack;
+/// The file the current pass reads.
+extern FileByteSource midiFileHandle;
+
+/// The counting pass: records per slot.
+class EventCountReader final : public DirectMidiFileReader<EventCountReader> {
+public:
+    int16_t readByte() override { return static_cast<int16_t>(midiFileHandle.get()); }
+    int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2) override;
+    int16_t onTempo(int32_t microsPerQuarter) override;
+    int16_t onWarning(const char *text) override;
+
+    /// Set when a stray byte was met in a track.
+    int16_t sawUnexpectedBytes = 0;
+};
+
+/// The storing pass: channel messages and tempo events into the track store. Its
+/// format, division and tempo are the song's after a load.
+class SongLoadReader final : public DirectMidiFileReader<SongLoadReader> {
+public:
+    int16_t readByte() override { return static_cast<int16_t>(midiFileHandle.get()); }
+    int16_t onHeader(int16_t format, int16_t trackCount, int16_t division) override;
+    int16_t onTrackStart() override;
+    int16_t onMetaEvent(int16_t type, int16_t length, const uint8_t *data) override;
+    int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2) override;
+    int16_t onProgram(int16_t channel, int16_t program) override;
+    int16_t onTempo(int32_t microsPerQuarter) override;
+};
+
+extern EventCountReader countReader;
+extern SongLoadReader songReader;
+
+/// Reads the file at path into the track store. 0 when the store was allocated and the
+/// storing pass ran; -1 when the file cannot be opened or the store cannot be had.
+int16_t LoadMidiFile(const std::string &path);
+
+/// Loads the play-list entry at cursor and moves the cursor one further. 0 when the
+/// cursor is at or past the end (nothing done) or the file's format was refused; 1
+/// after any other attempt, successful or not.
+int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths,
+                       int16_t &cursor);
+
+/// Fills the track list from the track store (16 items, one per slot) and chooses
+/// selectedTrack; returns the items, which are also left in trackLabels.
+std::vector<std::string> buildTrackList();
+
+} // namespace qorvina::midifile

@@ -1,0 +1,41 @@
+// SongWindow: everything of the main window that loading a song touches. The Qt main
+// window implements it; the command-line tablature and the tests implement it without
+// any display.
+#pragma once
+
+#include "Notify.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qorvina::midifile {
+
+class SongWindow {
+public:
+    virtual ~SongWindow() = default;
+
+    /// The window's handle: the owner of the loader's message boxes and the window the
+    /// player reports to.
+    virtual ui::WindowId windowId() const = 0;
+    virtual void setTitle(const std::string &title) = 0;
+    /// Replaces every item of the transport toolbar's track list.
+    virtual void setTrackList(const std::vector<std::string> &items) = 0;
+    /// Selects item index of the track list.
+    virtual void selectTrack(int index) = 0;
+    /// Sets the horizontal scroll bar to the range 0..maximum and to position 0, redrawn.
+    virtual void setScrollRange(int32_t maximum) = 0;
+    /// Sets the window's playback position (ticks) without playing.
+    virtual void setSongPosition(int32_t ticks) = 0;
+    /// Shows (true) or takes back (false) the wait cursor.
+    virtual void setBusyCursor(bool busy) = 0;
+    /// Shows the song's tempo in the transport toolbar.
+    virtual void updateTempoDisplay() = 0;
+    /// Empties the note display and the beat counter and releases the highlighted holes
+    /// of the Harp Layout dialog.
+    virtual void clearPositionDisplays() = 0;
+    /// Has the tablature strip repainted.
+    virtual void repaintNoteStrip() = 0;
+};
+
+} // namespace qorvina::midifile

@@ -1,0 +1,257 @@
+#include "TabCommand.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
+#include "Notify.h"
+#include "PlayList.h"
+#include "SongLoader.h"
+#include "TabLayout.h"
+
+#include <charconv>
+#include <cstdio>
+#include <strings.h>
+
+namespace qorvina::shell {
+namespace {
+
+// A window without a display: it keeps what the load shows so that it can be printed.
+class TextSongWindow final : public midifile::SongWindow {
+public:
+    ui::WindowId windowId() const override { return 0; }
+    void setTitle(const std::string &t) override { title = t; }
+    void setTrackList(const std::vector<std::string> &items) override
+    {
+        trackList = items;
+        selected = -1;
+    }
+    void selectTrack(int index) override { selected = index; }
+    void setScrollRange(int32_t) override {}
+    void setSongPosition(int32_t) override {}
+    void setBusyCursor(bool) override {}
+    void updateTempoDisplay() override {}
+    void clearPositionDisplays() override {}
+    void repaintNoteStrip() override {}
+
+    std::string title = midifile::kApplicationTitle;
+    std::vector<std::string> trackList;
+    int selected = -1;
+};
+
+struct TabOptions {
+    int key = 5;     // index into harpKeyTable, C
+    int octave = 5;
+    int track = -1;  // -1: the slot the load chose
+    bool notes = false;
+    std::string file;
+};
+
+bool parseInt(const std::string &s, int low, int high, int &value)
+{
+    int v = 0;
+    const char *end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || p != end || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+int keyIndex(const std::string &name)
+{
+    for (int i = 0; i < harp::kKeyCount; ++i)
+        if (strcasecmp(name.c_str(), harp::harpKeyTable[i].name) == 0)
+            return i;
+    return -1;
+}
+
+// Parses the arguments after --tab; an error text when they are not usable.
+std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
+{
+    bool onlyFiles = false;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (!onlyFiles && arg.rfind("--", 0) == 0) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (haveFile)
+                return "more than one file given";
+            o.file = args[i];
+            haveFile = true;
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "--key") {
+            if (!takeValue())
+                return "--key needs a key name";
+            o.key = keyIndex(value);
+            if (o.key < 0)
+                return "unknown harp key '" + value + "'";
+        } else if (arg == "--octave") {
+            if (!takeValue() || !parseInt(value, 0, 10, o.octave))
+                return "--octave needs a number from 0 to 10";
+        } else if (arg == "--track") {
+            if (!takeValue() || !parseInt(value, 0, midifile::kSlotCount - 1, o.track))
+                return "--track needs a slot from 0 to 15";
+        } else if (arg == "--notes" && !hasValue) {
+            o.notes = true;
+        } else {
+            return "unknown option '" + args[i] + "'";
+        }
+    }
+    if (!haveFile)
+        return "no file given";
+    return {};
+}
+
+std::string harpCaption()
+{
+    const harp::OctaveTag tag = harp::octaveTag(harp::harpOctave - 5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s Harp (%c%dva)", harp::harpKeyTable[harp::harpKey].name,
+                  tag.sign, tag.magnitude);
+    return text;
+}
+
+void printNotes(std::ostream &out, bool showNotes)
+{
+    for (int i = 0; i < harp::displayNoteCount; ++i) {
+        const harp::DisplayNote &n = harp::displayNotes[i];
+        harp::TabEntry entry;
+        const bool onHarp = harp::lookupTab(n.key, entry) == 0;
+        std::string text;
+        std::string technique;
+        if (onHarp) {
+            text = showNotes ? harp::noteNames[n.key % 12] : entry.tabText;
+            technique = harp::techniqueWords[entry.technique];
+        } else {
+            text = harp::noteLabel(n.key);
+        }
+        out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << text << '\t'
+            << technique << '\n';
+    }
+}
+
+void printCounters(std::ostream &out)
+{
+    const harp::HoleUsage &u = harp::holeUsage;
+    const std::pair<const char *, int> rows[] = {
+        {"Normal Blow", u.normalBlow}, {"Normal Draw", u.normalDraw}, {"Draw Bends", u.drawBends},
+        {"Blow Bends", u.blowBends},   {"OverBlows", u.overblows},    {"OverDraws", u.overdraws},
+        {"Unavailable", u.unavailable},
+    };
+    for (const auto &[label, count] : rows)
+        out << label << '\t' << count << '\n';
+}
+
+} // namespace
+
+std::string usageText(const std::string &program)
+{
+    return "usage: " + program +
+           " [--tab [--key NAME] [--octave N] [--track SLOT] [--notes]] FILE...";
+}
+
+std::optional<int> runCommandLine(const std::string &program,
+                                  const std::vector<std::string> &args, std::ostream &out,
+                                  std::ostream &err)
+{
+    if (args.empty())
+        return std::nullopt;
+    const std::string &first = args[0];
+    if (first == "--help" || first == "-h") {
+        out << usageText(program) << "\n\n"
+            << "Plays Standard MIDI Files and shows one track as harmonica tablature.\n\n"
+            << "  FILE...          load the files into the play list and play the first\n"
+            << "  --tab FILE       print the tablature of FILE instead of opening the window:\n"
+            << "                   the title, the track list (the shown track marked *),\n"
+            << "                   the harp, one line per note (start, end, key, text,\n"
+            << "                   technique, tab-separated) and the hole usage counts\n"
+            << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C)\n"
+            << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
+            << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
+            << "  --notes          note names instead of tab texts\n"
+            << "  --help           this text\n"
+            << "  --version        the program's version\n\n"
+            << "Exit status: 0 a song was loaded, 1 it could not be loaded, 2 bad options.\n";
+        return kExitLoaded;
+    }
+    if (first == "--version") {
+        out << midifile::kApplicationTitle << '\n';
+        return kExitLoaded;
+    }
+    if (first == "--tab")
+        return runTabCommand(program, std::vector<std::string>(args.begin() + 1, args.end()),
+                             out, err);
+    if (first.size() > 1 && first[0] == '-' && first != "--") {
+        err << program << ": unknown option '" << first << "'\n" << usageText(program) << '\n';
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+int runTabCommand(const std::string &program, const std::vector<std::string> &args,
+                  std::ostream &out, std::ostream &err)
+{
+    TabOptions options;
+    const std::string problem = parseTabOptions(args, options);
+    if (!problem.empty()) {
+        err << program << ": " << problem << '\n' << usageText(program) << '\n';
+        return kExitUsage;
+    }
+
+    harp::harpKey = static_cast<int16_t>(options.key);
+    harp::harpOctave = static_cast<int16_t>(options.octave);
+    harp::buildTabTable();
+
+    // Message boxes become lines on standard error.
+    ui::MessageSink previous = ui::setMessageSink([&err](const ui::MessageBoxRequest &box) {
+        if (box.caption.empty())
+            err << box.text << '\n';
+        else
+            err << box.caption << ": " << box.text << '\n';
+    });
+
+    TextSongWindow window;
+    PlayListClear();
+    PlayListAdd(options.file);
+    PlayListGoTo(window, 0);
+    const bool loaded = midifile::loadedTrackCount > 0;
+    if (loaded && options.track >= 0) {
+        // As picking another item of the track list does.
+        midifile::selectedTrack = static_cast<int16_t>(options.track);
+        window.selectTrack(options.track);
+        harp::buildDisplayNotes(midifile::selectedTrack);
+    }
+
+    out << window.title << '\n';
+    for (std::size_t i = 0; i < window.trackList.size(); ++i)
+        out << (static_cast<int>(i) == window.selected ? "* " : "  ") << window.trackList[i]
+            << '\n';
+    out << harpCaption() << '\n';
+    printNotes(out, options.notes);
+    printCounters(out);
+    out.flush();
+
+    PlayListClear();
+    ui::setMessageSink(std::move(previous));
+    return loaded ? kExitLoaded : kExitNotLoaded;
+}
+
+} // namespace qorvina::shell
