@@ -1,0 +1,157 @@
+// The play list: filling, stepping through it with Next and Prev, going to an entry,
+// and its limits.
+#include "PlayList.h"
+#include "SmfBuilder.h"
+#include "SongLoader.h"
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace qorvina::shell;
+using namespace qorvina::testing;
+namespace fs = std::filesystem;
+namespace ui = qorvina::ui;
+
+namespace {
+
+class TitleWindow final : public qorvina::midifile::SongWindow {
+public:
+    ui::WindowId windowId() const override { return 3; }
+    void setTitle(const std::string &t) override { title = t; }
+    void setTrackList(const std::vector<std::string> &) override {}
+    void selectTrack(int) override {}
+    void setScrollRange(int32_t) override {}
+    void setSongPosition(int32_t) override {}
+    void setBusyCursor(bool) override {}
+    void updateTempoDisplay() override {}
+    void clearPositionDisplays() override {}
+    void repaintNoteStrip() override {}
+    std::string title;
+};
+
+class PlayListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("qorvina-playlist-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        previousSink = ui::setMessageSink([this](const ui::MessageBoxRequest &b) {
+            boxes.push_back(b.text);
+        });
+        PlayListClear();
+    }
+    void TearDown() override
+    {
+        PlayListClear();
+        ui::setMessageSink(previousSink);
+        MIDIFREEMEMORY();
+        fs::remove_all(dir);
+    }
+    std::string song(const std::string &name, int division = 96)
+    {
+        SmfBuilder b = SmfBuilder().header(0, 1, division).track(
+            TrackBuilder().noteOn(0, 0, 60).noteOff(division, 0, 60));
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(b.writeFile(path));
+        return path;
+    }
+
+    fs::path dir;
+    TitleWindow window;
+    std::vector<std::string> boxes;
+    ui::MessageSink previousSink;
+};
+
+TEST_F(PlayListTest, NextAndPreviousWalkThroughTheList)
+{
+    for (const char *name : {"a.mid", "b.mid", "c.mid"})
+        PlayListAdd(song(name));
+    ASSERT_EQ(PlayListCount(), 3);
+    EXPECT_EQ(PlayListCurrent(), 0);
+
+    // Open: entry 0 is loaded.
+    EXPECT_EQ(PlayListLoadCurrent(window), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - a");
+    EXPECT_EQ(PlayListCurrent(), 1);
+    // Next Song.
+    EXPECT_EQ(PlayListLoadCurrent(window), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - b");
+    EXPECT_EQ(PlayListCurrent(), 2);
+    // Prev Song goes back to a.
+    EXPECT_EQ(PlayListPrevious(window), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - a");
+    EXPECT_EQ(PlayListCurrent(), 1);
+    // Another Prev Song has nothing to load (the caller beeps).
+    window.title = "untouched";
+    EXPECT_EQ(PlayListPrevious(window), 0);
+    EXPECT_EQ(window.title, "untouched");
+    EXPECT_EQ(PlayListCurrent(), 1);
+
+    // Next at the last entry loads nothing either.
+    EXPECT_EQ(PlayListGoTo(window, 2), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - c");
+    EXPECT_EQ(PlayListLoadCurrent(window), 0);
+    EXPECT_EQ(PlayListCurrent(), 3);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayListTest, GoToOutsideTheListChangesNothing)
+{
+    PlayListAdd(song("a.mid"));
+    for (int16_t index : {int16_t{-1}, int16_t{1}, int16_t{300}}) {
+        EXPECT_EQ(PlayListGoTo(window, index), 0);
+        EXPECT_EQ(PlayListCurrent(), 0);
+    }
+    EXPECT_EQ(PlayListGet(1), "");
+    EXPECT_TRUE(window.title.empty());
+}
+
+TEST_F(PlayListTest, RefusedFileStillAdvancesTheCursor)
+{
+    PlayListAdd(song("smpte.mid", 0xE728));
+    PlayListAdd(song("b.mid"));
+    EXPECT_EQ(PlayListGoTo(window, 0), 0);
+    EXPECT_EQ(PlayListCurrent(), 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Invalid Format for this version"});
+    EXPECT_EQ(PlayListLoadCurrent(window), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - b");
+}
+
+TEST_F(PlayListTest, HoldsAtMost256Entries)
+{
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(PlayListAdd("/songs/" + std::to_string(i) + ".mid"), i + 1);
+    EXPECT_EQ(PlayListAdd("/songs/one-too-many.mid"), -1);
+    EXPECT_EQ(PlayListCount(), 256);
+    EXPECT_EQ(PlayListGet(255), "/songs/255.mid");
+    PlayListClear();
+    EXPECT_EQ(PlayListCount(), 0);
+    EXPECT_EQ(PlayListCurrent(), 0);
+}
+
+// Linux paths may be far longer than the old 255 characters.
+TEST_F(PlayListTest, LongPathsStayWholeAndLoad)
+{
+    fs::path deep = dir;
+    for (int i = 0; i < 8; ++i)
+        deep /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    const std::string path = (deep / "Long Song.mid").string();
+    ASSERT_GT(path.size(), 480u);
+    ASSERT_TRUE(SmfBuilder()
+                    .header(0, 1, 96)
+                    .track(TrackBuilder().noteOn(0, 0, 60).noteOff(96, 0, 60))
+                    .writeFile(path));
+    EXPECT_EQ(PlayListAdd(path), 1);
+    EXPECT_EQ(PlayListGet(0), path);
+    EXPECT_EQ(PlayListGoTo(window, 0), 1);
+    EXPECT_EQ(window.title, "Qorvina 0.6beta - long song");
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace

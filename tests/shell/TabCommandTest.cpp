@@ -1,0 +1,191 @@
+// The command line: option handling of --tab, --help and --version, and the tablature
+// printed for a small song, both in-process and by running the qorvina program.
+#include "SmfBuilder.h"
+#include "TabCommand.h"
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qorvina::shell;
+using namespace qorvina::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TabCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("qorvina-tab-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        MIDIFREEMEMORY();
+        fs::remove_all(dir);
+    }
+
+    // Track 0: name and tempo; track 1 "Melody": C, D, Eb and a C an octave lower.
+    std::string melody()
+    {
+        SmfBuilder b = SmfBuilder()
+                           .header(1, 2, 96)
+                           .track(TrackBuilder().name(0, "Song").tempo(0, 500000).endOfTrack())
+                           .track(TrackBuilder()
+                                      .name(0, "Melody")
+                                      .noteOn(0, 0, 60)
+                                      .noteOff(96, 0, 60)
+                                      .noteOn(0, 0, 62)
+                                      .noteOff(96, 0, 62)
+                                      .noteOn(0, 0, 63)
+                                      .noteOff(96, 0, 63)
+                                      .noteOn(0, 0, 48)
+                                      .noteOff(96, 0, 48)
+                                      .endOfTrack());
+        const std::string path = (dir / "Melody.MID").string();
+        EXPECT_TRUE(b.writeFile(path));
+        return path;
+    }
+
+    int run(const std::vector<std::string> &args)
+    {
+        out.str("");
+        err.str("");
+        auto status = runCommandLine("qorvina", args, out, err);
+        return status ? *status : -1;
+    }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+std::string trackList(int shown, const std::vector<std::string> &on)
+{
+    std::string s;
+    for (int i = 0; i < 16; ++i) {
+        char line[64];
+        if (i < static_cast<int>(on.size()))
+            std::snprintf(line, sizeof line, "%sChannel %2d: On (%s)\n", i == shown ? "* " : "  ",
+                          i, on[static_cast<std::size_t>(i)].c_str());
+        else
+            std::snprintf(line, sizeof line, "%sChannel %2d: Off\n", i == shown ? "* " : "  ", i);
+        s += line;
+    }
+    return s;
+}
+
+const char kCountsCHarp[] = "Normal Blow\t1\nNormal Draw\t1\nDraw Bends\t0\nBlow Bends\t0\n"
+                            "OverBlows\t1\nOverDraws\t0\nUnavailable\t1\n";
+
+TEST_F(TabCommandTest, PrintsTitleTracksHarpNotesAndCounts)
+{
+    EXPECT_EQ(run({"--tab", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), "Qorvina 0.6beta - melody\n" + trackList(1, {"Song", "Melody"}) +
+                             "C Harp (+0va)\n"
+                             "0\t96\t60\t+1\tBlow\n"
+                             "96\t192\t62\t1\tDraw\n"
+                             "192\t288\t63\t1o\tOver!\n"
+                             "288\t384\t48\tC-1\t\n" +
+                             kCountsCHarp);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
+{
+    // A G harp read an octave lower: hole 1 blow is key 43.
+    EXPECT_EQ(run({"--tab", "--key", "g", "--octave=4", "--notes", "--track", "1", melody()}),
+              kExitLoaded);
+    std::istringstream lines(out.str());
+    std::vector<std::string> l;
+    for (std::string s; std::getline(lines, s);)
+        l.push_back(s);
+    ASSERT_EQ(l.size(), 1u + 16 + 1 + 4 + 7);
+    EXPECT_EQ(l[17], "G Harp (-1va)");
+    EXPECT_EQ(l[18], "0\t96\t60\tC\tDraw") << "key 60 is hole 5 draw on this harp";
+    EXPECT_EQ(l[21], "288\t384\t48\tC\t2Bend") << "hole 2 bent twice";
+
+    // Another slot than the chosen one: the tempo track shows no notes.
+    EXPECT_EQ(run({"--tab", "--track", "0", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("* Channel  0: On (Song)\n"), std::string::npos);
+    EXPECT_NE(out.str().find("C Harp (+0va)\nNormal Blow\t0\n"), std::string::npos);
+}
+
+TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
+{
+    const std::string file = melody();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--tab"},
+        {"--tab", file, file},
+        {"--tab", "--key", "H", file},
+        {"--tab", "--key"},
+        {"--tab", "--octave", "11", file},
+        {"--tab", "--octave", "5x", file},
+        {"--tab", "--track", "16", file},
+        {"--tab", "--loud", file},
+        {"--frobnicate"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run(args), kExitUsage);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("usage: qorvina"), std::string::npos);
+    }
+}
+
+TEST_F(TabCommandTest, HelpVersionAndWindowArguments)
+{
+    EXPECT_EQ(run({"--help"}), kExitLoaded);
+    EXPECT_EQ(out.str().rfind("usage: qorvina", 0), 0u);
+    EXPECT_NE(out.str().find("--tab"), std::string::npos);
+    EXPECT_EQ(run({"--version"}), kExitLoaded);
+    EXPECT_EQ(out.str(), "Qorvina 0.6beta\n");
+    EXPECT_EQ(run({}), -1) << "no arguments: the window program";
+    EXPECT_EQ(run({"song.mid"}), -1) << "file names: the window program";
+}
+
+TEST_F(TabCommandTest, FileThatCannotBeLoadedExitsWithOne)
+{
+    const std::string path = (dir / "notes.mid").string();
+    std::ofstream(path) << "not a song\n";
+    EXPECT_EQ(run({"--tab", path}), kExitNotLoaded);
+    EXPECT_EQ(err.str(), "Warning: File Error, file truncated\nCannot load file\n");
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n', 40) + 1),
+              "Qorvina 0.6beta - Invalid File\n* Midi File not loaded\n");
+}
+
+// The real program, as a player would run it.
+TEST_F(TabCommandTest, ProgramPrintsTheTablature)
+{
+    const std::string song = melody();
+    const std::string outFile = (dir / "out.txt").string();
+    const std::string command =
+        "'" QORVINA_BINARY "' --tab '" + song + "' >'" + outFile + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(outFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Qorvina 0.6beta - melody\n" + trackList(1, {"Song", "Melody"}) +
+                              "C Harp (+0va)\n0\t96\t60\t+1\tBlow\n96\t192\t62\t1\tDraw\n"
+                              "192\t288\t63\t1o\tOver!\n288\t384\t48\tC-1\t\n" +
+                              kCountsCHarp);
+
+    const int missing = std::system(("'" QORVINA_BINARY "' --tab '" + (dir / "none.mid").string() +
+                                     "' >/dev/null 2>&1")
+                                        .c_str());
+    EXPECT_EQ(WEXITSTATUS(missing), 1);
+    const int usage = std::system("'" QORVINA_BINARY "' --tab >/dev/null 2>&1");
+    EXPECT_EQ(WEXITSTATUS(usage), 2);
+}
+
+} // namespace
