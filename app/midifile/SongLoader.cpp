@@ -10,12 +10,6 @@
 #include <cstring>
 #include <filesystem>
 
-// The playback engine's stop and seek are weak references while libzentrax may still
-// be built without its engine: the loader then simply has no playback to stop.
-// TEMPORARY: becomes plain calls once the engine exports are in the library.
-#pragma weak MIDISTOPPLAY
-#pragma weak MIDISEEKPLAY
-
 namespace qorvina::midifile {
 
 int16_t loadedTrackCount = 0;
@@ -37,12 +31,11 @@ namespace {
 // cannot be timed, and a negative one is SMPTE time, which this version does not play.
 constexpr int16_t kSmallestDivision = 4;
 
+// The track store is about to change: nothing may play from it.
 void stopPlayback(ui::WindowId window)
 {
-    if (&MIDISTOPPLAY != nullptr)
-        MIDISTOPPLAY(static_cast<int16_t>(window));
-    if (&MIDISEEKPLAY != nullptr)
-        MIDISEEKPLAY(window, 0);
+    MIDISTOPPLAY(static_cast<int16_t>(window));
+    MIDISEEKPLAY(window, 0);
 }
 
 std::string lowerAscii(std::string s)
