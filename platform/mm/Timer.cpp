@@ -1,6 +1,7 @@
 // The one-shot timer: one thread that sleeps to the absolute due time of the earliest
 // event and runs its callback, or a manual clock that tests move themselves.
 #include "Clock.h"
+#include "Devices.h"
 #include "ManualClock.h"
 #include "mmsystem.h"
 
@@ -228,6 +229,7 @@ private:
     {
         if (thread_.joinable() || stopping_)
             return;
+        registerExitHook();
         thread_ = std::thread([this] { loop(); });
     }
 

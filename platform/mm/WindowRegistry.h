@@ -6,7 +6,8 @@
  * registers a receiver; PostMessage calls it at once on the posting thread (the timer
  * thread, for the player's notifications). A receiver only queues the message for its
  * own thread (the Qt main window re-posts it through the toolkit's thread-safe event
- * posting) and returns: it must not block, and must not call unregisterWindow.
+ * posting) and returns: it must not block, and must call neither unregisterWindow nor
+ * the player library (a pass of the player is posting, holding the player's lock).
  */
 #ifndef QORVINA_WINDOWREGISTRY_H
 #define QORVINA_WINDOWREGISTRY_H

@@ -1,0 +1,173 @@
+// Plays the generated song to the capture device with the real timer and compares every
+// captured message's time with its ideal time on the tempo map (the first pass as the
+// origin). Reports the median, 99th percentile and largest |error|, the drift (mean error
+// over the last tenth of the song minus that over the first) and the CPU time of the
+// process while playing as a share of one core; idle and with two busy cores.
+#include "BenchSong.h"
+#include "zentrax.h"
+
+#include <ManualClock.h>
+#include <mmsystem.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace benchsong;
+
+namespace {
+
+struct Result {
+    double median, p99, max, drift, cpu, seconds;
+    size_t messages;
+    bool matched;
+};
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+std::string hexOf(const Event &e)
+{
+    char text[16];
+    if ((e.status & 0xE0) == 0xC0)
+        std::snprintf(text, sizeof text, "%02x %02x", e.status | e.channel, e.data1);
+    else
+        std::snprintf(text, sizeof text, "%02x %02x %02x", e.status | e.channel, e.data1, e.data2);
+    return text;
+}
+
+bool run(int division, const std::string &capture, Result &r)
+{
+    std::remove(capture.c_str());
+    const std::vector<Event> song = makeSong(division);
+    if (!store(song))
+        return false;
+    const TempoMap map(song, division);
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    if (MIDISTARTPLAY(0, 4, map.firstTempo(), int16_t(division), 0, MIDI_MAPPER, 0, 1) != ZX_OK)
+        return false;
+    while (MIDIISPLAYING())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    r.cpu = (cpuSeconds() - cpu0) /
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+
+    std::vector<double> at;
+    std::vector<std::string> what;
+    std::ifstream in(capture);
+    for (std::string line; std::getline(in, line);) {
+        const auto blank = line.find(' ');
+        if (line.compare(blank + 1, 4, "msg ") == 0) {
+            at.push_back(std::stod(line.substr(0, blank)));
+            what.push_back(line.substr(blank + 5));
+        }
+    }
+    const std::vector<Event> expected = sendingOrder(song);
+    r.messages = at.size();
+    r.matched = at.size() == expected.size();
+    for (size_t i = 0; r.matched && i < at.size(); ++i)
+        r.matched = what[i] == hexOf(expected[i]);
+    if (!r.matched)
+        return true;
+
+    const double origin = at[0] - map.micros(expected[0].time);
+    std::vector<double> error(at.size()), magnitude(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        error[i] = (at[i] - origin - map.micros(expected[i].time)) / 1000.0;
+        magnitude[i] = std::fabs(error[i]);
+    }
+    const double length = map.micros(expected.back().time);
+    double first = 0, last = 0;
+    int nFirst = 0, nLast = 0;
+    for (size_t i = 0; i < at.size(); ++i) {
+        const double when = map.micros(expected[i].time);
+        if (when <= length / 10)
+            first += error[i], ++nFirst;
+        if (when >= length * 9 / 10)
+            last += error[i], ++nLast;
+    }
+    r.drift = last / nLast - first / nFirst;
+    std::sort(magnitude.begin(), magnitude.end());
+    r.median = magnitude[magnitude.size() / 2];
+    r.p99 = magnitude[std::min(magnitude.size() - 1, size_t(std::ceil(magnitude.size() * 0.99)) - 1)];
+    r.max = magnitude.back();
+    r.seconds = length / 1e6;
+    return true;
+}
+
+std::vector<pid_t> busyCores(int n)
+{
+    std::vector<pid_t> children;
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        children.push_back(pid);
+    }
+    return children;
+}
+
+void stop(const std::vector<pid_t> &children)
+{
+    for (pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+int main()
+{
+    const std::string capture = "/tmp/qorvina_bench_timing_" + std::to_string(getpid()) + ".txt";
+    setenv("QORVINA_MIDI_CAPTURE", capture.c_str(), 1);
+    if (midiOutGetNumDevs() != 1 || MIDIPLAYERINIT() != ZX_OK) {
+        std::fprintf(stderr, "playback timing: cannot set up the capture device and the player\n");
+        return 1;
+    }
+    std::printf("Playback timing against the capture device, real timer (goals: median <= 0.5 ms, "
+                "p99 <= 1.5 ms, drift <= 0.5 ms, CPU <= 2 %%)\n");
+    std::printf("%-16s %8s %6s %8s %9s %9s %9s %9s %7s\n", "load", "division", "song s", "messages",
+                "median ms", "p99 ms", "max ms", "drift ms", "CPU %");
+    int status = 0;
+    for (int busy : {0, 2}) {
+        for (int division : {96, 480}) {
+            const auto children = busyCores(busy);
+            Result r{};
+            const bool ok = run(division, capture, r);
+            stop(children);
+            const char *load = busy ? "two busy cores" : "idle";
+            if (!ok || !r.matched) {
+                std::printf("%-16s %8d  the captured messages do not follow the song (%zu captured)\n", load,
+                            division, r.messages);
+                status = 1;
+                continue;
+            }
+            std::printf("%-16s %8d %6.1f %8zu %9.3f %9.3f %9.3f %9.3f %7.2f\n", load, division, r.seconds,
+                        r.messages, r.median, r.p99, r.max, r.drift, r.cpu * 100);
+            std::fflush(stdout);
+        }
+    }
+    MIDIPLAYEREND();
+    std::remove(capture.c_str());
+    return status;
+}
