@@ -1,0 +1,218 @@
+#include "App.h"
+
+#include "Bottomtoolbar2Dlg.h"
+#include "DialogCommands.h"
+#include "MainWnd.h"
+#include "MidiOut.h"
+#include "Shell.h"
+#include "SongState.h"
+
+#include "DisplayNotes.h"
+#include "Form.h"
+#include "HarpModel.h"
+#include "NoteBrushes.h"
+#include "Notify.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qorvina;
+
+namespace {
+
+Cwm_App *appObject = nullptr;
+
+Cwm_App::PlayerInit &playerInit()
+{
+    static Cwm_App::PlayerInit init = [] { return MIDIPLAYERINIT(); };
+    return init;
+}
+
+// A termination signal only writes a byte here; the event loop reads it and closes the
+// main window, so that the program ends through its ordinary shutdown.
+int termPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(termPipe[1], &byte, 1);
+}
+
+constexpr const char *AppTitle = "Qorvina 0.6beta";
+
+} // namespace
+
+Cwm_App *theApp() { return appObject; }
+
+// ---- Cwm_AppBase ----
+
+Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Qorvina"));
+    setApplicationVersion(QStringLiteral("0.6beta"));
+    m_commandLine = arguments().mid(1);
+    appObject = static_cast<Cwm_App *>(this);
+    installTerminationHandler();
+}
+
+Cwm_AppBase::~Cwm_AppBase()
+{
+    if (appObject == this)
+        appObject = nullptr;
+}
+
+bool Cwm_AppBase::InitInstance()
+{
+    // The 3-D controls library belongs to the 16-bit desktop and is never loaded here.
+    m_hCtl3d = 0;
+    ui::setDialogInitHook([this](QWidget *dialog) { return SubclassDlg3d(dialog); });
+    if (!createMainWindow())
+        return false;
+    std::strncpy(m_szHelpFilePath.data(), "QORVINA.HLP", m_szHelpFilePath.size() - 1);
+    return true;
+}
+
+int Cwm_AppBase::ExitInstance(int exitCode)
+{
+    ui::setDialogInitHook({});
+    delete shell::mainWindow; // clears mainWindow
+    m_profile.reset();
+    return exitCode;
+}
+
+int Cwm_AppBase::SubclassDlg3d(QWidget *dialog)
+{
+    (void)dialog;
+    return 0;
+}
+
+int Cwm_AppBase::GetProfileInt(const char *section, const char *key, int def) const
+{
+    return m_profile ? m_profile->getInt(section, key, def)
+                     : ui::ProfileFile(ui::defaultSettingsPath()).getInt(section, key, def);
+}
+
+bool Cwm_AppBase::WriteProfileInt(const char *section, const char *key, int value)
+{
+    if (!m_profile)
+        m_profile = std::make_unique<ui::ProfileFile>(ui::defaultSettingsPath());
+    return m_profile->writeInt(section, key, value);
+}
+
+bool Cwm_AppBase::createMainWindow()
+{
+    auto *wnd = new Cwm_MainWnd;
+    if (!wnd->create()) {
+        delete wnd;
+        ui::showCannotCreateWindow("Main");
+        return false;
+    }
+    wnd->setWindowTitle(QString::fromLatin1(AppTitle));
+    wnd->setAcceptDrops(true);
+    shell::mainWindow = wnd;
+    registerDialogCommands(wnd);
+    wnd->showStartup();
+
+    if (!m_commandLine.isEmpty()) {
+        shell::playListClear();
+        for (const QString &name : m_commandLine) {
+            if (shell::playListCount() >= 256)
+                break;
+            shell::playListAdd(name.toStdString());
+        }
+        shell::playListGoTo(0);
+        shell::Play();
+    }
+    return true;
+}
+
+void Cwm_AppBase::installTerminationHandler()
+{
+    if (termPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, termPipe) != 0)
+        return;
+    m_termNotifier = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, this);
+    connect(m_termNotifier, &QSocketNotifier::activated, this, &Cwm_AppBase::onTerminationSignal);
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+void Cwm_AppBase::onTerminationSignal()
+{
+    char buffer[16];
+    [[maybe_unused]] ssize_t n = ::read(termPipe[0], buffer, sizeof buffer);
+    // Closing every window ends the event loop; instance exit then stops the player and
+    // releases everything in order.
+    closeAllWindows();
+    quit();
+}
+
+// ---- Cwm_App ----
+
+Cwm_App::PlayerInit Cwm_App::setPlayerInit(PlayerInit init)
+{
+    PlayerInit old = std::move(playerInit());
+    playerInit() = init ? std::move(init) : [] { return MIDIPLAYERINIT(); };
+    return old;
+}
+
+bool Cwm_App::InitInstance()
+{
+    // 1. The chosen device, written back at once so that the settings file exists.
+    const int stored = GetProfileInt("MidiSetup", "MidiOutDevice", -1);
+    theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
+    WriteProfileInt("MidiSetup", "MidiOutDevice", stored);
+
+    // 2. Check that it opens; the mapper stands in for a number beyond the devices.
+    theMidiOut.m_nDevices = static_cast<int16_t>(midiOutGetNumDevs());
+    if (theMidiOut.SelectDevice(static_cast<int16_t>(stored)) != 0)
+        ui::messageBox("Cannot Open Midi Device!", "Error");
+
+    // 3. The tab table of a C harp with no octave shift.
+    harp::harpKey = 5;
+    harp::harpOctave = 5;
+    harp::buildTabTable();
+
+    // 4. The player's play mode, then 5. the player itself.
+    shell::appPlayMode = PLAY_ALL;
+    MIDISETSOLOFLAG(shell::appPlayMode);
+    const int16_t init = playerInit()();
+    if (init != 0) {
+        if (init == ZX_ERR_MEMORY)
+            ui::messageBox("Not enough memory!", "Error");
+        else if (init == ZX_ERR_TIMER)
+            ui::messageBox("Cannot init timer!", "Error");
+        return false;
+    }
+
+    // 6. The shell's state as a fresh start has it.
+    shell::scrollDragging = 0;
+    shell::songPosition = 0;
+    shell::lastStep = -1;
+    harp::clearSelection();
+
+    // 7. The note brushes.
+    harp::createNoteBrushes();
+
+    // 8. The main window.
+    return Cwm_AppBase::InitInstance();
+}
+
+int Cwm_App::ExitInstance(int exitCode)
+{
+    shell::playListClear();
+    MIDIPLAYEREND();
+    harp::freeDisplayNotes();
+    harp::deleteNoteBrushes();
+    return Cwm_AppBase::ExitInstance(exitCode);
+}

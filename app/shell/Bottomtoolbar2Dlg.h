@@ -1,0 +1,97 @@
+// The transport toolbar docked along the bottom of the main window (template
+// BOTTOMTOOLBAR2): play, stop, rewind, previous and next song, the play list and harp key
+// buttons, the track list, the play mode button, the tempo bar and text, and the displays
+// that follow playback (note display, beat counter, beat light, hint line).
+#pragma once
+
+#include "Controls.h"
+#include "Toolbar.h"
+
+#include <QFont>
+
+class QMainWindow;
+
+namespace qorvina::shell {
+
+/// Control numbers of BOTTOMTOOLBAR2.
+namespace bar2 {
+constexpr int Rewind = 10025, Stop = 10024, Play = 10023;
+constexpr int PrevSong = 10094, PlayList = 10096, NextSong = 10095;
+constexpr int HarpKey = 10049, NoteDisplay = 10044, TrackLabel = 111, TrackList = 10026;
+constexpr int TempoBar = 10047, BeatLight = 10060, TempoText = 10053, PlayMode = 10046;
+constexpr int BeatCounter = 10045, HintLine = 10028, HintFrame = 112;
+} // namespace bar2
+
+/// The generated half: binds the controls, loads the button pictures, sets the hint line's
+/// font and dispatches the harp key button and the scroll bars.
+class Cwm_Bottomtoolbar2BaseDlg : public ui::CSimToolbar
+{
+    Q_OBJECT
+public:
+    explicit Cwm_Bottomtoolbar2BaseDlg(QWidget *parent = nullptr);
+
+    ui::CSimImageButton m_Play, m_Stop, m_Rewind;
+    ui::CSimComboBox m_TrackList;
+    ui::CSimStatic m_NoteDisplay, m_BeatCounter;
+    ui::CSimButton m_PlayMode;
+    ui::CSimScrollBar m_TempoBar;
+    ui::CSimButton m_HarpKey;
+    ui::CSimStatic m_TempoText;
+    ui::CSimButton m_BeatLight;
+    ui::CSimStatic m_HintLine;
+    ui::CSimImageButton m_PrevSong, m_PlayList, m_NextSong;
+
+protected:
+    bool onInitDialog() override;
+    void onCommand(int id) override;
+    void onHScroll(int id, int code, int pos) override;
+    /// Fills the controls once they are bound.
+    virtual void initControls() {}
+    /// The tempo bar reported a scroll code and thumb position.
+    virtual void tempoScrolled(int code, int pos) { (void)code, (void)pos; }
+
+private:
+    QFont m_hintFont;
+};
+
+/// The program's half: the track list, the play mode cycle and the tempo bar.
+class Cwm_Bottomtoolbar2Dlg : public Cwm_Bottomtoolbar2BaseDlg
+{
+    Q_OBJECT
+public:
+    explicit Cwm_Bottomtoolbar2Dlg(QWidget *parent = nullptr) : Cwm_Bottomtoolbar2BaseDlg(parent) {}
+
+    /// Builds the toolbar and docks it at the bottom of frame; null after the kit's error
+    /// box when it cannot be built.
+    static Cwm_Bottomtoolbar2Dlg *create(QMainWindow *frame);
+
+protected:
+    void initControls() override;
+    void tempoScrolled(int code, int pos) override;
+    void onSelChange(int id) override;
+    void onCommand(int id) override;
+
+private:
+    void chooseShownTrack();
+    void cyclePlayMode();
+};
+
+// The toolbar's controls that other windows update, valid while the toolbar exists.
+extern ui::CSimStatic noteDisplay;
+extern ui::CSimStatic beatCounter;
+extern ui::CSimButton harpKeyButton;
+extern ui::CSimButton beatLight;
+extern ui::CSimStatic tempoText;
+extern ui::CSimScrollBar tempoBar;
+extern ui::CSimComboBox trackList;
+/// The hint line, for the hint service.
+extern ui::CSimStatic hintLine;
+
+/// The play mode button's text for a play mode: "Playing All", "Playing Solo", "Playing Mute".
+const char *playModeText(int mode);
+/// The tempo after one tempo bar scroll code at the current tempo (microseconds per quarter
+/// note), thumb position pos; the bpm is kept within 1..500. Unchanged for codes that do
+/// not move the tempo.
+int32_t tempoAfterScroll(int32_t tempo, int code, int pos);
+
+} // namespace qorvina::shell

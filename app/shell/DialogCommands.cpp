@@ -1,0 +1,11 @@
+#include "DialogCommands.h"
+
+#include "MainWnd.h"
+#include "Shell.h"
+
+void registerDialogCommands(Cwm_MainWnd *window)
+{
+    (void)window;
+    // Each dialog module registers its command here, e.g.
+    //     registerTransposeCommand();
+}

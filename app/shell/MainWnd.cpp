@@ -1,0 +1,483 @@
+#include "MainWnd.h"
+
+#include "AppResources.h"
+#include "Bottomtoolbar2Dlg.h"
+#include "Shell.h"
+#include "SongState.h"
+
+#include "Controls.h"
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "Menus.h"
+#include "Notify.h"
+#include "TabView.h"
+#include "zentrax.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace qorvina;
+using namespace qorvina::shell;
+namespace cmd = qorvina::res::cmd;
+
+namespace {
+
+/// A player notification carried from the posting thread to the window's thread.
+class PlayerMessageEvent : public QEvent
+{
+public:
+    static QEvent::Type type()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    PlayerMessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(type()), message(m), wParam(w), lParam(l) {}
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+QStringList chooseWithDialog(QWidget *owner)
+{
+    QFileDialog dialog(owner);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(Cwm_MainWnd::fileOpenFilter());
+    // Qt's own dialog matches the pattern without regard to case, so "*.MID" also finds
+    // the lower-case names Linux files usually have.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+Cwm_MainWnd::FileChooser &fileChooser()
+{
+    static Cwm_MainWnd::FileChooser chooser = chooseWithDialog;
+    return chooser;
+}
+
+} // namespace
+
+// ---- Cwm_MainBaseWnd ----
+
+Cwm_MainBaseWnd::Cwm_MainBaseWnd()
+{
+    m_hWnd = registerWindow(&Cwm_MainBaseWnd::receive, this);
+}
+
+Cwm_MainBaseWnd::~Cwm_MainBaseWnd()
+{
+    setCommandListener({});
+    unregisterWindow(m_hWnd);
+}
+
+void Cwm_MainBaseWnd::receive(void *context, HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Called on the poster's thread (the player's timer): only queue it for the UI thread.
+    QCoreApplication::postEvent(static_cast<Cwm_MainBaseWnd *>(context),
+                                new PlayerMessageEvent(message, wParam, lParam));
+}
+
+bool Cwm_MainBaseWnd::event(QEvent *e)
+{
+    if (e->type() == PlayerMessageEvent::type()) {
+        auto *m = static_cast<PlayerMessageEvent *>(e);
+        if (m->message == WM_MIDIPLAYER)
+            onMidiPlayer(m->wParam, m->lParam);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool Cwm_MainBaseWnd::create()
+{
+    if (m_hWnd == 0)
+        return false;
+    setWindowIcon(res::icon("QORVINA"));
+    m_actions = ui::buildMenuBar(menuBar(), res::mainMenu());
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const int id = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, id] { routeCommand(id); });
+    }
+    setCommandListener([this](int id) { updateCommand(id); });
+    if (!onCreate())
+        return false;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        updateCommand(it.key());
+    return true;
+}
+
+void Cwm_MainBaseWnd::showStartup()
+{
+    // 600 x 460 pixels at (10, 10) of the screen.
+    setGeometry(10, 10, 600, 460);
+    move(10, 10);
+    show();
+}
+
+void Cwm_MainBaseWnd::setCommandChecked(int id, bool checked)
+{
+    if (QAction *a = m_actions.value(id)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
+void Cwm_MainBaseWnd::routeCommand(int id)
+{
+    // "The window" of a command is the active window: in practice this frame, as commands
+    // come from its menu and toolbars.
+    QWidget *window = QApplication::activeWindow();
+    runCommand(id, window ? window : this);
+}
+
+void Cwm_MainBaseWnd::connectToolbar(ui::CSimToolbar *bar)
+{
+    if (bar)
+        connect(bar, &ui::CSimToolbar::command, this, [this](int id) { routeCommand(id); });
+}
+
+void Cwm_MainBaseWnd::updateCommand(int id)
+{
+    if (QAction *a = m_actions.value(id))
+        a->setEnabled(hasCommand(id));
+}
+
+// ---- Cwm_MainWnd ----
+
+Cwm_MainWnd::Cwm_MainWnd() = default;
+
+Cwm_MainWnd::~Cwm_MainWnd()
+{
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+shell::Cwm_Bottomtoolbar2Dlg *Cwm_MainWnd::transportBar() const
+{
+    return static_cast<shell::Cwm_Bottomtoolbar2Dlg *>(m_pBottomBar);
+}
+
+ui::CSimToolbar *Cwm_MainWnd::createTopToolbar()
+{
+    // The top toolbar (TOPTOOLBAR: Open, Harp Layout, Statistics, Reset MIDI, the harp and
+    // view options) is built here and docked with Qt::TopToolBarArea once it exists.
+    return nullptr;
+}
+
+bool Cwm_MainWnd::onCreate()
+{
+    m_pTopBar = createTopToolbar();
+    connectToolbar(m_pTopBar);
+    m_pBottomBar = shell::Cwm_Bottomtoolbar2Dlg::create(this);
+    connectToolbar(m_pBottomBar);
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new harp::TabView(client);
+    m_view->setSongSource([] {
+        return harp::SongView{songPosition, songDivision(), showNotes != 0, scrollDragging != 0};
+    });
+    QPalette p = m_view->palette();
+    p.setColor(QPalette::Window, palette().color(QPalette::Base));
+    m_view->setPalette(p);
+    m_view->setAutoFillBackground(true);
+    connect(m_view, &harp::TabView::leftButtonPressed, this, &Cwm_MainWnd::onLeftButtonDown);
+    m_scrollBar = new ui::ScrollBar(Qt::Horizontal, client);
+    m_scrollBar->setRange(0, 0);
+    connect(m_scrollBar, &ui::ScrollBar::scrolled, this, &Cwm_MainWnd::onHScroll);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_scrollBar);
+    setCentralWidget(client);
+
+    registerShellCommands();
+    return true;
+}
+
+void Cwm_MainWnd::registerShellCommands()
+{
+    registerCommand(cmd::FileOpen, [](QWidget *) {
+        if (mainWindow)
+            mainWindow->fileOpen();
+    });
+    registerCommand(cmd::Exit, [](QWidget *window) {
+        if (window)
+            window->close();
+    });
+    registerCommand(cmd::Play, [](QWidget *) { Play(); });
+    registerCommand(cmd::Stop, [](QWidget *) { Stop(); });
+    registerCommand(cmd::Rewind, [](QWidget *) { Rewind(); });
+    registerCommand(cmd::PrevSong, [](QWidget *) { PreviousSong(); });
+    registerCommand(cmd::NextSong, [](QWidget *) { NextSong(); });
+    registerCommand(cmd::ResetMidi, [](QWidget *) { ResetMidi(); });
+    registerCommand(cmd::About, [](QWidget *window) {
+        ui::WindowId owner = 0;
+        if (mainWindow && (!window || window == mainWindow))
+            owner = mainWindow->hwnd();
+        ui::messageBox("Qorvina 0.6beta\n\nHarmonica tablature MIDI player", "About Qorvina",
+                       ui::MessageIcon::Information, owner);
+    });
+}
+
+// ---- What loading a song changes ----
+
+void Cwm_MainWnd::setTitle(const std::string &title) { setWindowTitle(QString::fromStdString(title)); }
+
+void Cwm_MainWnd::setTrackList(const std::vector<std::string> &items)
+{
+    trackList.resetContent();
+    for (const std::string &item : items)
+        trackList.addString(QString::fromStdString(item));
+}
+
+void Cwm_MainWnd::selectTrack(int index) { trackList.setCurSel(index); }
+
+void Cwm_MainWnd::setScrollRange(int32_t maximum)
+{
+    m_scrollBar->setRange(0, static_cast<int>(std::max<int32_t>(0, maximum)));
+    m_scrollBar->setValue(0);
+}
+
+void Cwm_MainWnd::setSongPosition(int32_t ticks) { songPosition = ticks; }
+
+void Cwm_MainWnd::setBusyCursor(bool busy) { ui::setBusyCursor(busy); }
+
+void Cwm_MainWnd::updateTempoDisplay() { refreshTempoDisplays(); }
+
+void Cwm_MainWnd::clearPositionDisplays() { shell::clearPositionDisplays(); }
+
+void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
+
+// ---- Scrolling ----
+
+void Cwm_MainWnd::onHScroll(int code, int pos)
+{
+    const int32_t d = songDivision();
+    if (d <= 0)
+        return; // no song: nothing to move through
+    auto clampTarget = [](int32_t target) {
+        if (target >= songLength())
+            target = songLength() - 1;
+        return target < 0 ? 0 : target;
+    };
+
+    if (code == ui::SB_THUMBTRACK) {
+        // While the thumb is dragged only the view follows; the player seeks on release.
+        scrollDragging = 1;
+        beatCounter.setText(QString::number(pos));
+        const int32_t target = clampTarget(static_cast<int32_t>(static_cast<uint16_t>(pos)) * d);
+        songPosition = target;
+        harp::tabView.viewStart = target;
+        harp::tabView.viewEnd = target;
+        invalidateNoteStrip();
+        return;
+    }
+
+    int32_t target = songPosition;
+    const int32_t page = (harp::tabView.geometry.viewWidth / 64 + 1) * d;
+    switch (code) {
+    case ui::SB_LINELEFT:
+        target -= d;
+        break;
+    case ui::SB_LINERIGHT:
+        target += d;
+        break;
+    case ui::SB_PAGELEFT:
+        target -= page;
+        break;
+    case ui::SB_PAGERIGHT:
+        target += page;
+        break;
+    case ui::SB_THUMBPOSITION:
+        target = static_cast<int32_t>(static_cast<uint16_t>(pos)) * d;
+        scrollDragging = 0;
+        break;
+    default:
+        return;
+    }
+    target = clampTarget(target);
+    songPosition = MIDISEEKPLAY(hwnd(), target);
+    m_scrollBar->setValue(songPosition / d);
+    harp::noteSearchIndex = 0;
+    clearPositionDisplays();
+    harp::resetTimeWindow();
+    invalidateNoteStrip();
+}
+
+// ---- Mouse and dropped files ----
+
+void Cwm_MainWnd::onLeftButtonDown(QPoint point)
+{
+    if (MIDIISPLAYING()) {
+        ui::beep();
+        return;
+    }
+    m_view->selectNoteAt(point);
+}
+
+void Cwm_MainWnd::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void Cwm_MainWnd::dropEvent(QDropEvent *e)
+{
+    QStringList paths;
+    for (const QUrl &url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    e->acceptProposedAction();
+    onDropFiles(paths);
+}
+
+void Cwm_MainWnd::onDropFiles(const QStringList &paths)
+{
+    if (MIDIISPLAYING())
+        MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
+    playListClear();
+    for (const QString &path : paths)
+        playListAdd(path.toStdString());
+    playListGoTo(0);
+    Play();
+}
+
+// ---- File Open ----
+
+QString Cwm_MainWnd::fileOpenFilter() { return QStringLiteral("Midi Files (*.MID)"); }
+
+Cwm_MainWnd::FileChooser Cwm_MainWnd::setFileChooser(FileChooser chooser)
+{
+    FileChooser old = std::move(fileChooser());
+    fileChooser() = chooser ? std::move(chooser) : chooseWithDialog;
+    return old;
+}
+
+void Cwm_MainWnd::fileOpen()
+{
+    const QStringList paths = fileChooser()(this);
+    if (paths.isEmpty())
+        return; // cancelled: the play list and the song stay
+    playListClear();
+    for (const QString &path : paths)
+        playListAdd(path.toStdString());
+    // Loads entry 0 (stopping any playback) without playing it.
+    loadNextSong();
+}
+
+// ---- Player notifications ----
+
+void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
+{
+    switch (code) {
+    case MPN_POSITION:
+        onPosition(value);
+        break;
+    case MPN_NOTE:
+        onNote(value);
+        break;
+    case MPN_END:
+        onEnd();
+        break;
+    case MPN_TEMPO:
+        onTempo(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void Cwm_MainWnd::onPosition(int32_t position)
+{
+    if (scrollDragging == 1)
+        return; // the user's drag is not overridden
+    songPosition = position;
+    const int32_t d = songDivision();
+    // A sixteenth needs at least four ticks per quarter note; the loader refuses smaller
+    // divisions, and without one there are no steps to show.
+    const int32_t q = d / 4;
+    if (q > 0) {
+        const int32_t step = songPosition / q;
+        if (step != lastStep) {
+            m_view->drawProgressLines();
+            if (step % 4 == 0) {
+                beatCounter.setText(QString::number(step / 4));
+                m_scrollBar->setValue(static_cast<int>(step / 4));
+                beatLight.setCheck(1);
+            } else if (step % 4 == 1) {
+                beatLight.setCheck(0);
+            }
+            lastStep = static_cast<int16_t>(step);
+        }
+    }
+    if (harp::tabView.viewEnd - 2 * d < songPosition && harp::trackEventCount > 0)
+        invalidateNoteStrip();
+}
+
+void Cwm_MainWnd::onNote(int32_t eventIndex)
+{
+    TrackEvent ev{};
+    MIDIGETTRACKEVENT(selectedTrack(), static_cast<int16_t>(eventIndex), &ev);
+    const int key = ev.data1 & 0xFF;
+    harp::TabEntry tab{};
+    const bool playable = harp::lookupTab(key, tab) == 0;
+    if (ev.status != 0x90 || ev.data2 == 0) {
+        if (playable)
+            highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, false);
+        return;
+    }
+    noteDisplay.setText(QString::fromStdString(harp::describeNote(key)));
+    if (playable)
+        highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, true);
+
+    const int n = harp::displayNoteCount;
+    if (n <= 0 || scrollDragging != 0 || !harp::displayNotes)
+        return;
+    int i = harp::noteSearchIndex;
+    if (i < 0 || i >= n)
+        i = 0;
+    harp::noteSearchIndex = -1;
+    const auto wanted = static_cast<uint16_t>(eventIndex & 0xFFFF);
+    for (int k = 0; k < n; ++k, i = (i + 1) % n) {
+        if (harp::displayNotes[i].eventIndex == wanted) {
+            m_view->drawNote(i);
+            harp::noteSearchIndex = static_cast<int16_t>((i + 1) % n);
+            break;
+        }
+    }
+}
+
+void Cwm_MainWnd::onEnd()
+{
+    if (loadNextSong() != 0) {
+        Play();
+        return;
+    }
+    if (loopPlayList == 1) {
+        if (playListCount() > 1)
+            playListGoTo(0);
+        else
+            Rewind();
+        Play();
+    }
+}
+
+void Cwm_MainWnd::onTempo(int32_t tempo)
+{
+    songTempo() = tempo;
+    refreshTempoDisplays();
+}

@@ -1,0 +1,135 @@
+// The main window: a frame whose client area is the tablature view with a horizontal
+// scroll bar under it, the menu of resource 2, the top toolbar and the transport toolbar.
+// It routes every command by number through the command registry, and turns the player's
+// WM_MIDIPLAYER notifications into the moving displays.
+#pragma once
+
+#include "SongWindow.h"
+#include "Toolbar.h"
+#include "WindowRegistry.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+namespace qorvina::harp {
+class TabView;
+}
+namespace qorvina::ui {
+class ScrollBar;
+}
+namespace qorvina::shell {
+class Cwm_Bottomtoolbar2Dlg;
+}
+
+/// The generated half: the window's handle for posted messages, the menu and the docked
+/// toolbars.
+class Cwm_MainBaseWnd : public QMainWindow
+{
+    Q_OBJECT
+public:
+    Cwm_MainBaseWnd();
+    ~Cwm_MainBaseWnd() override;
+
+    /// Builds the window: menu, toolbars (onCreate) and client area. False when it cannot.
+    bool create();
+    /// Shows the window at its start-up place and size.
+    void showStartup();
+
+    /// The window's handle: where the player posts its notifications.
+    HWND hwnd() const { return m_hWnd; }
+    /// The menu item of a command, or null.
+    QAction *commandAction(int id) const { return m_actions.value(id); }
+    /// Sets the check mark of a menu item (making it checkable).
+    void setCommandChecked(int id, bool checked);
+
+    qorvina::ui::CSimToolbar *topBar() const { return m_pTopBar; }
+    qorvina::ui::CSimToolbar *bottomBar() const { return m_pBottomBar; }
+
+protected:
+    /// Creates the toolbars and the client area.
+    virtual bool onCreate() = 0;
+    /// A WM_MIDIPLAYER notification, on the user-interface thread.
+    virtual void onMidiPlayer(WPARAM code, LPARAM value) = 0;
+    /// Runs a command of the menu or a toolbar.
+    void routeCommand(int id);
+    /// Docks a toolbar's commands onto the frame's routing.
+    void connectToolbar(qorvina::ui::CSimToolbar *bar);
+
+    bool event(QEvent *e) override;
+
+    qorvina::ui::CSimToolbar *m_pTopBar = nullptr;
+    qorvina::ui::CSimToolbar *m_pBottomBar = nullptr;
+
+private:
+    static void receive(void *context, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void updateCommand(int id);
+
+    HWND m_hWnd = 0;
+    QHash<int, QAction *> m_actions;
+};
+
+/// The program's half: view, scroll bar, click, dropped files, File Open, the about box and
+/// the player's notifications.
+class Cwm_MainWnd : public Cwm_MainBaseWnd, public qorvina::midifile::SongWindow
+{
+    Q_OBJECT
+public:
+    Cwm_MainWnd();
+    ~Cwm_MainWnd() override;
+
+    qorvina::harp::TabView *view() const { return m_view; }
+    qorvina::ui::ScrollBar *scrollBar() const { return m_scrollBar; }
+    qorvina::shell::Cwm_Bottomtoolbar2Dlg *transportBar() const;
+
+    // What loading a song changes in the window.
+    qorvina::ui::WindowId windowId() const override { return hwnd(); }
+    void setTitle(const std::string &title) override;
+    void setTrackList(const std::vector<std::string> &items) override;
+    void selectTrack(int index) override;
+    /// The frame's scroll bar in beats: 0 .. maximum, at 0.
+    void setScrollRange(int32_t maximum) override;
+    void setSongPosition(int32_t ticks) override;
+    void setBusyCursor(bool busy) override;
+    void updateTempoDisplay() override;
+    void clearPositionDisplays() override;
+    void repaintNoteStrip() override;
+
+    /// A scroll code of the frame's scroll bar with the thumb position it concerns.
+    void onHScroll(int code, int pos);
+    /// A left button press in the view.
+    void onLeftButtonDown(QPoint point);
+    /// Files dropped onto the window, full paths in the order given.
+    void onDropFiles(const QStringList &paths);
+    /// The File Open command.
+    void fileOpen();
+
+    /// The file chooser of File Open: returns the chosen full paths, or none when
+    /// cancelled. Replaceable (tests choose without a dialog). Returns the previous one.
+    using FileChooser = std::function<QStringList(QWidget *owner)>;
+    static FileChooser setFileChooser(FileChooser chooser);
+    /// The file name filter of File Open.
+    static QString fileOpenFilter();
+
+protected:
+    bool onCreate() override;
+    void onMidiPlayer(WPARAM code, LPARAM value) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    /// The top toolbar (TOPTOOLBAR) is created here, before the transport toolbar, once
+    /// it exists; until then the frame has none.
+    qorvina::ui::CSimToolbar *createTopToolbar();
+    void registerShellCommands();
+    void onPosition(int32_t position);
+    void onNote(int32_t eventIndex);
+    void onEnd();
+    void onTempo(int32_t tempo);
+
+    qorvina::harp::TabView *m_view = nullptr;
+    qorvina::ui::ScrollBar *m_scrollBar = nullptr;
+};

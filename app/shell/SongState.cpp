@@ -1,0 +1,27 @@
+#include "SongState.h"
+
+#include "MainWnd.h"
+#include "PlayList.h"
+#include "Shell.h"
+#include "SongLoader.h"
+
+namespace qorvina::shell {
+
+int16_t &loadedTrackCount() { return midifile::loadedTrackCount; }
+int16_t &selectedTrack() { return midifile::selectedTrack; }
+int32_t &songLength() { return midifile::songLength; }
+int16_t &songDivision() { return midifile::songReader.division; }
+int32_t &songTempo() { return midifile::songReader.tempo; }
+
+int loadNextSong() { return mainWindow ? PlayListLoadCurrent(*mainWindow) : 0; }
+int loadPreviousSong() { return mainWindow ? PlayListPrevious(*mainWindow) : 0; }
+void playListClear() { PlayListClear(); }
+void playListAdd(const std::string &path) { PlayListAdd(path); }
+void playListGoTo(int index)
+{
+    if (mainWindow)
+        PlayListGoTo(*mainWindow, static_cast<int16_t>(index));
+}
+int playListCount() { return PlayListCount(); }
+
+} // namespace qorvina::shell

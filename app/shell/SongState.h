@@ -1,0 +1,25 @@
+// The song loader's state and its play list as the shell's windows use them, in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qorvina::shell {
+
+int16_t &loadedTrackCount(); ///< 0: no song loaded
+int16_t &selectedTrack();    ///< track slot shown, monitored, soloed or muted
+int32_t &songLength();       ///< ticks
+int16_t &songDivision();     ///< ticks per quarter note
+int32_t &songTempo();        ///< microseconds per quarter note
+
+/// Loads the entry after the loaded one: non-zero when one was loaded, 0 at the end.
+int loadNextSong();
+/// Loads the entry before the loaded one: non-zero when one was loaded, 0 at the start.
+int loadPreviousSong();
+void playListClear();
+void playListAdd(const std::string &path);
+/// Loads entry index (nothing when there is none).
+void playListGoTo(int index);
+int playListCount();
+
+} // namespace qorvina::shell

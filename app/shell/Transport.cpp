@@ -1,0 +1,147 @@
+// The playback commands and the display refreshes of the transport, and the shell's
+// application-wide state.
+#include "Shell.h"
+
+#include "Bottomtoolbar2Dlg.h"
+#include "MainWnd.h"
+#include "MidiOut.h"
+#include "SongState.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
+#include "Notify.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <cstdio>
+
+namespace qorvina::shell {
+
+Cwm_MainWnd *mainWindow = nullptr;
+int16_t appPlayMode = PLAY_ALL;
+int32_t songPosition = 0;
+int16_t scrollDragging = 0;
+int16_t lastStep = -1;
+int16_t showNotes = 0;
+int16_t loopPlayList = 0;
+
+namespace {
+
+HarpLayoutHooks &harpLayoutHooks()
+{
+    static HarpLayoutHooks hooks;
+    return hooks;
+}
+
+ZX_HWND windowHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
+
+ui::WindowId ownerHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
+
+/// Play steps 3 and 4: start the player where the song stands.
+void startPlayer()
+{
+    const int16_t result =
+        MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
+                      static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,
+                      songPosition, selectedTrack());
+    if (result != ZX_OK && result != ZX_ERR_PLAYING)
+        ui::messageBox("Cannot Play", "Error", ui::MessageIcon::None, ownerHandle());
+}
+
+/// Previous Song and Next Song: step through the play list, keeping playback running.
+int stepSong(bool forward)
+{
+    const bool wasPlaying = MIDIISPLAYING() != 0;
+    if (wasPlaying)
+        songPosition = MIDISTOPPLAY(static_cast<int16_t>(windowHandle()));
+    const int result = forward ? loadNextSong() : loadPreviousSong();
+    if (result == 0)
+        ui::beep();
+    if (wasPlaying) {
+        clearPositionDisplays();
+        if (loadedTrackCount() != 0)
+            startPlayer();
+    }
+    return 0;
+}
+
+} // namespace
+
+int Play()
+{
+    clearPositionDisplays();
+    if (loadedTrackCount() == 0)
+        return 0;
+    startPlayer();
+    return 0;
+}
+
+int Stop()
+{
+    songPosition = MIDISTOPPLAY(static_cast<int16_t>(windowHandle()));
+    return 0;
+}
+
+int Rewind()
+{
+    songPosition = MIDISEEKPLAY(windowHandle(), 0);
+    harp::noteSearchIndex = 0;
+    clearPositionDisplays();
+    invalidateNoteStrip();
+    return 0;
+}
+
+int PreviousSong() { return stepSong(false); }
+int NextSong() { return stepSong(true); }
+
+int ResetMidi()
+{
+    theMidiOut.ResetDevice();
+    return 0;
+}
+
+void clearPositionDisplays()
+{
+    beatCounter.setText(QString());
+    noteDisplay.setText(QString());
+    scrollDragging = 0;
+    if (harpLayoutHooks().releaseAllHoles)
+        harpLayoutHooks().releaseAllHoles();
+}
+
+void refreshTempoDisplays()
+{
+    const int32_t tempo = songTempo();
+    const int bpm = tempo > 0 ? static_cast<int>(60000000 / tempo) : 0;
+    tempoText.setText(QStringLiteral("Tempo: %1 bpm").arg(bpm));
+    tempoBar.setPos(bpm);
+}
+
+void refreshHarpKeyCaption()
+{
+    const harp::OctaveTag tag = harp::octaveTag(harp::harpOctave - 5);
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "%s Harp (%c%dva)", harp::harpKeyTable[harp::harpKey].name,
+                  tag.sign, tag.magnitude);
+    harpKeyButton.setText(QString::fromLatin1(caption));
+    harp::recountStatistics();
+}
+
+void invalidateNoteStrip() { harp::invalidateNoteStrip(); }
+
+void setHarpLayoutHooks(HarpLayoutHooks hooks) { harpLayoutHooks() = std::move(hooks); }
+
+void highlightHarpHole(int hole, int technique, const char *tabText, bool on)
+{
+    if (harpLayoutHooks().highlightHole)
+        harpLayoutHooks().highlightHole(hole, technique, tabText, on);
+}
+
+void setCommandChecked(int id, bool checked)
+{
+    if (mainWindow)
+        mainWindow->setCommandChecked(id, checked);
+}
+
+} // namespace qorvina::shell
