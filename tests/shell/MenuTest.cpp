@@ -1,0 +1,162 @@
+// The menu of resource 2 and the routing of commands through the registry.
+#include "ShellTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace qorvina;
+using namespace qorvina::test;
+
+namespace {
+
+struct Item {
+    const char *text; // null: separator
+    int command;
+    bool enabled;
+};
+struct Popup {
+    const char *text;
+    std::vector<Item> items;
+};
+
+// Commands the shell handles are enabled; those of later dialogs and those without any
+// action are disabled until a handler is registered.
+const std::vector<Popup> expectedMenu = {
+    {"&File",
+     {{"&New", 4000, false}, {"&Open", 10022, true}, {"&Save", 4001, false},
+      {"Save &As...", 4002, false}, {"&Close", 4003, false}, {nullptr, 0, false},
+      {"E&xit", 10084, true}}},
+    {"&View", {{"Harp &Layout", 10082, false}, {"&Statistics", 10081, false}}},
+    {"&Player",
+     {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
+      {nullptr, 0, false}, {"Pr&ev Song", 10094, true}, {"&Next Song", 10095, true},
+      {"Play &List", 10096, false}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
+    {"&Music", {{"&Transpose", 10085, false}}},
+    {"&Options", {{"Show &Notes", 10086, false}, {"&Loop", 10092, false}}},
+    {"&Setup", {{"&Midi Setup", 10087, false}, {"&Sound Setup", 10088, false}}},
+    {"&Help", {{"&About", 10089, true}}},
+};
+
+} // namespace
+
+TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
+{
+    ASSERT_TRUE(start());
+    const QList<QAction *> popups = shell::mainWindow->menuBar()->actions();
+    ASSERT_EQ(popups.size(), static_cast<qsizetype>(expectedMenu.size()));
+    for (size_t p = 0; p < expectedMenu.size(); ++p) {
+        SCOPED_TRACE(expectedMenu[p].text);
+        EXPECT_EQ(popups[p]->text(), expectedMenu[p].text);
+        ASSERT_NE(popups[p]->menu(), nullptr);
+        const QList<QAction *> items = popups[p]->menu()->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(expectedMenu[p].items.size()));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item &want = expectedMenu[p].items[i];
+            if (!want.text) {
+                EXPECT_TRUE(items[i]->isSeparator());
+                continue;
+            }
+            SCOPED_TRACE(want.text);
+            EXPECT_EQ(items[i]->text(), want.text);
+            EXPECT_EQ(items[i]->data().toInt(), want.command);
+            EXPECT_EQ(items[i]->isEnabled(), want.enabled);
+            EXPECT_EQ(items[i]->shortcut(), QKeySequence()); // no accelerators
+            EXPECT_EQ(shell::mainWindow->commandAction(want.command), items[i]);
+        }
+    }
+}
+
+TEST_F(ShellTest, RegisteringAHandlerEnablesItsCommand)
+{
+    ASSERT_TRUE(start());
+    QAction *transpose = shell::mainWindow->commandAction(res::cmd::Transpose);
+    ASSERT_NE(transpose, nullptr);
+    EXPECT_FALSE(transpose->isEnabled());
+    transpose->trigger(); // disabled: nothing runs
+
+    QWidget *gotWindow = nullptr;
+    int runs = 0;
+    shell::registerCommand(res::cmd::Transpose, [&](QWidget *w) {
+        gotWindow = w;
+        ++runs;
+    });
+    EXPECT_TRUE(transpose->isEnabled());
+    transpose->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(gotWindow, nullptr);
+
+    // The same number on a toolbar reaches the same handler.
+    emit shell::mainWindow->bottomBar()->command(res::cmd::Transpose);
+    EXPECT_EQ(runs, 2);
+
+    shell::unregisterCommand(res::cmd::Transpose);
+    EXPECT_FALSE(transpose->isEnabled());
+    transpose->trigger();
+    EXPECT_EQ(runs, 2);
+
+    shell::setCommandChecked(res::cmd::Loop, true);
+    EXPECT_TRUE(shell::mainWindow->commandAction(res::cmd::Loop)->isChecked());
+}
+
+TEST_F(ShellTest, AboutBoxNamesTheProgram)
+{
+    ASSERT_TRUE(start());
+    shell::mainWindow->commandAction(res::cmd::About)->trigger();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_NE(sinks.boxes[0].text.find("Qorvina 0.6beta"), std::string::npos);
+    EXPECT_EQ(sinks.boxes[0].icon, ui::MessageIcon::Information);
+}
+
+TEST_F(ShellTest, ExitClosesTheWindow)
+{
+    ASSERT_TRUE(start());
+    shell::runCommand(res::cmd::Exit, shell::mainWindow);
+    EXPECT_FALSE(shell::mainWindow->isVisible());
+}
+
+TEST_F(ShellTest, FileOpenReplacesThePlayListAndLoadsWithoutPlaying)
+{
+    const std::string a = writeSong("open-a.mid", 96, {{60, 0, 96}});
+    const std::string b = writeSong("open-b.MID", 96, {{62, 0, 96}});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(), "Midi Files (*.MID)");
+    loadSongs({a});
+
+    // Cancelled: nothing changes.
+    auto old = Cwm_MainWnd::setFileChooser([](QWidget *) { return QStringList(); });
+    shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
+    EXPECT_EQ(shell::PlayListCount(), 1);
+    EXPECT_EQ(shell::PlayListGet(0), a);
+
+    Cwm_MainWnd::setFileChooser([&](QWidget *) {
+        return QStringList{QString::fromStdString(b), QString::fromStdString(a)};
+    });
+    shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
+    Cwm_MainWnd::setFileChooser(old);
+    ASSERT_EQ(shell::PlayListCount(), 2);
+    EXPECT_EQ(shell::PlayListGet(0), b);
+    EXPECT_EQ(shell::PlayListGet(1), a);
+    EXPECT_EQ(shell::PlayListCurrent(), 1);
+    EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
+    EXPECT_EQ(MIDIISPLAYING(), 0);
+}
+
+TEST_F(ShellTest, DroppedFilesStopReplaceAndPlay)
+{
+    const std::string a = writeSong("drop-a.mid", 96, {{60, 0, 960}});
+    const std::string b = writeSong("drop-b.mid", 96, {{62, 0, 96}});
+    const std::string c = writeSong("drop-c.mid", 96, {{64, 0, 96}});
+    ASSERT_TRUE(start());
+    loadSongs({a});
+    shell::Play();
+    ASSERT_EQ(MIDIISPLAYING(), 1);
+    shell::mainWindow->onDropFiles(
+        {QString::fromStdString(b), QString::fromStdString(c), QString::fromStdString(a)});
+    ASSERT_EQ(shell::PlayListCount(), 3);
+    EXPECT_EQ(shell::PlayListGet(0), b);
+    EXPECT_EQ(shell::PlayListGet(2), a);
+    EXPECT_EQ(shell::PlayListCurrent(), 1);
+    EXPECT_EQ(MIDIISPLAYING(), 1);
+    EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
+}

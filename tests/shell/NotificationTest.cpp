@@ -1,0 +1,203 @@
+// The player's notifications, posted as its timer pass posts them.
+#include "ShellTestSupport.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "TabLayout.h"
+
+using namespace qorvina;
+using namespace qorvina::test;
+
+namespace {
+
+class NotificationTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(start());
+        // No paints: the displays under test change only through the notifications.
+        shell::mainWindow->hide();
+        harp::setNoteStripInvalidator([this] { ++invalidations; });
+    }
+    void TearDown() override
+    {
+        harp::setNoteStripInvalidator({});
+        ShellTest::TearDown();
+    }
+    int invalidations = 0;
+};
+
+} // namespace
+
+TEST_F(NotificationTest, PositionsShowTheBeatAndFlashTheLight)
+{
+    loadSongs({writeSong("beats.mid", 192, {{60, 0, 192 * 8}})});
+    shell::lastStep = -1;
+    struct Step {
+        int32_t position;
+        const char *counter;
+        int light;
+        int16_t lastStep;
+    };
+    // division 192: a sixteenth is 48 ticks; the light is on for the first of each beat.
+    const Step steps[] = {
+        {0, "0", 1, 0},    {47, "0", 1, 0},   {48, "0", 0, 1},   {96, "0", 0, 2},
+        {191, "0", 0, 3},  {192, "1", 1, 4},  {240, "1", 0, 5},  {384, "2", 1, 8},
+        {400, "2", 1, 8},  {1000, "5", 1, 20}, {1010, "5", 0, 21},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.position);
+        postFromPlayer(MPN_POSITION, s.position);
+        EXPECT_EQ(shell::songPosition, s.position);
+        EXPECT_EQ(shell::beatCounter.text(), s.counter);
+        EXPECT_EQ(shell::beatLight.check(), s.light);
+        EXPECT_EQ(shell::lastStep, s.lastStep);
+    }
+    EXPECT_EQ(shell::mainWindow->scrollBar()->value(), 5);
+}
+
+TEST_F(NotificationTest, PositionsWhileDraggingAreIgnored)
+{
+    loadSongs({writeSong("drag.mid", 192, {{60, 0, 192 * 8}})});
+    shell::scrollDragging = 1;
+    shell::songPosition = 77;
+    postFromPlayer(MPN_POSITION, 960);
+    EXPECT_EQ(shell::songPosition, 77);
+    EXPECT_EQ(shell::beatCounter.text(), "");
+    shell::scrollDragging = 0;
+}
+
+TEST_F(NotificationTest, ViewPagesTwoBeatsBeforeItsEnd)
+{
+    loadSongs({writeSong("paging.mid", 192, {{60, 0, 192 * 40}})});
+    ASSERT_GT(harp::trackEventCount, 0);
+    harp::tabView.viewStart = 0;
+    harp::tabView.viewEnd = 192 * 10;
+    const int32_t edge = harp::tabView.viewEnd - 2 * 192;
+    invalidations = 0;
+    postFromPlayer(MPN_POSITION, edge);
+    EXPECT_EQ(invalidations, 0);
+    postFromPlayer(MPN_POSITION, edge + 1); // same step: no display change, still pages
+    EXPECT_EQ(invalidations, 1);
+}
+
+TEST_F(NotificationTest, SmallDivisionsNeverDivideByZero)
+{
+    for (int16_t division : {0, 1, 3, -5}) {
+        SCOPED_TRACE(division);
+        shell::songDivision() = division;
+        postFromPlayer(MPN_POSITION, 1234);
+        EXPECT_EQ(shell::songPosition, 1234);
+        shell::mainWindow->onHScroll(qorvina::ui::SB_LINERIGHT, 0);
+        shell::mainWindow->onHScroll(qorvina::ui::SB_THUMBTRACK, 3);
+        shell::mainWindow->onHScroll(qorvina::ui::SB_THUMBPOSITION, 3);
+    }
+}
+
+TEST_F(NotificationTest, SoundingNoteIsDescribedAndDrawn)
+{
+    // Slot 0 holds: tempo, program, on 60, off 60, on 64, off 64, on 100 (off the harp), off 100.
+    loadSongs({writeSong("notes.mid", 96, {{60, 0, 96}, {64, 96, 96}, {100, 192, 96}})});
+    ASSERT_EQ(harp::displayNoteCount, 3);
+    struct Sounding {
+        int16_t event;
+        int key;
+        int16_t nextSearch;
+    };
+    std::vector<Sounding> sounding;
+    for (int i = 0; i < harp::displayNoteCount; ++i)
+        sounding.push_back({static_cast<int16_t>(harp::displayNotes[i].eventIndex), harp::displayNotes[i].key,
+                            static_cast<int16_t>((i + 1) % 3)});
+    ASSERT_EQ(sounding[2].key, 100);
+
+    harp::noteSearchIndex = 0;
+    for (const Sounding &s : sounding) {
+        SCOPED_TRACE(s.key);
+        postFromPlayer(MPN_NOTE, s.event);
+        EXPECT_EQ(shell::noteDisplay.text().toStdString(), harp::describeNote(s.key));
+        EXPECT_EQ(harp::noteSearchIndex, s.nextSearch);
+    }
+    EXPECT_EQ(shell::noteDisplay.text(), "Not! (E +3va)");
+
+    // A note-off leaves the display alone; a search from outside the list starts at 0.
+    postFromPlayer(MPN_NOTE, sounding[0].event + 1);
+    EXPECT_EQ(shell::noteDisplay.text(), "Not! (E +3va)");
+    harp::noteSearchIndex = 99;
+    postFromPlayer(MPN_NOTE, sounding[1].event);
+    EXPECT_EQ(shell::noteDisplay.text(), "+2 (E,Blow 2)");
+    EXPECT_EQ(harp::noteSearchIndex, 2);
+}
+
+TEST_F(NotificationTest, NotesReachTheHarpLayoutOnlyWhileItListens)
+{
+    loadSongs({writeSong("layout.mid", 96, {{60, 0, 96}})});
+    const int16_t on = static_cast<int16_t>(harp::displayNotes[0].eventIndex);
+    postFromPlayer(MPN_NOTE, on); // no dialog: nothing to reach
+
+    std::vector<std::string> calls;
+    shell::setHarpLayoutHooks({[&](int hole, int technique, const char *tab, bool pressed) {
+                                   calls.push_back(std::to_string(hole) + "/" + std::to_string(technique) +
+                                                   "/" + tab + (pressed ? "/on" : "/off"));
+                               },
+                               [&] { calls.push_back("release"); }});
+    postFromPlayer(MPN_NOTE, on);
+    postFromPlayer(MPN_NOTE, on + 1);
+    shell::clearPositionDisplays();
+    shell::setHarpLayoutHooks({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"0/1/+1/on", "0/1/+1/off", "release"}));
+}
+
+TEST_F(NotificationTest, EndOfSongAdvancesThroughThePlayList)
+{
+    const std::string a = writeSong("end-a.mid", 96, {{60, 0, 96}});
+    const std::string b = writeSong("end-b.mid", 96, {{62, 0, 96}});
+    const std::string c = writeSong("end-c.mid", 96, {{64, 0, 96}});
+    struct Case {
+        std::vector<std::string> list;
+        int loadedBefore; // entries loaded before the end arrives (1 = the first)
+        int16_t loop;
+        int16_t currentAfter;
+        bool plays;
+    };
+    const Case cases[] = {
+        {{a}, 1, 0, 1, false},       // the only song ends: nothing more
+        {{a}, 1, 1, 1, true},        // with Loop: rewound and played again
+        {{a, b, c}, 1, 0, 2, true},  // the next entry is loaded and played
+        {{a, b, c}, 3, 0, 3, false}, // the last one ends without Loop
+        {{a, b, c}, 3, 1, 1, true},  // with Loop: back to the first
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.list.size()) + " entries, loop " + std::to_string(k.loop));
+        loadSongs(k.list);
+        for (int i = 1; i < k.loadedBefore; ++i)
+            shell::loadNextSong();
+        shell::loopPlayList = k.loop;
+        shell::songPosition = 50;
+        postFromPlayer(MPN_END, 96);
+        EXPECT_EQ(shell::PlayListCurrent(), k.currentAfter);
+        EXPECT_EQ(MIDIISPLAYING(), k.plays ? 1 : 0);
+        if (k.plays) {
+            EXPECT_EQ(shell::songPosition, 0);
+        }
+        shell::Stop();
+    }
+}
+
+TEST_F(NotificationTest, TempoChangesRefreshTheDisplays)
+{
+    postFromPlayer(MPN_TEMPO, 600000);
+    EXPECT_EQ(shell::songTempo(), 600000);
+    EXPECT_EQ(shell::tempoText.text(), "Tempo: 100 bpm");
+    EXPECT_EQ(shell::tempoBar.pos(), 100);
+}
+
+TEST_F(NotificationTest, PostsAfterTheWindowIsGoneAreDropped)
+{
+    const HWND hwnd = shell::mainWindow->hwnd();
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(PostMessage(hwnd, WM_MIDIPLAYER, MPN_POSITION, 5), 0);
+}

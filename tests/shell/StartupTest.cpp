@@ -1,0 +1,130 @@
+// Start-up and shutdown: the device setting, the player's initialisation, the main window
+// and the songs named on the command line.
+#include "ShellTestSupport.h"
+
+#include "HarpModel.h"
+#include "NoteBrushes.h"
+#include "ProfileFile.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+using namespace qorvina;
+using namespace qorvina::test;
+
+namespace {
+
+int storedDevice()
+{
+    return ui::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", -99);
+}
+
+} // namespace
+
+TEST_F(ShellTest, FirstStartUsesTheMapperAndWritesTheSetting)
+{
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(sinks.boxes.empty());
+    EXPECT_EQ(theMidiOut.m_nDeviceId, -1);
+    EXPECT_EQ(storedDevice(), -1);
+    EXPECT_NE(readFile(settingsPath()).find("[MidiSetup]"), std::string::npos);
+
+    ASSERT_NE(shell::mainWindow, nullptr);
+    EXPECT_EQ(shell::mainWindow->windowTitle(), "Qorvina 0.6beta");
+    EXPECT_EQ(shell::mainWindow->size(), QSize(600, 460));
+    EXPECT_TRUE(shell::mainWindow->isVisible());
+    EXPECT_TRUE(IsWindow(shell::mainWindow->hwnd()));
+    EXPECT_NE(harp::noteBrushes, nullptr);
+    EXPECT_EQ(ShellEnvironment::app->SubclassDlg3d(shell::mainWindow), 0);
+    EXPECT_STREQ(ShellEnvironment::app->m_szHelpFilePath.data(), "QORVINA.HLP");
+}
+
+TEST_F(ShellTest, StoredDeviceIsCheckedAndKept)
+{
+    // The capture device is the only one: 0 opens, 1 and above fall back to the mapper.
+    struct Case {
+        int stored;
+        bool complains;
+        int chosen;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{1, true, -1}, Case{7, true, -1}}) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(ui::ProfileFile(settingsPath()).writeInt("MidiSetup", "MidiOutDevice", c.stored));
+        sinks.boxes.clear();
+        ASSERT_TRUE(start());
+        if (c.complains) {
+            ASSERT_EQ(sinks.boxes.size(), 1u);
+            EXPECT_EQ(sinks.boxes[0].text, "Cannot Open Midi Device!");
+            EXPECT_EQ(sinks.boxes[0].caption, "Error");
+            EXPECT_EQ(sinks.boxes[0].owner, 0u);
+        } else {
+            EXPECT_TRUE(sinks.boxes.empty());
+        }
+        EXPECT_EQ(theMidiOut.m_nDeviceId, c.chosen);
+        EXPECT_EQ(storedDevice(), c.stored); // written back before the check
+        EXPECT_NE(shell::mainWindow, nullptr);
+        ShellEnvironment::app->ExitInstance(0);
+        started = false;
+    }
+}
+
+TEST_F(ShellTest, FailingPlayerStartEndsBeforeAnyWindow)
+{
+    struct Case {
+        int16_t result;
+        const char *text;
+    };
+    for (const Case c : {Case{-1, "Not enough memory!"}, Case{-2, "Cannot init timer!"}, Case{-7, nullptr}}) {
+        SCOPED_TRACE(c.result);
+        sinks.boxes.clear();
+        auto old = Cwm_App::setPlayerInit([&] { return c.result; });
+        EXPECT_FALSE(start());
+        Cwm_App::setPlayerInit(old);
+        EXPECT_EQ(shell::mainWindow, nullptr);
+        EXPECT_EQ(harp::noteBrushes, nullptr);
+        if (c.text) {
+            ASSERT_EQ(sinks.boxes.size(), 1u);
+            EXPECT_EQ(sinks.boxes[0].text, c.text);
+            EXPECT_EQ(sinks.boxes[0].caption, "Error");
+            EXPECT_EQ(sinks.boxes[0].owner, 0u);
+        } else {
+            EXPECT_TRUE(sinks.boxes.empty());
+        }
+        ShellEnvironment::app->ExitInstance(1); // finds nothing to release
+        started = false;
+        EXPECT_EQ(harp::noteBrushes, nullptr);
+    }
+}
+
+TEST_F(ShellTest, CommandLineFillsThePlayListAndPlaysTheFirst)
+{
+    const std::string a = writeSong("a.mid", 96, {{60, 0, 96}, {62, 96, 96}});
+    const std::string b = writeSong("b.mid", 96, {{64, 0, 96}});
+    ASSERT_TRUE(start({QString::fromStdString(a), QString::fromStdString(b)}));
+    EXPECT_EQ(shell::PlayListCount(), 2);
+    EXPECT_EQ(shell::PlayListGet(0), a);
+    EXPECT_EQ(shell::PlayListGet(1), b);
+    EXPECT_EQ(shell::PlayListCurrent(), 1);
+    EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(a));
+    EXPECT_EQ(MIDIISPLAYING(), 1);
+
+    // Shutdown stops the player and empties the play list.
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    EXPECT_EQ(MIDIISPLAYING(), 0);
+    EXPECT_EQ(shell::PlayListCount(), 0);
+    EXPECT_EQ(shell::mainWindow, nullptr);
+    EXPECT_EQ(harp::noteBrushes, nullptr);
+}
+
+TEST_F(ShellTest, NoCommandLineLoadsNothing)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::PlayListCount(), 0);
+    EXPECT_EQ(shell::loadedTrackCount(), 0);
+    EXPECT_EQ(MIDIISPLAYING(), 0);
+    EXPECT_EQ(shell::trackList.count(), 1);
+    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+    EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
+    EXPECT_EQ(shell::tempoText.text(), "Tempo: 120 bpm");
+}
