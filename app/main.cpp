@@ -1,4 +1,9 @@
 // qorvina: the harmonica tablature MIDI player.
+#include "App.h"
+#include "AppResources.h"
+#include "MainWnd.h"
+#include "QtSinks.h"
+#include "Shell.h"
 #include "TabCommand.h"
 
 #include <iostream>
@@ -7,12 +12,18 @@
 
 namespace {
 
-// The window program: file names on the command line fill the play list.
-int runWindowProgram(const std::string &program, const std::vector<std::string> &)
+// The window program: file names on the command line fill the play list and play.
+int runWindowProgram(int argc, char **argv)
 {
-    std::cerr << program << ": this build has no window yet; try --tab FILE\n"
-              << qorvina::shell::usageText(program) << '\n';
-    return qorvina::shell::kExitUsage;
+    Cwm_App app(argc, argv);
+    qorvina::res::install();
+    qorvina::ui::installQtSinks([](qorvina::ui::WindowId id) -> QWidget * {
+        Cwm_MainWnd *w = qorvina::shell::mainWindow;
+        return w && id != 0 && w->hwnd() == id ? w : nullptr;
+    });
+    if (!app.InitApplication() || !app.InitInstance())
+        return app.ExitInstance(1);
+    return app.ExitInstance(app.exec());
 }
 
 } // namespace
@@ -23,5 +34,5 @@ int main(int argc, char **argv)
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto status = qorvina::shell::runCommandLine(program, args, std::cout, std::cerr))
         return *status;
-    return runWindowProgram(program, args);
+    return runWindowProgram(argc, argv);
 }
