@@ -1,0 +1,292 @@
+#include "HarpLayoutDlg.h"
+
+#include "HoleUsage.h"
+#include "TabLayout.h"
+
+#include <QPointer>
+#include <cstdio>
+#include <utility>
+
+namespace qorvina::harp {
+
+int16_t harpLayoutOpen = 0;
+ui::CSimButton blowButtons[kHoleCount];
+ui::CSimButton drawButtons[kHoleCount];
+ui::CSimButton bendButtons[3][kHoleCount];
+
+namespace {
+
+QPointer<Cwm_HarpLayoutDlg> theHarpLayoutDlg;
+
+HarpLayoutCallbacks &callbacks()
+{
+    static HarpLayoutCallbacks c;
+    return c;
+}
+
+// Button numbers by hole index; 0 where the harp has no such note. Holes 7-10 number their
+// draw button before the blow button.
+constexpr int blowIds[kHoleCount] = {10000, 10002, 10004, 10006, 10008, 10010, 10013, 10015, 10017, 10019};
+constexpr int drawIds[kHoleCount] = {10001, 10003, 10005, 10007, 10009, 10011, 10012, 10014, 10016, 10018};
+constexpr int bendIds[3][kHoleCount] = {
+    {10030, 10032, 10035, 10036, 0, 10037, 0, 10038, 10039, 10040},
+    {0, 10031, 10034, 0, 0, 0, 0, 0, 0, 10041},
+    {0, 0, 10033, 0, 0, 0, 0, 0, 0, 0},
+};
+
+// The row of buttons for a technique code 0-4.
+ui::CSimButton *buttonRow(int technique)
+{
+    switch (technique) {
+    case Draw: return drawButtons;
+    case Blow: return blowButtons;
+    case Bend1: return bendButtons[0];
+    case Bend2: return bendButtons[1];
+    case Bend3: return bendButtons[2];
+    default: return nullptr;
+    }
+}
+
+// The techniques in the order their buttons are walked: blow, draw, then the bends.
+constexpr int buttonTechniques[] = {Blow, Draw, Bend1, Bend2, Bend3};
+
+QString pitchName(int hole, int technique)
+{
+    return QString::fromLatin1(holeNoteName(harpKey, hole, technique));
+}
+
+void refreshHarpCaption()
+{
+    if (callbacks().refreshHarpCaption)
+        callbacks().refreshHarpCaption();
+    else
+        recountStatistics(); // the caption refresh recounts; without it the counts still follow
+}
+
+void clearNoteDisplay()
+{
+    if (callbacks().clearNoteDisplay)
+        callbacks().clearNoteDisplay();
+}
+
+} // namespace
+
+Cwm_HarpLayoutDlg *showHarpLayout(QWidget *parent)
+{
+    if (theHarpLayoutDlg && theHarpLayoutDlg->isWindowValid()) {
+        theHarpLayoutDlg->show();
+        theHarpLayoutDlg->raise();
+        theHarpLayoutDlg->activateWindow();
+        return theHarpLayoutDlg;
+    }
+    auto *dlg = new Cwm_HarpLayoutDlg(parent);
+    if (!dlg->create()) { // the kit has shown its "Cannot create dialog box" error
+        delete dlg;
+        return nullptr;
+    }
+    theHarpLayoutDlg = dlg;
+    dlg->show();
+    return dlg;
+}
+
+Cwm_HarpLayoutDlg *harpLayoutDialog()
+{
+    return theHarpLayoutDlg && theHarpLayoutDlg->isWindowValid() ? theHarpLayoutDlg.data() : nullptr;
+}
+
+void refreshHoleButtons()
+{
+    buildTabTable();
+    if (!harpLayoutOpen)
+        return;
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        for (int technique : buttonTechniques) {
+            const ui::CSimButton &b = buttonRow(technique)[hole];
+            if (!b)
+                continue;
+            b.setText(pitchName(hole, technique));
+            b.setState(false);
+        }
+}
+
+void highlightHole(int hole, int technique, const char *tabText, bool on)
+{
+    if (!harpLayoutOpen || hole < 0 || hole >= kHoleCount)
+        return;
+    ui::CSimButton *row = buttonRow(technique);
+    if (!row || !row[hole])
+        return;
+    const ui::CSimButton &b = row[hole];
+    b.setState(on);
+    b.setText(on ? QString::fromLatin1(tabText ? tabText : "") : pitchName(hole, technique));
+}
+
+void releaseAllHighlights()
+{
+    if (!harpLayoutOpen)
+        return;
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        for (int technique : buttonTechniques) {
+            const ui::CSimButton &b = buttonRow(technique)[hole];
+            if (b && (b.state() & ui::BST_PUSHED)) {
+                b.setText(pitchName(hole, technique));
+                b.setState(false);
+            }
+        }
+}
+
+HarpLayoutCallbacks setHarpLayoutCallbacks(HarpLayoutCallbacks c)
+{
+    return std::exchange(callbacks(), std::move(c));
+}
+
+} // namespace qorvina::harp
+
+using namespace qorvina;
+using namespace qorvina::harp;
+
+// ---------------------------------------------------------------- base
+
+Cwm_HarpLayoutBaseDlg::Cwm_HarpLayoutBaseDlg(QWidget *owner) : CSimModelessDlg("HARPLAYOUT", owner) {}
+
+ui::CSimButton Cwm_HarpLayoutBaseDlg::holeButton(int id) const
+{
+    if (id < kFirstHoleId || id > kLastHoleId)
+        return ui::CSimButton();
+    return m_HoleButtons[id - kFirstHoleId];
+}
+
+bool Cwm_HarpLayoutBaseDlg::onInitDialog()
+{
+    m_Close = control<ui::CSimButton>(ui::IDOK);
+    m_Next5th = control<ui::CSimButton>(harplayout::Next5th);
+    m_Prev5th = control<ui::CSimButton>(harplayout::Prev5th);
+    m_HarpKeyList = control<ui::CSimComboBox>(harplayout::KeyList);
+    m_HarpKeyLabel = control<ui::CSimStatic>(100);
+    m_OctaveBar = control<ui::CSimScrollBar>(harplayout::OctaveBar);
+    m_OctaveLabel = control<ui::CSimStatic>(harplayout::OctaveLabel);
+    m_HoleFrame = control<ui::CSimStatic>(104);
+    for (int id = kFirstHoleId; id <= kLastHoleId; ++id)
+        m_HoleButtons[id - kFirstHoleId] = control<ui::CSimButton>(id);
+    return onInitHarpLayout();
+}
+
+void Cwm_HarpLayoutBaseDlg::onVScroll(int id, int code, int pos)
+{
+    if (id == harplayout::OctaveBar)
+        onOctaveScroll(code, pos);
+    else
+        CSimModelessDlg::onVScroll(id, code, pos);
+}
+
+// ---------------------------------------------------------------- the program's handlers
+
+Cwm_HarpLayoutDlg::Cwm_HarpLayoutDlg(QWidget *owner) : Cwm_HarpLayoutBaseDlg(owner) {}
+
+Cwm_HarpLayoutDlg::~Cwm_HarpLayoutDlg()
+{
+    // The window can also go with its owner, without a Close; the buttons go with it.
+    if (theHarpLayoutDlg == this)
+        harpLayoutOpen = 0;
+}
+
+bool Cwm_HarpLayoutDlg::onInitHarpLayout()
+{
+    for (int hole = 0; hole < kHoleCount; ++hole) {
+        blowButtons[hole] = holeButton(blowIds[hole]);
+        drawButtons[hole] = holeButton(drawIds[hole]);
+        for (int row = 0; row < 3; ++row)
+            bendButtons[row][hole] = bendIds[row][hole] ? holeButton(bendIds[row][hole]) : ui::CSimButton();
+    }
+    harpLayoutOpen = 1;
+
+    m_HarpKeyList.resetContent();
+    for (const HarpKey &key : harpKeyTable)
+        m_HarpKeyList.addString(QString::fromLatin1(key.name));
+    m_HarpKeyList.setCurSel(harpKey);
+
+    m_OctaveBar.setRange(0, 10);
+    m_OctaveBar.setPos(harpOctave);
+    showOctave();
+    refreshHoleButtons();
+    return true;
+}
+
+void Cwm_HarpLayoutDlg::showOctave()
+{
+    const OctaveTag tag = octaveTag(harpOctave - 5);
+    char text[32];
+    std::snprintf(text, sizeof text, "Octave (%c%dva)", tag.sign, tag.magnitude);
+    m_OctaveLabel.setText(QString::fromLatin1(text));
+}
+
+// After the key has changed: the note display no longer names a note of this harp, the
+// buttons and the tab table follow the key, then the caption, the counts and the view.
+void Cwm_HarpLayoutDlg::keyChanged()
+{
+    clearNoteDisplay();
+    refreshHoleButtons();
+    refreshHarpCaption();
+    invalidateNoteStrip();
+}
+
+void Cwm_HarpLayoutDlg::onOctaveScroll(int code, int pos)
+{
+    (void)pos;
+    if (code == ui::SB_LINEUP) {
+        if (harpOctave < 10)
+            ++harpOctave;
+    } else if (code == ui::SB_LINEDOWN) {
+        if (harpOctave > 0)
+            --harpOctave;
+    } else {
+        return; // the page areas and the thumb leave the octave alone
+    }
+    // Also at a limit: everything is rebuilt from the (unchanged) octave.
+    m_OctaveBar.setPos(harpOctave);
+    buildTabTable();
+    refreshHarpCaption();
+    showOctave();
+    refreshHoleButtons();
+    invalidateNoteStrip();
+}
+
+void Cwm_HarpLayoutDlg::onCommand(int id)
+{
+    switch (id) {
+    case harplayout::Next5th:
+    case harplayout::Prev5th:
+        harpKey = static_cast<int16_t>((harpKey + (id == harplayout::Next5th ? 7 : 5)) % kKeyCount);
+        m_HarpKeyList.setCurSel(harpKey);
+        keyChanged();
+        return;
+    default:
+        break;
+    }
+    if (holeButton(id))
+        return; // the hole buttons only display
+    Cwm_HarpLayoutBaseDlg::onCommand(id);
+}
+
+void Cwm_HarpLayoutDlg::onSelChange(int id)
+{
+    if (id != harplayout::KeyList)
+        return;
+    const int sel = m_HarpKeyList.curSel();
+    if (sel < 0 || sel >= kKeyCount)
+        return;
+    harpKey = static_cast<int16_t>(sel);
+    keyChanged();
+}
+
+void Cwm_HarpLayoutDlg::onOK()
+{
+    harpLayoutOpen = 0;
+    Cwm_HarpLayoutBaseDlg::onOK();
+}
+
+void Cwm_HarpLayoutDlg::onCancel()
+{
+    harpLayoutOpen = 0;
+    Cwm_HarpLayoutBaseDlg::onCancel();
+}

@@ -1,0 +1,125 @@
+// The Harp Layout dialog: the chosen harp drawn as a grid of buttons, one per hole for the
+// blow and the draw note and one for each bend the instrument offers, each labelled with the
+// pitch it sounds. It is where the user picks the harp key (from the list or a fifth up or
+// down) and the octave; while a song plays the main window presses the button of the hole
+// and technique that sounds and writes its tab text on it.
+//
+// The dialog is modeless and process-wide: showHarpLayout() creates it or brings it to the
+// front, and the functions below reach it while it is open and do nothing once it is closed.
+#pragma once
+
+#include "Controls.h"
+#include "Dialog.h"
+#include "HarpModel.h"
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+/// The controls of HARPLAYOUT, bound by number when the dialog is created. The program's
+/// handlers live in Cwm_HarpLayoutDlg.
+class Cwm_HarpLayoutBaseDlg : public qorvina::ui::CSimModelessDlg
+{
+    Q_OBJECT
+public:
+    explicit Cwm_HarpLayoutBaseDlg(QWidget *owner);
+
+    /// The hole button of this number (10000-10019 blow and draw, 10030-10041 bends);
+    /// an invalid accessor for any other number.
+    qorvina::ui::CSimButton holeButton(int id) const;
+
+protected:
+    /// A notification of the octave scroll bar (10048): scroll code and position.
+    virtual void onOctaveScroll(int code, int pos) { (void)code, (void)pos; }
+    /// Runs once the controls are bound.
+    virtual bool onInitHarpLayout() { return true; }
+
+    bool onInitDialog() override;
+    void onVScroll(int id, int code, int pos) override;
+
+    qorvina::ui::CSimButton m_Close;
+    qorvina::ui::CSimButton m_Next5th;
+    qorvina::ui::CSimButton m_Prev5th;
+    qorvina::ui::CSimComboBox m_HarpKeyList;
+    qorvina::ui::CSimStatic m_HarpKeyLabel;
+    qorvina::ui::CSimScrollBar m_OctaveBar;
+    qorvina::ui::CSimStatic m_OctaveLabel;
+    qorvina::ui::CSimStatic m_HoleFrame;
+
+private:
+    static constexpr int kFirstHoleId = 10000;
+    static constexpr int kLastHoleId = 10041;
+    qorvina::ui::CSimButton m_HoleButtons[kLastHoleId - kFirstHoleId + 1];
+};
+
+class Cwm_HarpLayoutDlg : public Cwm_HarpLayoutBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit Cwm_HarpLayoutDlg(QWidget *owner);
+    ~Cwm_HarpLayoutDlg() override;
+
+protected:
+    bool onInitHarpLayout() override;
+    void onOctaveScroll(int code, int pos) override;
+    void onCommand(int id) override;
+    void onSelChange(int id) override;
+    void onOK() override;
+    void onCancel() override;
+
+private:
+    void showOctave();
+    void keyChanged();
+};
+
+namespace qorvina::harp {
+
+/// Command numbers of the dialog's controls.
+namespace harplayout {
+constexpr int Next5th = 10072, Prev5th = 10073, KeyList = 10020, OctaveBar = 10048, OctaveLabel = 10054;
+} // namespace harplayout
+
+/// 1 from the dialog's initialisation until it is closed.
+extern int16_t harpLayoutOpen;
+
+/// The hole buttons by hole index 0-9: the blow row, the draw row and the three bend rows
+/// (1Bend, 2Bend, 3Bend). An invalid accessor where the harp offers no such note. Filled when
+/// the dialog starts and only used while harpLayoutOpen is set.
+extern ui::CSimButton blowButtons[kHoleCount];
+extern ui::CSimButton drawButtons[kHoleCount];
+extern ui::CSimButton bendButtons[3][kHoleCount];
+
+/// Shows the dialog, creating it (owned by parent) when it does not exist or was closed, or
+/// brings the open one to the front. Null, after the dialog kit's error box, when it cannot be
+/// created; the key and octave keep their values.
+Cwm_HarpLayoutDlg *showHarpLayout(QWidget *parent);
+/// The open dialog, or null.
+Cwm_HarpLayoutDlg *harpLayoutDialog();
+
+/// Rebuilds the tab table, then relabels every hole button with its pitch name on the chosen
+/// harp and releases it.
+void refreshHoleButtons();
+
+/// Shows the button of a sounding hole pressed with the note's tab text (on) or released with
+/// its pitch name again (off). Nothing while the dialog is closed, for a hole outside 0-9 or
+/// for an overblow or overdraw, which has no button.
+void highlightHole(int hole, int technique, const char *tabText, bool on);
+
+/// Releases every hole button shown pressed and gives it its pitch name back (the playback
+/// position displays are being cleared). Nothing while the dialog is closed.
+void releaseAllHighlights();
+
+/// What the dialog has the rest of the program do after a change of key or octave. The main
+/// window installs these; without them the statistics are still recounted.
+struct HarpLayoutCallbacks {
+    /// Writes the key and octave on the transport toolbar's harp key button and recounts the
+    /// statistics.
+    std::function<void()> refreshHarpCaption;
+    /// Empties the transport toolbar's note display.
+    std::function<void()> clearNoteDisplay;
+};
+/// Installs the callbacks; returns the previous ones.
+HarpLayoutCallbacks setHarpLayoutCallbacks(HarpLayoutCallbacks callbacks);
+
+} // namespace qorvina::harp

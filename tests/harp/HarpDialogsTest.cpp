@@ -1,0 +1,493 @@
+// The Harp Layout and Statistics dialogs driven through their controls by number, offscreen,
+// with the program's own templates and the callbacks the main window would install recorded.
+#include "AppResources.h"
+#include "DisplayNotes.h"
+#include "HarpLayoutDlg.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
+#include "Notify.h"
+#include "Resources.h"
+#include "StatisticsDlg.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace qorvina::harp {
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "harp_dialogs_test";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: at exit Qt's own statics are gone before a static application would be.
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+// Fills track slot 0 with one note per key, one after the other, and builds the note list.
+void loadTrack(std::initializer_list<int> keys)
+{
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[0] = static_cast<int32_t>(2 * keys.size());
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), 0);
+    MIDISETFILEFORMAT(1);
+    int32_t t = 0;
+    for (int key : keys) {
+        ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, t, 0x90, static_cast<int16_t>(key), 90), 0);
+        ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, t + 40, 0x80, static_cast<int16_t>(key), 0), 0);
+        t += 48;
+    }
+    ASSERT_EQ(buildDisplayNotes(0), 0);
+}
+
+void processDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QPoint barPoint(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+}
+
+class HarpDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        res::install();
+        harpKey = 5;
+        harpOctave = 5;
+        buildTabTable();
+        MIDIFREEMEMORY();
+        freeDisplayNotes();
+        recountStatistics();
+        oldMessages = ui::setMessageSink([this](const ui::MessageBoxRequest &r) { boxes.push_back(r); });
+        oldCallbacks = setHarpLayoutCallbacks({
+            [this] {
+                // The harp key button shows the key and octave the tab table was built for.
+                events.push_back("caption " + std::to_string(tabLowKey));
+                recountStatistics();
+            },
+            [this] { events.emplace_back("note display"); },
+        });
+        setNoteStripInvalidator([this] { events.emplace_back("view"); });
+    }
+
+    void TearDown() override
+    {
+        if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog())
+            dlg->destroyWindow();
+        if (Cwm_StatisticsDlg *dlg = statisticsDialog())
+            dlg->destroyWindow();
+        processDeletions();
+        setNoteStripInvalidator({});
+        setHarpLayoutCallbacks(oldCallbacks);
+        ui::setMessageSink(oldMessages);
+        freeDisplayNotes();
+        MIDIFREEMEMORY();
+        harpKey = 5;
+        harpOctave = 5;
+        buildTabTable();
+    }
+
+    Cwm_HarpLayoutDlg *openLayout()
+    {
+        Cwm_HarpLayoutDlg *dlg = showHarpLayout(nullptr);
+        EXPECT_NE(dlg, nullptr);
+        events.clear();
+        return dlg;
+    }
+
+    static QString text(const ui::CSimForm &dlg, int id) { return dlg.control(id).text(); }
+    static int state(const ui::CSimForm &dlg, int id) { return dlg.control<ui::CSimButton>(id).state(); }
+
+    // The label of every hole button, keyed by number.
+    static std::vector<std::pair<int, std::string>> labels(const Cwm_HarpLayoutDlg &dlg)
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (int id = 10000; id <= 10041; ++id)
+            if (dlg.holeButton(id))
+                out.emplace_back(id, dlg.holeButton(id).text().toStdString());
+        return out;
+    }
+    static int pressedCount(const Cwm_HarpLayoutDlg &dlg)
+    {
+        int n = 0;
+        for (int id = 10000; id <= 10041; ++id)
+            if (dlg.holeButton(id).state() & ui::BST_PUSHED)
+                ++n;
+        return n;
+    }
+
+    void clickButton(Cwm_HarpLayoutDlg *dlg, int id)
+    {
+        QTest::mouseClick(dlg->control<ui::CSimButton>(id).button(), Qt::LeftButton);
+    }
+    void clickBar(Cwm_HarpLayoutDlg *dlg, QStyle::SubControl part)
+    {
+        QScrollBar *bar = dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar).bar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, barPoint(bar, part));
+    }
+    void chooseKey(Cwm_HarpLayoutDlg *dlg, int index)
+    {
+        QComboBox *combo = dlg->control<ui::CSimComboBox>(harplayout::KeyList).combo();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index); // as the user's pick in the opened list reports it
+    }
+
+    std::vector<ui::MessageBoxRequest> boxes;
+    std::vector<std::string> events;
+    ui::MessageSink oldMessages;
+    HarpLayoutCallbacks oldCallbacks;
+};
+
+TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
+{
+    harpOctave = 6;
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    ASSERT_TRUE(dlg->isVisible());
+    EXPECT_EQ(harpLayoutOpen, 1);
+    EXPECT_EQ(dlg->windowTitle(), "HarpLayout");
+
+    const ui::CSimComboBox keys = dlg->control<ui::CSimComboBox>(harplayout::KeyList);
+    ASSERT_EQ(keys.count(), 12);
+    EXPECT_EQ(keys.text(0), "G");
+    EXPECT_EQ(keys.text(11), "F#");
+    EXPECT_EQ(keys.curSel(), 5);
+    const ui::CSimScrollBar bar = dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar);
+    EXPECT_EQ(bar.rangeMin(), 0);
+    EXPECT_EQ(bar.rangeMax(), 10);
+    EXPECT_EQ(bar.pos(), 6);
+    EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), "Octave (+1va)");
+
+    const std::vector<std::pair<int, std::string>> cHarp = {
+        {10000, "C"},  {10001, "D"},  {10002, "E"},  {10003, "G"}, {10004, "G"}, {10005, "B"},
+        {10006, "C"},  {10007, "D"},  {10008, "E"},  {10009, "F"}, {10010, "G"}, {10011, "A"},
+        {10012, "B"},  {10013, "C"},  {10014, "D"},  {10015, "E"}, {10016, "F"}, {10017, "G"},
+        {10018, "A"},  {10019, "C"},  {10030, "C#"}, {10031, "F"}, {10032, "F#"}, {10033, "Ab"},
+        {10034, "A"},  {10035, "Bb"}, {10036, "C#"}, {10037, "Ab"}, {10038, "Eb"}, {10039, "F#"},
+        {10040, "B"},  {10041, "Bb"},
+    };
+    EXPECT_EQ(labels(*dlg), cHarp);
+    EXPECT_EQ(pressedCount(*dlg), 0);
+
+    // Showing it again only brings the same window to the front.
+    EXPECT_EQ(showHarpLayout(nullptr), dlg);
+}
+
+TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    for (int key = 0; key < kKeyCount; ++key) {
+        harpKey = static_cast<int16_t>(key);
+        buildTabTable();
+        for (const TabEntry &e : tabTable) {
+            if (e.technique == Over)
+                continue;
+            highlightHole(e.holeIndex, e.technique, e.tabText, true);
+            EXPECT_EQ(pressedCount(*dlg), 1) << "key " << key << " tab " << e.tabText;
+            releaseAllHighlights();
+            EXPECT_EQ(pressedCount(*dlg), 0);
+        }
+    }
+}
+
+TEST_F(HarpDialogs, FifthsStepRoundTheTwelveKeys)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    const ui::CSimComboBox keys = dlg->control<ui::CSimComboBox>(harplayout::KeyList);
+
+    clickButton(dlg, harplayout::Next5th);
+    EXPECT_EQ(harpKey, 0); // C to G
+    EXPECT_EQ(keys.curSel(), 0);
+    clickButton(dlg, harplayout::Next5th);
+    EXPECT_EQ(harpKey, 7); // G to D
+    clickButton(dlg, harplayout::Prev5th);
+    EXPECT_EQ(harpKey, 0); // back to G
+    clickButton(dlg, harplayout::Prev5th);
+    EXPECT_EQ(harpKey, 5); // G to C
+    clickButton(dlg, harplayout::Prev5th);
+    EXPECT_EQ(harpKey, 10); // C to F
+    harpKey = 11;
+    clickButton(dlg, harplayout::Next5th);
+    EXPECT_EQ(harpKey, 6); // F# to C#
+
+    harpKey = 5;
+    std::vector<bool> seen(kKeyCount, false);
+    for (int i = 0; i < 12; ++i) {
+        clickButton(dlg, harplayout::Next5th);
+        EXPECT_FALSE(seen[harpKey]) << "key " << harpKey << " came twice";
+        seen[harpKey] = true;
+        EXPECT_EQ(keys.curSel(), harpKey);
+        EXPECT_EQ(text(*dlg, 10000), harpKeyTable[harpKey].name); // hole 1 blow names the key
+    }
+    EXPECT_EQ(harpKey, 5);
+}
+
+TEST_F(HarpDialogs, FHarpFromTheListRelabelsTheHoles)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    chooseKey(dlg, 10);
+    EXPECT_EQ(harpKey, 10);
+    const std::pair<int, const char *> fHarp[] = {
+        {10000, "F"}, {10001, "G"},                                 // hole 1
+        {10004, "C"}, {10005, "E"},                                 // hole 3
+        {10035, "Eb"}, {10034, "D"}, {10033, "C#"},                 // hole 3 bends
+        {10019, "F"}, {10018, "D"}, {10040, "E"}, {10041, "Eb"},    // hole 10
+    };
+    for (const auto &[id, name] : fHarp)
+        EXPECT_EQ(text(*dlg, id), name) << id;
+    EXPECT_EQ(tabLowKey, 5 * 12 + 5); // the tab table follows the key
+    EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), "Octave (+0va)");
+}
+
+TEST_F(HarpDialogs, AKeyChangeRefreshesInOrderAndReleasesThePressedButton)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    highlightHole(3, Blow, "+4", true);
+    ASSERT_TRUE(state(*dlg, 10006) & ui::BST_PUSHED);
+    ASSERT_EQ(text(*dlg, 10006), "+4");
+
+    clickButton(dlg, harplayout::Next5th); // G harp: hole 4 blow is G, tab table from key 55
+    EXPECT_EQ(events, (std::vector<std::string>{"note display", "caption 55", "view"}));
+    EXPECT_EQ(state(*dlg, 10006) & ui::BST_PUSHED, 0);
+    EXPECT_EQ(text(*dlg, 10006), "G");
+    EXPECT_EQ(pressedCount(*dlg), 0);
+
+    events.clear();
+    highlightHole(2, Bend2, "3''", true);
+    chooseKey(dlg, 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"note display", "caption 60", "view"}));
+    EXPECT_EQ(pressedCount(*dlg), 0);
+    EXPECT_EQ(text(*dlg, 10034), "A");
+}
+
+TEST_F(HarpDialogs, OctaveArrowsStepAndRebuildEvenAtTheLimits)
+{
+    struct Case {
+        int start;
+        QStyle::SubControl arrow;
+        int octave;
+        const char *label;
+    } cases[] = {
+        {5, QStyle::SC_ScrollBarSubLine, 6, "Octave (+1va)"}, // the upper arrow raises
+        {5, QStyle::SC_ScrollBarAddLine, 4, "Octave (-1va)"},
+        {0, QStyle::SC_ScrollBarAddLine, 0, "Octave (-5va)"},
+        {10, QStyle::SC_ScrollBarSubLine, 10, "Octave (+5va)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        harpOctave = static_cast<int16_t>(c.start);
+        Cwm_HarpLayoutDlg *dlg = openLayout();
+        highlightHole(0, Draw, "1", true);
+        clickBar(dlg, c.arrow);
+        EXPECT_EQ(harpOctave, c.octave);
+        EXPECT_EQ(dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar).pos(), c.octave);
+        EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), c.label);
+        EXPECT_EQ(events, (std::vector<std::string>{"caption " + std::to_string(c.octave * 12), "view"}));
+        EXPECT_EQ(pressedCount(*dlg), 0); // the buttons were refreshed
+        EXPECT_EQ(text(*dlg, 10001), "D");
+        dlg->destroyWindow();
+        processDeletions();
+    }
+}
+
+TEST_F(HarpDialogs, OctaveThumbAndPageAreasChangeNothing)
+{
+    harpOctave = 5;
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    highlightHole(3, Blow, "+4", true);
+    QScrollBar *bar = dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar).bar();
+
+    // Drag the thumb towards the bottom and let go.
+    const QPoint thumb = barPoint(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(bar, thumb + QPoint(0, 6));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 6));
+    // The page areas, reached as the keyboard's page keys and the bar's own actions do.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+
+    EXPECT_EQ(harpOctave, 5);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), "Octave (+0va)");
+    EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_TRUE(state(*dlg, 10006) & ui::BST_PUSHED);
+    EXPECT_EQ(text(*dlg, 10006), "+4");
+}
+
+TEST_F(HarpDialogs, HighlightsPressAndReleaseTheHoleOfTheTechnique)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    highlightHole(3, Blow, "+4", true);
+    highlightHole(9, Bend2, "+10''", true);
+    highlightHole(7, Draw, "8", true);
+    EXPECT_EQ(text(*dlg, 10006), "+4");
+    EXPECT_EQ(text(*dlg, 10041), "+10''");
+    EXPECT_EQ(pressedCount(*dlg), 3);
+
+    highlightHole(3, Blow, "+4", false);
+    EXPECT_EQ(text(*dlg, 10006), "C");
+    EXPECT_EQ(state(*dlg, 10006) & ui::BST_PUSHED, 0);
+
+    // An overblow has no button; holes outside the harp and missing bends are ignored.
+    const auto before = labels(*dlg);
+    highlightHole(5, Over, "6o", true);
+    highlightHole(10, Blow, "+11", true);
+    highlightHole(-1, Draw, "0", true);
+    highlightHole(4, Bend1, "5'", true);
+    EXPECT_EQ(labels(*dlg), before);
+    EXPECT_EQ(pressedCount(*dlg), 2);
+
+    releaseAllHighlights();
+    EXPECT_EQ(pressedCount(*dlg), 0);
+    EXPECT_EQ(text(*dlg, 10041), "Bb");
+    EXPECT_EQ(text(*dlg, 10014), "D");
+}
+
+TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    highlightHole(3, Blow, "+4", true);
+    clickButton(dlg, ui::IDOK);
+    EXPECT_EQ(harpLayoutOpen, 0);
+    EXPECT_EQ(harpLayoutDialog(), nullptr);
+    EXPECT_FALSE(dlg->isVisible());
+
+    // Until the event loop deletes it the window's buttons still exist: nothing touches them.
+    highlightHole(0, Blow, "+1", true);
+    releaseAllHighlights();
+    refreshHoleButtons();
+    EXPECT_EQ(text(*dlg, 10000), "C");
+    EXPECT_EQ(text(*dlg, 10006), "+4");
+    processDeletions();
+    highlightHole(0, Blow, "+1", true);
+    releaseAllHighlights();
+
+    // Shown again it is a new window; the key chosen before stays.
+    harpKey = 10;
+    Cwm_HarpLayoutDlg *again = openLayout();
+    EXPECT_EQ(harpLayoutOpen, 1);
+    EXPECT_EQ(text(*again, 10000), "F");
+
+    // The cancel key closes it as well.
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_EQ(harpLayoutOpen, 0);
+    EXPECT_EQ(harpLayoutDialog(), nullptr);
+}
+
+TEST_F(HarpDialogs, LayoutGoesWithItsOwner)
+{
+    auto *owner = new QWidget;
+    ASSERT_NE(showHarpLayout(owner), nullptr);
+    ASSERT_EQ(harpLayoutOpen, 1);
+    delete owner;
+    EXPECT_EQ(harpLayoutOpen, 0);
+    EXPECT_EQ(harpLayoutDialog(), nullptr);
+    highlightHole(0, Blow, "+1", true);
+    releaseAllHighlights();
+}
+
+TEST_F(HarpDialogs, MissingTemplatesAreReportedAndNothingOpens)
+{
+    ui::setResources({{}, res::strings(), {}});
+    harpKey = 7;
+    EXPECT_EQ(showHarpLayout(nullptr), nullptr);
+    EXPECT_EQ(showStatistics(nullptr), nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Cannot create dialog box  HARPLAYOUT");
+    EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Stop);
+    EXPECT_EQ(boxes[1].text, "Cannot create dialog box  STATISTICS");
+    EXPECT_EQ(harpLayoutOpen, 0);
+    EXPECT_EQ(harpKey, 7);
+    res::install();
+}
+
+// ---------------------------------------------------------------- statistics
+
+std::vector<std::string> fields(const Cwm_StatisticsDlg &dlg)
+{
+    std::vector<std::string> out;
+    for (int id = 10074; id <= 10080; ++id)
+        out.push_back(dlg.control(id).text().toStdString());
+    return out;
+}
+
+using Counts = std::vector<std::string>;
+
+TEST_F(HarpDialogs, StatisticsWithoutASongShowSevenZeros)
+{
+    Cwm_StatisticsDlg *dlg = showStatistics(nullptr);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->windowTitle(), "Statistics");
+    EXPECT_EQ(fields(*dlg), Counts(7, "0"));
+    EXPECT_TRUE(dlg->control<ui::CSimEdit>(10074).edit()->isReadOnly());
+}
+
+TEST_F(HarpDialogs, StatisticsShowTheCountsInTheirFieldsAndFollowAnOctaveChange)
+{
+    loadTrack({60, 62, 63, 67, 61, 85, 48});
+    Cwm_StatisticsDlg *stats = showStatistics(nullptr);
+    ASSERT_NE(stats, nullptr);
+    // blow, draw, draw bends, blow bends, overblows, overdraws, unavailable
+    EXPECT_EQ(fields(*stats), (Counts{"1", "2", "1", "0", "1", "1", "1"}));
+
+    // One octave up: the lowest octave drops off the harp and 85 becomes hole 4's bend.
+    Cwm_HarpLayoutDlg *layout = openLayout();
+    clickBar(layout, QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(harpOctave, 6);
+    EXPECT_EQ(fields(*stats), (Counts{"0", "0", "1", "0", "0", "0", "6"}));
+
+    // The same without a caption refresh installed: the dialog still has the counts redone.
+    setHarpLayoutCallbacks({});
+    clickBar(layout, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(fields(*stats), (Counts{"1", "2", "1", "0", "1", "1", "1"}));
+
+    // A key change counts again as well: on a G harp (keys 55-91) 60, 63 and 61 are draw
+    // bends of holes 2 and 3 and 85 is hole 9's blow bend.
+    clickButton(layout, harplayout::Next5th);
+    EXPECT_EQ(fields(*stats), (Counts{"1", "1", "3", "1", "0", "0", "1"}));
+}
+
+TEST_F(HarpDialogs, StatisticsShowTheKeptCountsAndAClosedDialogIsLeftAlone)
+{
+    holeUsage = HoleUsage{3, 1, 4, 1, 5, 9, 2};
+    Cwm_StatisticsDlg *dlg = showStatistics(nullptr);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(fields(*dlg), (Counts{"3", "1", "4", "1", "5", "9", "2"})); // shown, not recounted
+    EXPECT_EQ(showStatistics(nullptr), dlg);
+
+    QTest::mouseClick(dlg->control<ui::CSimButton>(ui::IDOK).button(), Qt::LeftButton);
+    EXPECT_EQ(statisticsDialog(), nullptr);
+    recountStatistics(); // no song: all zeros, but the closed window keeps its numbers
+    EXPECT_EQ(fields(*dlg)[0], "3");
+    processDeletions();
+    loadTrack({60, 60});
+
+    Cwm_StatisticsDlg *again = showStatistics(nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(fields(*again), (Counts{"2", "0", "0", "0", "0", "0", "0"}));
+}
+
+} // namespace
+} // namespace qorvina::harp
