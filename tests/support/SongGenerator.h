@@ -11,7 +11,9 @@
 namespace qorvina::testing {
 
 /// A format-1 song of about targetBytes bytes in `tracks` tracks (2..16), division 480.
-inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8)
+/// Without runningStatus every track writes a status byte for each message and ends
+/// its notes with note-offs, as many sequencers do.
+inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8, bool runningStatus = true)
 {
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {
@@ -34,7 +36,7 @@ inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8)
         const int channel = (t - 1) % 15 + ((t - 1) % 15 >= 9 ? 1 : 0); // melodic channels
         // As sequencers write them: some tracks end notes with note-on velocity 0 in
         // running status, others with explicit note-offs; some play chords.
-        const bool runningStatusStyle = t % 2 == 0;
+        const bool runningStatusStyle = runningStatus && t % 2 == 0;
         const int chordSize = t % 3 == 0 ? 3 : 1;
         // A one-bar rhythm of eight durations, repeated with variations as music is.
         uint32_t rhythm[8];
@@ -43,16 +45,18 @@ inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8)
         TrackBuilder tr;
         tr.name(0, "Track " + std::to_string(t)).program(0, channel, static_cast<int>(next(128)));
         tr.controller(0, channel, 7, 100).controller(0, channel, 10, 64);
-        uint32_t pending = 0; // delta time to put before the next event
         for (int bar = 0; tr.data.size() < perTrack; ++bar) {
             if (bar % 32 == 31)
-                tr.program(pending, channel, static_cast<int>(next(128))), pending = 0;
-            tr.controller(pending, channel, 1, static_cast<int>(next(128)));
-            pending = 0;
-            if (bar % 4 == 3) { // a pitch bend sweep in running status
+                tr.program(0, channel, static_cast<int>(next(128)));
+            tr.controller(0, channel, 1, static_cast<int>(next(128)));
+            if (bar % 4 == 3) { // a pitch bend sweep
                 tr.msg(0, 0xE0 | channel, 0, 64);
-                for (int i = 1; i < 8; ++i)
-                    tr.running(10, 0, 64 + i);
+                for (int i = 1; i < 8; ++i) {
+                    if (runningStatus)
+                        tr.running(10, 0, 64 + i);
+                    else
+                        tr.msg(10, 0xE0 | channel, 0, 64 + i);
+                }
             }
             for (int step = 0; step < 8; ++step) {
                 const uint32_t length = next(8) == 0 ? rhythm[next(8)] : rhythm[step];
@@ -61,7 +65,7 @@ inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8)
                     keys[k] = 48 + static_cast<int>(next(36));
                     const int velocity = 60 + static_cast<int>(next(60));
                     if (k == 0 || !runningStatusStyle)
-                        tr.noteOn(k == 0 ? pending : 0, channel, keys[k], velocity);
+                        tr.noteOn(0, channel, keys[k], velocity);
                     else
                         tr.running(0, keys[k], velocity);
                 }
@@ -72,7 +76,6 @@ inline Bytes makeGeneratedSong(std::size_t targetBytes, int tracks = 8)
                     else
                         tr.noteOff(d, channel, keys[k], 64);
                 }
-                pending = 0;
             }
         }
         tr.endOfTrack();
