@@ -8,4 +8,5 @@ void registerDialogCommands(Cwm_MainWnd *window)
     (void)window;
     // Each dialog module registers its command here, e.g.
     //     registerTransposeCommand();
+    registerHarpDialogCommands();
 }

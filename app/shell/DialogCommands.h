@@ -7,3 +7,6 @@ class Cwm_MainWnd;
 /// List, Transpose, Show Notes, Loop, Midi Setup...), once the main window exists. Each
 /// dialog module adds its registration here; a command without one stays disabled.
 void registerDialogCommands(Cwm_MainWnd *window);
+
+/// Harp Layout (10082, also the harp key button) and Statistics (10081).
+void registerHarpDialogCommands();

@@ -27,7 +27,7 @@ const std::vector<Popup> expectedMenu = {
      {{"&New", 4000, false}, {"&Open", 10022, true}, {"&Save", 4001, false},
       {"Save &As...", 4002, false}, {"&Close", 4003, false}, {nullptr, 0, false},
       {"E&xit", 10084, true}}},
-    {"&View", {{"Harp &Layout", 10082, false}, {"&Statistics", 10081, false}}},
+    {"&View", {{"Harp &Layout", 10082, true}, {"&Statistics", 10081, true}}},
     {"&Player",
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
       {nullptr, 0, false}, {"Pr&ev Song", 10094, true}, {"&Next Song", 10095, true},
