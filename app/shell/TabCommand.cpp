@@ -174,8 +174,17 @@ std::optional<int> runCommandLine(const std::string &program,
 {
     if (args.empty())
         return std::nullopt;
+    auto given = [&args](const char *option) {
+        for (const std::string &a : args) {
+            if (a == "--")
+                return false;
+            if (a == option)
+                return true;
+        }
+        return false;
+    };
     const std::string &first = args[0];
-    if (first == "--help" || first == "-h") {
+    if (given("--help") || given("-h")) {
         out << usageText(program) << "\n\n"
             << "Plays Standard MIDI Files and shows one track as harmonica tablature.\n\n"
             << "  FILE...          load the files into the play list and play the first\n"
@@ -192,13 +201,18 @@ std::optional<int> runCommandLine(const std::string &program,
             << "Exit status: 0 a song was loaded, 1 it could not be loaded, 2 bad options.\n";
         return kExitLoaded;
     }
-    if (first == "--version") {
+    if (given("--version")) {
         out << midifile::kApplicationTitle << '\n';
         return kExitLoaded;
     }
-    if (first == "--tab")
-        return runTabCommand(program, std::vector<std::string>(args.begin() + 1, args.end()),
-                             out, err);
+    // --tab may stand anywhere before "--"; the other arguments are its own.
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--tab") {
+            std::vector<std::string> rest(args.begin(), args.end());
+            rest.erase(rest.begin() + static_cast<long>(i));
+            return runTabCommand(program, rest, out, err);
+        }
+    }
     if (first.size() > 1 && first[0] == '-' && first != "--") {
         err << program << ": unknown option '" << first << "'\n" << usageText(program) << '\n';
         return kExitUsage;

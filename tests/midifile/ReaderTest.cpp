@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -577,6 +578,44 @@ TEST(Reader, HugeDeclaredLengthsEndInBadFile)
         EXPECT_EQ(r.log, c.log);
         EXPECT_LE(r.readByteCalls, static_cast<long>(c.input.size()) + 1)
             << "reading stops at the end of the input";
+    }
+}
+
+// Whatever the point where a file is cut, the reader delivers exactly the hooks of the
+// whole file up to that point, then "Bad File" (or nothing more at a chunk boundary).
+TEST(Reader, EveryCutDeliversAPrefixOfTheWholeFile)
+{
+    const Bytes full = SmfBuilder()
+                           .header(1, 3, 96)
+                           .track(TrackBuilder().name(0, "Song").tempo(0, 500000).meta(0, 0x58,
+                                                                                   {4, 2, 24, 8}))
+                           .track(TrackBuilder()
+                                      .noteOn(0, 0, 60)
+                                      .running(200, 62, 70)
+                                      .sysex(0, {1, 2, 3, 0xF7})
+                                      .running(1, 62, 0)
+                                      .controller(0x3FFF, 0, 7, 1)
+                                      .program(0, 0, 5)
+                                      .escape(0, {0xF8})
+                                      .endOfTrack())
+                           .track(TrackBuilder().msg(0, 0xE1, 0, 64).noteOn(0, 1, 40))
+                           .bytes;
+    RecordingReader whole(full);
+    whole.logTimes = true;
+    ASSERT_EQ(whole.run(), 0);
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        SCOPED_TRACE(n);
+        RecordingReader r(Bytes(full.begin(), full.begin() + static_cast<long>(n)));
+        r.logTimes = true;
+        const int16_t result = r.run();
+        Log log = r.log;
+        if (!log.empty() && log.back() == "error Bad File") {
+            EXPECT_EQ(result, -1);
+            log.pop_back();
+        }
+        ASSERT_LE(log.size(), whole.log.size());
+        EXPECT_TRUE(std::equal(log.begin(), log.end(), whole.log.begin()));
+        EXPECT_LE(r.readByteCalls, static_cast<long>(n) + 1);
     }
 }
 

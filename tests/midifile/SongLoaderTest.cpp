@@ -307,6 +307,29 @@ TEST_F(SongLoaderTest, StrayBytesWarnAndLoad)
     EXPECT_EQ(MIDIGETTRACKLENGTH(0), 2);
 }
 
+// The file goes away between the two passes (here while the counting pass's warning
+// is shown): the storing pass reads nothing.
+TEST_F(SongLoaderTest, FileGoneBeforeTheStoringPass)
+{
+    const std::string path =
+        write("gone.mid", SmfBuilder()
+                              .header(0, 1, 96)
+                              .track(TrackBuilder().noteOn(0, 0, 60).delta(0).raw({0xF5}))
+                              .bytes);
+    auto recordBox = ui::setMessageSink({});
+    ui::setMessageSink([&](const ui::MessageBoxRequest &b) {
+        recordBox(b);
+        fs::remove(path);
+    });
+    EXPECT_EQ(load(path), 1);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{boxLine("Warning", "Some unexpected bytes appered", "!", 0)});
+    EXPECT_EQ(window.title, kInvalidTitle);
+    EXPECT_EQ(loadedTrackCount, 0);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 0) << "the store is allocated and empty";
+    EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 0, 0x90, 60, 1), ZX_OK);
+}
+
 // Format 2 is counted by tempo events only, so the storing pass overflows slot 0.
 TEST_F(SongLoaderTest, FormatTwoIsSkippedThenRefused)
 {

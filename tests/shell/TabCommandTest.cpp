@@ -113,6 +113,12 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
     EXPECT_EQ(l[18], "0\t96\t60\tC\tDraw") << "key 60 is hole 5 draw on this harp";
     EXPECT_EQ(l[21], "288\t384\t48\tC\t2Bend") << "hole 2 bent twice";
 
+    // The options may also come first.
+    const std::string first = out.str();
+    EXPECT_EQ(run({"--key", "G", "--notes", "--octave", "4", melody(), "--track", "1", "--tab"}),
+              kExitLoaded);
+    EXPECT_EQ(out.str(), first);
+
     // Another slot than the chosen one: the tempo track shows no notes.
     EXPECT_EQ(run({"--tab", "--track", "0", melody()}), kExitLoaded);
     EXPECT_NE(out.str().find("* Channel  0: On (Song)\n"), std::string::npos);
@@ -146,6 +152,8 @@ TEST_F(TabCommandTest, HelpVersionAndWindowArguments)
     EXPECT_EQ(run({"--help"}), kExitLoaded);
     EXPECT_EQ(out.str().rfind("usage: qorvina", 0), 0u);
     EXPECT_NE(out.str().find("--tab"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "x.mid", "--help"}), kExitLoaded);
+    EXPECT_EQ(out.str().rfind("usage: qorvina", 0), 0u);
     EXPECT_EQ(run({"--version"}), kExitLoaded);
     EXPECT_EQ(out.str(), "Qorvina 0.6beta\n");
     EXPECT_EQ(run({}), -1) << "no arguments: the window program";
