@@ -45,7 +45,7 @@ void notify(ZX_HWND window, WPARAM code, int32_t value)
 
 int32_t slotTime(int slot, int index)
 {
-    return index < store().slotCount[slot] ? readRecord(slot, index).time : -1;
+    return store().block && index < store().slotCount[slot] ? readRecord(slot, index).time : -1;
 }
 
 /// Half a millisecond: the passes fall on the millisecond nearest to the tempo map's time.
@@ -119,7 +119,11 @@ void pass()
 
         int finished = 0;
         for (int j = 0; j < ZX_TRACK_SLOTS && p.playing; ++j) {
-            const int16_t count = st.slotCount[j];
+            // The store may have been freed, refilled or resized since the last pass
+            // (the caller should stop first): only records that exist now are read.
+            const int16_t count = st.block ? st.slotCount[j] : 0;
+            if (p.cursor[j] >= count)
+                p.nextTime[j] = -1;
             while (count > 0 && p.nextTime[j] >= 0 && p.nextTime[j] <= p.position) {
                 const TrackEvent e = readRecord(j, p.cursor[j]);
                 if (isTempo(e)) {

@@ -423,6 +423,36 @@ TEST_F(Playback, APassOfAnEventThatIsNoLongerPendingReturnsAtOnce)
     EXPECT_TRUE(messages(readCapture(capture)).empty());
 }
 
+TEST_F(Playback, AStoreFreedOrShrunkWhilePlayingEndsTheSongInsteadOfBeingRead)
+{
+    std::vector<Ev> song;
+    for (int k = 0; k < 40; ++k)
+        song.push_back(note(1, k * 24, 0, 60 + k % 12, k % 2 ? 0 : 90));
+    load(song);
+    ASSERT_EQ(start(500000, 96), ZX_OK);
+    mmAdvanceClock(1000 + 125000 * 10);
+    ASSERT_EQ(state().cursor[1], 11);
+    // A smaller store in its place: slot 1 now has two records, the cursor stands past them.
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[1] = 2;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    MIDIADDTRACKEVENT(1, 0, 0, 0x90, 70, 90);
+    MIDIADDTRACKEVENT(1, 0, 0, 0x80, 70, 0);
+    window.take();
+    mmAdvanceClock(125000);
+    EXPECT_EQ(valuesOf(window.take(), MPN_END), (std::vector<LPARAM>{264}));
+    EXPECT_FALSE(MIDIISPLAYING());
+
+    load(song);
+    ASSERT_EQ(start(500000, 96), ZX_OK);
+    mmAdvanceClock(1000);
+    MIDIFREEMEMORY();
+    window.take();
+    mmAdvanceClock(125000);
+    EXPECT_EQ(valuesOf(window.take(), MPN_END), (std::vector<LPARAM>{24}));
+    EXPECT_FALSE(MIDIISPLAYING());
+}
+
 TEST_F(Playback, EndingThePlayerStopsAndFreesTheStore)
 {
     load({note(0, 0, 0, 60), off(0, 960, 0, 60)});
