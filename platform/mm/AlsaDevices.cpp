@@ -19,6 +19,7 @@ std::unique_ptr<RtMidiOut> makeClient()
 {
     if (::access("/dev/snd/seq", F_OK) != 0)
         return nullptr;
+    silenceLibraries(); // libasound would print its own complaint before RtMidi throws
     try {
         auto client = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Qorvina");
         client->setErrorCallback(silentRtMidi, nullptr);

@@ -45,6 +45,9 @@ void shutdownTimer();
 /// Installs, once, the exit hook that stops the timer and closes every device.
 void registerExitHook();
 
+/// Keeps libasound's and FluidSynth's own messages off the terminal (once per process).
+void silenceLibraries();
+
 /// The length in bytes of a short message, from its status byte (0 for a data byte).
 int shortMessageLength(uint32_t message);
 

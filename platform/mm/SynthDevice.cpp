@@ -45,7 +45,8 @@ std::string findSoundFont()
 void silentAlsa(const char *, int, const char *, int, const char *, ...) {}
 void silentFluid(int, const char *, void *) {}
 
-/// Keeps libasound's and FluidSynth's own messages off the terminal.
+} // namespace
+
 void silenceLibraries()
 {
     static std::once_flag once;
@@ -55,6 +56,8 @@ void silenceLibraries()
             fluid_set_log_function(level, silentFluid, nullptr);
     });
 }
+
+namespace {
 
 class Synth {
 public:
