@@ -7,6 +7,7 @@
 #include "zentrax.h"
 
 #include <ManualClock.h>
+#include <WindowRegistry.h>
 #include <mmsystem.h>
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +54,8 @@ std::string hexOf(const Event &e)
     return text;
 }
 
+std::atomic<long> posted{0};
+
 bool run(int division, const std::string &capture, Result &r)
 {
     std::remove(capture.c_str());
@@ -61,12 +65,15 @@ bool run(int division, const std::string &capture, Result &r)
     const TempoMap map(song, division);
     const double cpu0 = cpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    if (MIDISTARTPLAY(0, 4, map.firstTempo(), int16_t(division), 0, MIDI_MAPPER, 0, 1) != ZX_OK)
+    // A window that takes the notifications as the program's does: counted, not handled.
+    const HWND window = registerWindow([](void *, HWND, UINT, WPARAM, LPARAM) { ++posted; }, nullptr);
+    if (MIDISTARTPLAY(window, 4, map.firstTempo(), int16_t(division), 0, MIDI_MAPPER, 0, 1) != ZX_OK)
         return false;
     while (MIDIISPLAYING())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     r.cpu = (cpuSeconds() - cpu0) /
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    unregisterWindow(window);
 
     std::vector<double> at;
     std::vector<std::string> what;
