@@ -411,6 +411,34 @@ TEST_F(Playback, LatenessIsPaidBackAndAnEarlyPassReadsAsNearlyAMinuteLate)
     EXPECT_FALSE(MIDIISPLAYING());
 }
 
+TEST_F(Playback, APassThatFallsBehindCatchesUpAtOnceAndKeepsTheSchedule)
+{
+    std::vector<Ev> song;
+    for (int k = 0; k <= 10; ++k)
+        song.push_back(note(1, k * 30, 0, 60, k == 10 ? 0 : 90));
+    load(song);
+    ASSERT_EQ(start(500000, 120), ZX_OK);
+    mmAdvanceClock(1000);
+    const uint32_t origin = startMs() + 1;
+    window.take();
+    // The pass due at 125 ms runs at 400 ms: positions 30, 60 and 90 come at once.
+    mmSetClock((origin + 400) * 1000ull);
+    EXPECT_EQ(mmRunDueTimers(), 1);
+    const auto late = window.take();
+    EXPECT_EQ(valuesOf(late, MPN_POSITION), (std::vector<LPARAM>{30, 60, 90}));
+    for (const Post &p : late)
+        EXPECT_EQ(p.at, origin + 400);
+    EXPECT_EQ(messages(readCapture(capture)).size(), 4u);
+    EXPECT_EQ(mmPendingTimerCount(), 1);
+    // The next pass is back on the tempo map: 120 at 500 ms.
+    EXPECT_EQ(state().nextDueTime, origin + 500);
+    mmAdvanceClock(100000);
+    const auto next = window.take();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next[0].value, 120);
+    EXPECT_EQ(next[0].at, origin + 500);
+}
+
 TEST_F(Playback, APassOfAnEventThatIsNoLongerPendingReturnsAtOnce)
 {
     load({note(1, 0, 0, 60), off(1, 960, 0, 60)});
