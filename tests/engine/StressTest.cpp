@@ -54,7 +54,8 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
     Recorder window;
     window.attach();
 
-    // Four slots of short notes on four channels, a pass every millisecond or two.
+    // Four slots of short notes on four channels; at the fast tempos below a pass every
+    // few milliseconds.
     std::vector<Ev> song;
     for (int slot = 0; slot < 4; ++slot) {
         song.push_back(program(slot, 0, slot, slot * 8));
@@ -73,7 +74,7 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
         const int op = static_cast<int>(random() % 6);
         switch (op) {
         case 0: {
-            const int16_t r = MIDISTARTPLAY(window.window, 4, 100000 + random() % 400000, 96, 0, MIDI_MAPPER,
+            const int16_t r = MIDISTARTPLAY(window.window, 4, 20000 + random() % 100000, 96, 0, MIDI_MAPPER,
                                             static_cast<int32_t>(random() % 96000),
                                             static_cast<int16_t>(random() % 5) - 1);
             EXPECT_TRUE(r == ZX_OK || r == ZX_ERR_PLAYING) << r;
@@ -81,7 +82,7 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
         }
         case 1: MIDISTOPPLAY(0); break;
         case 2: MIDISEEKPLAY(window.window, static_cast<int32_t>(random() % (96 * 2100))); break;
-        case 3: MIDISETTEMPO(50000 + random() % 600000); break;
+        case 3: MIDISETTEMPO(20000 + random() % 150000); break;
         case 4: MIDISETSOLOFLAG(static_cast<int16_t>(random() % 3)); break;
         case 5: MIDIMONCHAN(static_cast<int16_t>(random() % 6) - 1); break;
         }
