@@ -15,6 +15,7 @@
 #include "TabLayout.h"
 #include "zentrax.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -124,7 +125,7 @@ bool Cwm_AppBase::createMainWindow()
         for (const QString &name : m_commandLine) {
             if (shell::playListCount() >= 256)
                 break;
-            shell::playListAdd(name.toStdString());
+            shell::playListAdd(QFile::encodeName(name).toStdString());
         }
         shell::playListGoTo(0);
         shell::Play();

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMimeData>
@@ -351,7 +352,7 @@ void Cwm_MainWnd::onDropFiles(const QStringList &paths)
         MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
     playListClear();
     for (const QString &path : paths)
-        playListAdd(path.toStdString());
+        playListAdd(QFile::encodeName(path).toStdString());
     playListGoTo(0);
     Play();
 }
@@ -374,7 +375,7 @@ void Cwm_MainWnd::fileOpen()
         return; // cancelled: the play list and the song stay
     playListClear();
     for (const QString &path : paths)
-        playListAdd(path.toStdString());
+        playListAdd(QFile::encodeName(path).toStdString());
     // Loads entry 0 (stopping any playback) without playing it.
     loadNextSong();
 }

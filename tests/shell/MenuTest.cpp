@@ -2,6 +2,12 @@
 #include "ShellTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -159,4 +165,54 @@ TEST_F(ShellTest, DroppedFilesStopReplaceAndPlay)
     EXPECT_EQ(shell::PlayListCurrent(), 1);
     EXPECT_EQ(MIDIISPLAYING(), 1);
     EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
+}
+
+TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
+{
+    QTemporaryDir songs;
+    const std::string folder = songs.path().toStdString();
+    for (const char *name : {"lower.mid", "UPPER.MID", "notes.txt"})
+        std::ofstream(folder + "/" + name) << "x";
+    ASSERT_TRUE(start());
+
+    QStringList filters, shown;
+    QTimer::singleShot(0, [&] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->setDirectory(songs.path());
+        auto *list = dialog->findChild<QListView *>("listView");
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background; wait until both songs are listed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("lower.mid"); // as typed by the user
+        static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "still open, selected " << dialog->selectedFiles().join(",").toStdString();
+            dialog->reject();
+        }
+    });
+    // Should the dialog not be driven, cancel it rather than hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w))
+                d->reject();
+    });
+    guard.start(10000);
+    shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
+
+    EXPECT_EQ(filters, QStringList{"Midi Files (*.MID)"});
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"UPPER.MID", "lower.mid"}));
+    ASSERT_EQ(shell::PlayListCount(), 1);
+    EXPECT_EQ(shell::PlayListGet(0), folder + "/lower.mid");
 }
