@@ -1,6 +1,7 @@
 #include "DialogCommands.h"
 
 #include "MainWnd.h"
+#include "MidiOutCommands.h"
 #include "Shell.h"
 
 void registerDialogCommands(Cwm_MainWnd *window)
@@ -9,4 +10,5 @@ void registerDialogCommands(Cwm_MainWnd *window)
     // Each dialog module registers its command here, e.g.
     //     registerTransposeCommand();
     registerHarpDialogCommands();
+    qorvina::midiout::registerMidiOutCommands();
 }

@@ -38,9 +38,9 @@ const std::vector<Popup> expectedMenu = {
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
       {nullptr, 0, false}, {"Pr&ev Song", 10094, true}, {"&Next Song", 10095, true},
       {"Play &List", 10096, false}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
-    {"&Music", {{"&Transpose", 10085, false}}},
+    {"&Music", {{"&Transpose", 10085, true}}},
     {"&Options", {{"Show &Notes", 10086, false}, {"&Loop", 10092, false}}},
-    {"&Setup", {{"&Midi Setup", 10087, false}, {"&Sound Setup", 10088, false}}},
+    {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, false}}},
     {"&Help", {{"&About", 10089, true}}},
 };
 
@@ -76,29 +76,29 @@ TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
 TEST_F(ShellTest, RegisteringAHandlerEnablesItsCommand)
 {
     ASSERT_TRUE(start());
-    QAction *transpose = shell::mainWindow->commandAction(res::cmd::Transpose);
-    ASSERT_NE(transpose, nullptr);
-    EXPECT_FALSE(transpose->isEnabled());
-    transpose->trigger(); // disabled: nothing runs
+    QAction *soundSetup = shell::mainWindow->commandAction(res::cmd::SoundSetup);
+    ASSERT_NE(soundSetup, nullptr);
+    EXPECT_FALSE(soundSetup->isEnabled());
+    soundSetup->trigger(); // disabled: nothing runs
 
     QWidget *gotWindow = nullptr;
     int runs = 0;
-    shell::registerCommand(res::cmd::Transpose, [&](QWidget *w) {
+    shell::registerCommand(res::cmd::SoundSetup, [&](QWidget *w) {
         gotWindow = w;
         ++runs;
     });
-    EXPECT_TRUE(transpose->isEnabled());
-    transpose->trigger();
+    EXPECT_TRUE(soundSetup->isEnabled());
+    soundSetup->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_NE(gotWindow, nullptr);
 
     // The same number on a toolbar reaches the same handler.
-    emit shell::mainWindow->bottomBar()->command(res::cmd::Transpose);
+    emit shell::mainWindow->bottomBar()->command(res::cmd::SoundSetup);
     EXPECT_EQ(runs, 2);
 
-    shell::unregisterCommand(res::cmd::Transpose);
-    EXPECT_FALSE(transpose->isEnabled());
-    transpose->trigger();
+    shell::unregisterCommand(res::cmd::SoundSetup);
+    EXPECT_FALSE(soundSetup->isEnabled());
+    soundSetup->trigger();
     EXPECT_EQ(runs, 2);
 
     shell::setCommandChecked(res::cmd::Loop, true);

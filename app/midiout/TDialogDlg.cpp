@@ -1,0 +1,134 @@
+#include "TDialogDlg.h"
+
+#include "DisplayNotes.h"
+#include "MainWnd.h"
+#include "Notify.h"
+#include "Shell.h"
+#include "SongState.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <algorithm>
+
+namespace qorvina::midiout {
+namespace {
+
+// The template's greyed-out choices: other tracks, a range of tracks, a direction.
+constexpr int inertRadioIds[] = {10061, 10062, 10063, 10064, 10068, 10067};
+
+ui::WindowId ownerHandle() { return shell::mainWindow ? shell::mainWindow->hwnd() : 0; }
+
+} // namespace
+
+int semitonesAfterScroll(int p, int code, int pos)
+{
+    int next = p;
+    switch (code) {
+    case ui::SB_LINELEFT:
+        next = p - 1;
+        break;
+    case ui::SB_LINERIGHT:
+        next = p + 1;
+        break;
+    case ui::SB_PAGELEFT:
+        next = p - Cwm_TDialogDlg::kOctave;
+        break;
+    case ui::SB_PAGERIGHT:
+        next = p + Cwm_TDialogDlg::kOctave;
+        break;
+    case ui::SB_THUMBPOSITION:
+        next = pos;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(next, Cwm_TDialogDlg::kMinSemitones, Cwm_TDialogDlg::kMaxSemitones);
+}
+
+void transposeShownTrack(int16_t semitones)
+{
+    ui::setBusyCursor(true);
+    const int16_t slot = shell::selectedTrack();
+    // Nothing loaded or an empty track leaves nothing to shift; the view is redrawn anyway.
+    MIDITRANSPOSETRACK(slot, semitones);
+    harp::buildDisplayNotes(slot);
+    shell::clearPositionDisplays();
+    ui::setBusyCursor(false);
+    shell::invalidateNoteStrip();
+}
+
+int openTranspose(QWidget *owner)
+{
+    // The track store changes only while the player is stopped.
+    if (MIDIISPLAYING()) {
+        ui::messageBox("Please STOP playing first", TransposeRefusalCaption, ui::MessageIcon::None,
+                       ownerHandle());
+        return 0;
+    }
+    Cwm_TDialogDlg dlg(owner);
+    return dlg.doModal();
+}
+
+} // namespace qorvina::midiout
+
+using namespace qorvina;
+
+// ---------------------------------------------------------------- base
+
+Cwm_TDialogBaseDlg::Cwm_TDialogBaseDlg(QWidget *owner) : CSimModalDlg("TDIALOG", owner) {}
+
+bool Cwm_TDialogBaseDlg::onInitDialog()
+{
+    m_ToEdit = control<ui::CSimEdit>(kToEditId);
+    m_FromEdit = control<ui::CSimEdit>(kFromEditId);
+    m_SemitoneBar = control<ui::CSimScrollBar>(kSemitoneBarId);
+    m_ValueLabel = control<ui::CSimStatic>(kValueLabelId);
+    return onInitTDialog();
+}
+
+void Cwm_TDialogBaseDlg::onHScroll(int id, int code, int pos)
+{
+    if (id == kSemitoneBarId)
+        onSemitoneScroll(code, pos);
+    else
+        CSimModalDlg::onHScroll(id, code, pos);
+}
+
+// ---------------------------------------------------------------- the program's handlers
+
+Cwm_TDialogDlg::Cwm_TDialogDlg(QWidget *owner) : Cwm_TDialogBaseDlg(owner) {}
+
+bool Cwm_TDialogDlg::onInitTDialog()
+{
+    m_SemitoneBar.setRange(kMinSemitones, kMaxSemitones);
+    m_SemitoneBar.setPos(0);
+    showValue();
+    return true;
+}
+
+void Cwm_TDialogDlg::showValue()
+{
+    m_ValueLabel.setText(QStringLiteral("%1 semitones").arg(m_SemitoneBar.pos()));
+}
+
+void Cwm_TDialogDlg::onSemitoneScroll(int code, int pos)
+{
+    // While the thumb is dragged the value stays where it was until the thumb is let go.
+    if (code != ui::SB_THUMBTRACK)
+        m_SemitoneBar.setPos(midiout::semitonesAfterScroll(m_SemitoneBar.pos(), code, pos));
+    showValue();
+}
+
+void Cwm_TDialogDlg::onCommand(int id)
+{
+    if (std::find(std::begin(midiout::inertRadioIds), std::end(midiout::inertRadioIds), id) !=
+        std::end(midiout::inertRadioIds))
+        return;
+    Cwm_TDialogBaseDlg::onCommand(id);
+}
+
+void Cwm_TDialogDlg::onOK()
+{
+    midiout::transposeShownTrack(static_cast<int16_t>(m_SemitoneBar.pos()));
+    endDialog(ui::IDOK);
+}
