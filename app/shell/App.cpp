@@ -122,10 +122,12 @@ bool Cwm_AppBase::createMainWindow()
 
     if (!m_commandLine.isEmpty()) {
         shell::playListClear();
+        // Each argument is one file name; an empty one names nothing, as blanks alone did.
         for (const QString &name : m_commandLine) {
             if (shell::playListCount() >= 256)
                 break;
-            shell::playListAdd(QFile::encodeName(name).toStdString());
+            if (!name.isEmpty())
+                shell::playListAdd(QFile::encodeName(name).toStdString());
         }
         shell::playListGoTo(0);
         shell::Play();

@@ -117,6 +117,29 @@ TEST_F(ShellTest, CommandLineFillsThePlayListAndPlaysTheFirst)
     EXPECT_EQ(harp::noteBrushes, nullptr);
 }
 
+TEST_F(ShellTest, EmptyNamesOnTheCommandLineLoadNothing)
+{
+    shell::PlayListAdd(tempPath("left-over.mid"));
+    ASSERT_TRUE(start({QString(), QString()}));
+    EXPECT_EQ(shell::PlayListCount(), 0); // cleared, and nothing added
+    EXPECT_EQ(shell::loadedTrackCount(), 0);
+    EXPECT_EQ(MIDIISPLAYING(), 0);
+    EXPECT_TRUE(sinks.boxes.empty());
+}
+
+TEST_F(ShellTest, MissingSongOnTheCommandLineIsReportedAndTheWindowStays)
+{
+    ASSERT_TRUE(start({QString::fromStdString(tempPath("no-such-song.mid"))}));
+    // The loader's own boxes; Play finds no track and says nothing more.
+    ASSERT_FALSE(sinks.boxes.empty());
+    EXPECT_EQ(sinks.boxes[0].text, "Error opening file!");
+    for (const ui::MessageBoxRequest &box : sinks.boxes)
+        EXPECT_NE(box.text, "Cannot Play");
+    EXPECT_EQ(shell::PlayListCount(), 1);
+    EXPECT_EQ(MIDIISPLAYING(), 0);
+    EXPECT_NE(shell::mainWindow, nullptr);
+}
+
 TEST_F(ShellTest, NoCommandLineLoadsNothing)
 {
     ASSERT_TRUE(start());
