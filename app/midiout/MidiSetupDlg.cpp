@@ -109,6 +109,10 @@ bool Cwm_MidiSetupDlg::onInitMidiSetup()
         m_DeviceList.setCurSel(chosen);
     else
         m_DeviceList.setCurSel(-1);
+    // Focus on the list, as on the first control a user tabs to: the arrow keys choose and
+    // Enter confirms.
+    if (QWidget *list = m_DeviceList.widget())
+        list->setFocus();
     return true;
 }
 

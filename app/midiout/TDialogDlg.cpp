@@ -8,6 +8,8 @@
 #include "TabLayout.h"
 #include "zentrax.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace qorvina::midiout {
@@ -103,7 +105,31 @@ bool Cwm_TDialogDlg::onInitTDialog()
     m_SemitoneBar.setRange(kMinSemitones, kMaxSemitones);
     m_SemitoneBar.setPos(0);
     showValue();
+    // The bar is the one control to work with: the arrow and page keys move it at once,
+    // and Enter still presses OK.
+    if (QWidget *bar = m_SemitoneBar.widget()) {
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setFocus();
+        bar->installEventFilter(this);
+    }
     return true;
+}
+
+bool Cwm_TDialogDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt's horizontal scroll bar steps the wrong way for the Left and Right keys (its
+    // controls are inverted for the sake of vertical bars): here Left lowers the value and
+    // Right raises it, as the arrows drawn at either end do.
+    QScrollBar *bar = m_SemitoneBar.bar();
+    if (bar && watched == bar && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            bar->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                   : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
+    return Cwm_TDialogBaseDlg::eventFilter(watched, event);
 }
 
 void Cwm_TDialogDlg::showValue()

@@ -55,6 +55,7 @@ protected:
     void onSemitoneScroll(int code, int pos) override;
     void onCommand(int id) override;
     void onOK() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showValue();

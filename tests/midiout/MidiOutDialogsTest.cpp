@@ -171,14 +171,18 @@ TEST_F(MidiSetupTest, EscapeAndTheCloseBoxChangeNothing)
     }
 }
 
-TEST_F(MidiSetupTest, EnterConfirmsTheShownChoice)
+TEST_F(MidiSetupTest, TheKeyboardChoosesAndEnterConfirms)
 {
-    theMidiOut.m_nDeviceId = -1;
-    whenOpen<Cwm_MidiSetupDlg>([](Cwm_MidiSetupDlg &dlg) {
-        dlg.control<ui::CSimComboBox>(Cwm_MidiSetupDlg::kDeviceListId).combo()->setCurrentIndex(1);
+    theMidiOut.m_nDeviceId = 0;
+    int focused = 0;
+    whenOpen<Cwm_MidiSetupDlg>([&](Cwm_MidiSetupDlg &dlg) {
+        QWidget *w = QApplication::focusWidget();
+        focused = ui::controlIdOf(w);
+        QTest::keyClick(w, Qt::Key_Down);
         QTest::keyClick(&dlg, Qt::Key_Return);
     });
     EXPECT_EQ(midiout::openMidiSetup(shell::mainWindow), Cwm_MidiSetupDlg::kOkId);
+    EXPECT_EQ(focused, Cwm_MidiSetupDlg::kDeviceListId) << "the list has the focus on opening";
     EXPECT_EQ(theMidiOut.m_nDeviceId, 1);
     EXPECT_EQ(storedDevice(), 1);
 }
@@ -352,6 +356,25 @@ TEST_F(TransposeTest, TwoRightArrowClicksAndOkRaiseTheTrackByTwo)
     EXPECT_EQ(displayKeys(), (std::vector<int>{62, 66, 129 & 0xFF, 2})) << "the note list was rebuilt";
     EXPECT_EQ(shell::noteDisplay.text(), QString()) << "the note display was cleared";
     EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TransposeTest, TheKeyboardAloneTransposes)
+{
+    QString focused, shown;
+    whenOpen<Cwm_TDialogDlg>([&](Cwm_TDialogDlg &dlg) {
+        focused = QString::number(ui::controlIdOf(QApplication::focusWidget()));
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w, Qt::Key_Left);
+        QTest::keyClick(w, Qt::Key_PageDown); // a page to the right on a horizontal bar
+        QTest::keyClick(w, Qt::Key_Right);
+        QTest::keyClick(w, Qt::Key_Right);
+        shown = label(dlg);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    trigger(res::cmd::Transpose);
+    EXPECT_EQ(focused, "10069") << "the bar has the focus on opening";
+    EXPECT_EQ(shown, "13 semitones");
+    EXPECT_EQ(noteKeys(), shifted(loadedKeys, 13));
 }
 
 TEST_F(TransposeTest, ScrollCodesMoveTheValueWithinFourOctaves)
