@@ -2,6 +2,7 @@
 
 #include "MainWnd.h"
 #include "AppResources.h"
+#include "HintService.h"
 #include "Resources.h"
 #include "Shell.h"
 #include "SongState.h"
@@ -104,6 +105,7 @@ bool Cwm_Bottomtoolbar2BaseDlg::onInitDialog()
     m_NextSong.setImage(ui::loadImage("TBNEXT"));
     initControls();
     hintLine = m_HintLine;
+    hintService().registerDisplay(m_HintLine.widget());
     return true;
 }
 

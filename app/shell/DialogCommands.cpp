@@ -3,6 +3,7 @@
 #include "MainWnd.h"
 #include "MidiOutCommands.h"
 #include "Shell.h"
+#include "ViewOptions.h"
 
 void registerDialogCommands(Cwm_MainWnd *window)
 {
@@ -11,4 +12,5 @@ void registerDialogCommands(Cwm_MainWnd *window)
     //     registerTransposeCommand();
     registerHarpDialogCommands();
     qorvina::midiout::registerMidiOutCommands();
+    qorvina::shell::registerShellDialogCommands();
 }

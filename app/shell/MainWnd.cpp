@@ -2,8 +2,10 @@
 
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
+#include "HintService.h"
 #include "Shell.h"
 #include "SongState.h"
+#include "ToptoolbarDlg.h"
 
 #include "Controls.h"
 #include "DisplayNotes.h"
@@ -111,6 +113,7 @@ bool Cwm_MainBaseWnd::create()
         connect(it.value(), &QAction::triggered, this, [this, id] { routeCommand(id); });
     }
     setCommandListener([this](int id) { updateCommand(id); });
+    attachHints(this);
     if (!onCreate())
         return false;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
@@ -171,9 +174,7 @@ shell::Cwm_Bottomtoolbar2Dlg *Cwm_MainWnd::transportBar() const
 
 ui::CSimToolbar *Cwm_MainWnd::createTopToolbar()
 {
-    // The top toolbar (TOPTOOLBAR: Open, Harp Layout, Statistics, Reset MIDI, the harp and
-    // view options) is built here and docked with Qt::TopToolBarArea once it exists.
-    return nullptr;
+    return shell::Cwm_ToptoolbarDlg::create(this);
 }
 
 bool Cwm_MainWnd::onCreate()

@@ -37,9 +37,9 @@ const std::vector<Popup> expectedMenu = {
     {"&Player",
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
       {nullptr, 0, false}, {"Pr&ev Song", 10094, true}, {"&Next Song", 10095, true},
-      {"Play &List", 10096, false}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
+      {"Play &List", 10096, true}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
     {"&Music", {{"&Transpose", 10085, true}}},
-    {"&Options", {{"Show &Notes", 10086, false}, {"&Loop", 10092, false}}},
+    {"&Options", {{"Show &Notes", 10086, true}, {"&Loop", 10092, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, false}}},
     {"&Help", {{"&About", 10089, true}}},
 };

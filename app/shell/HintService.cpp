@@ -1,0 +1,284 @@
+#include "HintService.h"
+
+#include "Controls.h"
+#include "Menus.h"
+#include "Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace qorvina::shell {
+namespace {
+
+struct Prompt {
+    int id;     ///< command, control or window-menu number
+    int string; ///< its prompt in the string table
+};
+
+// Every number not listed here (the transport toolbar's displays and labels, the unused
+// File commands) has the empty text as its prompt.
+constexpr Prompt promptTable[] = {
+    {10022, 1722}, {10023, 1723}, {10024, 1732}, {10025, 1728}, {10026, 1714},
+    {10046, 1751}, {10047, 1752}, {10049, 1713}, {10081, 1731}, {10082, 1718},
+    {10084, 1717}, {10085, 1733}, {10086, 1729}, {10087, 1720}, {10088, 1730},
+    {10089, 1715}, {10092, 1719}, {10093, 1727}, {10094, 1725}, {10095, 1721},
+    {10096, 1724},
+    {syscmd::Size, 1748},       {syscmd::Move, 1743},       {syscmd::Minimize, 1741},
+    {syscmd::Maximize, 1740},   {syscmd::NextWindow, 1744}, {syscmd::PrevWindow, 1745},
+    {syscmd::Close, 1736},      {syscmd::VScroll, 1750},    {syscmd::HScroll, 1738},
+    {syscmd::MouseMenu, 1742},  {syscmd::KeyMenu, 1739},    {syscmd::Arrange, 1735},
+    {syscmd::Restore, 1746},    {syscmd::TaskList, 1749},   {syscmd::ScreenSave, 1747},
+    {syscmd::HotKey, 1737},
+};
+
+/// Reports what a menu has highlighted: a popup title, a separator or a command item.
+void reportMenuAction(const QObject *menu, const QAction *action)
+{
+    if (!action)
+        return;
+    if (action->isSeparator()) {
+        hintService().menuSelect(0, menuflag::Separator, menu);
+    } else if (action->menu()) {
+        hintService().menuSelect(0, menuflag::Popup, menu);
+    } else {
+        const uint16_t flags = action->isEnabled() ? 0 : (menuflag::Grayed | menuflag::Disabled);
+        hintService().menuSelect(action->property(ui::CommandProperty).toInt(), flags, menu);
+    }
+}
+
+/// Qt's menus report hovered items only when they can be chosen; the pointer moving onto a
+/// separator or a disabled item is seen here, so that those empty the line too.
+class MenuPointerFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseMove) {
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                const QAction *a = menu->actionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+                if (a && a != m_last.value(menu))
+                    reportMenuAction(menu, a);
+                m_last.insert(menu, a);
+            }
+        } else if (e->type() == QEvent::Hide) {
+            m_last.remove(watched);
+        }
+        return false;
+    }
+
+private:
+    QHash<const QObject *, const QAction *> m_last;
+};
+
+/// The pointer entering the frame's windows: the frame itself, the toolbars' surfaces
+/// and controls, the view.
+class FramePointerFilter : public QObject
+{
+public:
+    explicit FramePointerFilter(QMainWindow *frame) : QObject(frame), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Enter:
+            over(qobject_cast<QWidget *>(watched), false);
+            break;
+        case QEvent::Leave:
+            // Leaving a child for its parent enters nothing new; the window now under the
+            // pointer is the one to explain (a sibling's Enter follows when there is one).
+            if (watched != m_frame)
+                over(QApplication::widgetAt(QCursor::pos()), false);
+            break;
+        case QEvent::MouseButtonPress:
+            over(qobject_cast<QWidget *>(watched),
+                 static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void over(QWidget *w, bool leftButtonDown)
+    {
+        if (w && m_frame && w->window() == m_frame)
+            hintService().pointerOver(w, m_frame, leftButtonDown);
+    }
+
+    QPointer<QMainWindow> m_frame;
+};
+
+} // namespace
+
+int promptStringFor(int id)
+{
+    for (const Prompt &p : promptTable)
+        if (p.id == id)
+            return p.string;
+    return 0;
+}
+
+HintService &hintService()
+{
+    static HintService service;
+    return service;
+}
+
+int HintService::registerDisplay(QWidget *display)
+{
+    if (!m_idleLoaded) {
+        m_idleLoaded = true;
+        if (const auto text = ui::loadString(IdleTextString))
+            idleText = text->left(kTextMax);
+        else
+            errorFlags |= ErrMissingString;
+    }
+    // Registering again moves the window to the end, as the newest display.
+    auto end = displays.begin() + displayCount;
+    end = std::remove_if(displays.begin(), end, [display](const QPointer<QWidget> &d) {
+        return d.isNull() || d.data() == display;
+    });
+    displayCount = static_cast<int16_t>(end - displays.begin());
+    std::fill(end, displays.end(), QPointer<QWidget>());
+    if (displayCount >= kMaxDisplays) {
+        errorFlags |= ErrNoRoom;
+        return 0;
+    }
+    if (!display) {
+        errorFlags |= ErrInvalidWindow;
+        return 0;
+    }
+    displays[displayCount] = display;
+    currentDisplay = displayCount++;
+    return 1;
+}
+
+int HintService::setIdleText(const QString &text)
+{
+    if (text.size() > kTextMax)
+        return 0;
+    idleText = text;
+    return 1;
+}
+
+void HintService::removeDead()
+{
+    auto end = displays.begin() + displayCount;
+    auto live = std::remove_if(displays.begin(), end, [](const QPointer<QWidget> &d) { return d.isNull(); });
+    if (live != end) {
+        errorFlags |= ErrDeadRemoved;
+        std::fill(live, displays.end(), QPointer<QWidget>());
+        displayCount = static_cast<int16_t>(live - displays.begin());
+    }
+}
+
+QWidget *HintService::display()
+{
+    if (currentDisplay >= 0 && currentDisplay < displayCount && displays[currentDisplay])
+        return displays[currentDisplay];
+    removeDead();
+    currentDisplay = static_cast<int16_t>(displayCount - 1);
+    if (currentDisplay < 0) {
+        errorFlags |= ErrNoDisplay;
+        return nullptr;
+    }
+    return displays[currentDisplay];
+}
+
+void HintService::showText(const QString &text)
+{
+    if (!hintsEnabled)
+        return;
+    if (QWidget *d = display())
+        ui::CSimControl(d).setText(text);
+}
+
+void HintService::showPrompt(int id)
+{
+    if (!hintsEnabled)
+        return;
+    const int string = promptStringFor(id);
+    if (string == 0) {
+        showText(QString());
+        return;
+    }
+    const auto text = ui::loadString(string);
+    if (!text) {
+        errorFlags |= ErrMissingString;
+        return;
+    }
+    showText(text->left(kTextMax));
+}
+
+void HintService::menuSelect(int item, uint16_t flags, const void *menu)
+{
+    if (flags == menuflag::Closed && !menu)
+        showText(idleText);
+    else if (flags & (menuflag::Popup | menuflag::Separator))
+        showText(QString());
+    else if (flags & menuflag::SysMenu)
+        systemMenuHints ? showPrompt(item) : showText(QString());
+    else
+        showPrompt(item);
+}
+
+void HintService::pointerOver(QWidget *w, const QWidget *frame, bool leftButtonDown)
+{
+    if (hintOnClickOnly && leftButtonDown)
+        forgetLastWindow();
+    // Nothing changes while the pointer stays over one window.
+    if (m_lastWindowSet && m_lastWindow == w)
+        return;
+    m_lastWindow = w;
+    m_lastWindowSet = true;
+    if (!w || w == frame) {
+        showText(idleText);
+        return;
+    }
+    // A toolbar's surface, the view, the frame's scroll bar and menu bar belong to no
+    // control: they are the frame's own area.
+    const int id = ui::controlIdOf(w);
+    if (w->isWindow() || id == 0) {
+        showText(idleText);
+        return;
+    }
+    if (hintOnClickOnly && !leftButtonDown) {
+        showText(idleText);
+        return;
+    }
+    showPrompt(id);
+}
+
+void attachHints(QMainWindow *frame)
+{
+    if (!frame)
+        return;
+    QMenuBar *bar = frame->menuBar();
+    auto *menuFilter = new MenuPointerFilter(frame);
+    QObject::connect(bar, &QMenuBar::hovered, frame, [bar](QAction *a) { reportMenuAction(bar, a); });
+    for (QAction *title : bar->actions()) {
+        QMenu *menu = title->menu();
+        if (!menu)
+            continue;
+        QObject::connect(menu, &QMenu::hovered, frame, [menu](QAction *a) { reportMenuAction(menu, a); });
+        QObject::connect(menu, &QMenu::aboutToHide, frame,
+                         [] { hintService().menuSelect(0, menuflag::Closed, nullptr); });
+        menu->installEventFilter(menuFilter);
+    }
+    qApp->installEventFilter(new FramePointerFilter(frame));
+}
+
+} // namespace qorvina::shell
