@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TSAN_BUILD   ?= build-tsan
 TSAN_TARGETS ?= mm_test engine_test engine_stress_test
 
-.PHONY: deps configure build test tsan run bench clean install examples
+.PHONY: deps configure build test tsan asan fuzz run bench clean install examples
 
 deps:
 	@sh scripts/install-deps
@@ -21,6 +21,36 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory tsan
+	@$(MAKE) --no-print-directory asan
+	@$(MAKE) --no-print-directory fuzz
+
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (undefined behaviour is fatal). The only suppression is for fontconfig's caches,
+# which Qt's font database keeps to the end of the process.
+ASAN_BUILD ?= build-asan
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQORVINA_SANITIZE=address,undefined -DQORVINA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/support/lsan-fontconfig.supp:print_suppressions=0" \
+	  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The load fuzzer, in a clang build of its own: libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, only the fuzz programs and what they link. Runs FUZZ_TIME
+# seconds on FUZZ_WORKERS processes and fails on any finding (scripts/run-fuzz).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_TIME    ?= 150
+FUZZ_WORKERS ?= 6
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVINA_SANITIZE=address,undefined -DQORVINA_FUZZ=ON \
+	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	  -DQORVINA_BUILD_BENCH=OFF -DQORVINA_TEST_AREAS=fuzz >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_load fuzz_seeds fuzz_replay
+	@sh scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_WORKERS)
 
 # The playback engine and the multimedia services have no Qt, so ThreadSanitizer's
 # reports on them are real. Only their test targets are built in this tree.
@@ -42,4 +72,4 @@ examples: build
 	@$(BUILD)/examples/generator/make-examples examples
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,137 @@
+// The fuzz entry point: arbitrary bytes go down the whole road of a song file, as the
+// program takes it when a file is opened: the counting and storing passes into the track
+// store, the track list, the display note list of every slot, and the hole usage counts
+// under a few harp keys and octaves. Shared by the libFuzzer target and the replay driver
+// that ctest runs over the seeds and every input the fuzzer ever reported.
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
+#include "Notify.h"
+#include "SongLoader.h"
+#include "zentrax.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace qorvina;
+
+namespace {
+
+// A window without a display; the loader only tells it what to show.
+class NullSongWindow final : public midifile::SongWindow {
+public:
+    ui::WindowId windowId() const override { return 0; }
+    void setTitle(const std::string &) override {}
+    void setTrackList(const std::vector<std::string> &) override {}
+    void selectTrack(int) override {}
+    void setScrollRange(int32_t) override {}
+    void setSongPosition(int32_t) override {}
+    void setBusyCursor(bool) override {}
+    void updateTempoDisplay() override {}
+    void clearPositionDisplays() override {}
+    void repaintNoteStrip() override {}
+};
+
+// The loader reads a path, so each input becomes the content of one in-memory file that
+// is opened again by its /proc name: the reader sees a regular file, as from a disk.
+struct MemoryFile {
+    int fd = -1;
+    std::string path;
+
+    MemoryFile()
+    {
+        fd = ::memfd_create("qorvina-fuzz-input", MFD_CLOEXEC);
+        if (fd < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
+    void fill(const uint8_t *data, size_t size)
+    {
+        if (::ftruncate(fd, 0) != 0)
+            std::abort();
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0)
+                std::abort();
+            done += static_cast<size_t>(n);
+        }
+    }
+};
+
+void checkNoteList()
+{
+    // What the view and the playback highlighting rely on. (Start ticks may go back along
+    // the list: a broken file can hold several track chunks for one slot, each from time 0.)
+    for (int i = 0; i < harp::displayNoteCount; ++i) {
+        const harp::DisplayNote &n = harp::displayNotes[i];
+        if (n.endTick <= n.startTick || n.eventIndex >= harp::trackEventCount) {
+            std::fprintf(stderr, "bad display note %d: %d..%d event %u\n", i, n.startTick,
+                         n.endTick, n.eventIndex);
+            std::abort();
+        }
+    }
+}
+
+void countUnder(int key, int octave)
+{
+    harp::harpKey = static_cast<int16_t>(key);
+    harp::harpOctave = static_cast<int16_t>(octave);
+    harp::buildTabTable();
+    harp::recountStatistics();
+    const harp::HoleUsage &u = harp::holeUsage;
+    const int total = u.normalBlow + u.normalDraw + u.drawBends + u.blowBends + u.overblows +
+                      u.overdraws + u.unavailable;
+    if (total != harp::displayNoteCount) {
+        std::fprintf(stderr, "hole usage counts %d notes of %d\n", total, harp::displayNoteCount);
+        std::abort();
+    }
+    for (int i = 0; i < harp::displayNoteCount && i < 64; ++i)
+        (void)harp::describeNote(harp::displayNotes[i].key);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static MemoryFile file;
+    static NullSongWindow window;
+    static bool quiet = [] {
+        ui::setMessageSink([](const ui::MessageBoxRequest &) {});
+        ui::setBeepSink([] {});
+        ui::setCursorSink([](bool) {});
+        return true;
+    }();
+    (void)quiet;
+
+    file.fill(data, size);
+    const std::vector<std::string> list{file.path};
+    int16_t cursor = 0;
+    midifile::LoadListedSong(window, list, cursor);
+
+    // The user may pick any slot of the track list; each gets its note list and counts.
+    for (int slot = 0; slot < midifile::kSlotCount; ++slot) {
+        if (slot != midifile::selectedTrack && MIDIGETTRACKLENGTH(static_cast<int16_t>(slot)) <= 0)
+            continue;
+        harp::buildDisplayNotes(static_cast<int16_t>(slot));
+        checkNoteList();
+    }
+    harp::buildDisplayNotes(midifile::selectedTrack);
+    for (const auto &[key, octave] : {std::pair{5, 5}, std::pair{0, 0}, std::pair{11, 10},
+                                     std::pair{7, 3}})
+        countUnder(key, octave);
+
+    // The Transpose dialog shifts the shown track's notes up and back down.
+    MIDITRANSPOSETRACK(midifile::selectedTrack, 12);
+    MIDITRANSPOSETRACK(midifile::selectedTrack, -12);
+    harp::buildDisplayNotes(midifile::selectedTrack);
+    checkNoteList();
+    return 0;
+}
