@@ -19,6 +19,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -171,8 +172,13 @@ Cwm_App::PlayerInit Cwm_App::setPlayerInit(PlayerInit init)
 
 bool Cwm_App::InitInstance()
 {
-    // 1. The chosen device, written back at once so that the settings file exists.
-    const int stored = GetProfileInt("MidiSetup", "MidiOutDevice", -1);
+    // 1. The chosen device, written back at once so that the settings file exists. A value
+    // that is no number reads as the mapper; so does a number no device can have (below
+    // the mapper or beyond 16 bits, where it would wrap to some other device's number).
+    // Either way the write-back leaves a well-formed setting in the file.
+    int stored = GetProfileInt("MidiSetup", "MidiOutDevice", MIDI_MAPPER);
+    if (stored < MIDI_MAPPER || stored > INT16_MAX)
+        stored = MIDI_MAPPER;
     theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
     WriteProfileInt("MidiSetup", "MidiOutDevice", stored);
 
