@@ -28,7 +28,9 @@ using namespace qorvina;
 
 namespace {
 
-Cwm_App *appObject = nullptr;
+// Kept as the base: the base constructor records it before the Cwm_App part exists, and
+// a downcast of an object not yet of that type is undefined.
+Cwm_AppBase *appObject = nullptr;
 
 Cwm_App::PlayerInit &playerInit()
 {
@@ -50,7 +52,7 @@ constexpr const char *AppTitle = "Qorvina 0.6beta";
 
 } // namespace
 
-Cwm_App *theApp() { return appObject; }
+Cwm_App *theApp() { return static_cast<Cwm_App *>(appObject); }
 
 // ---- Cwm_AppBase ----
 
@@ -59,7 +61,7 @@ Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Qorvina"));
     setApplicationVersion(QStringLiteral("0.6beta"));
     m_commandLine = arguments().mid(1);
-    appObject = static_cast<Cwm_App *>(this);
+    appObject = this;
     installTerminationHandler();
 }
 

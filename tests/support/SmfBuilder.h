@@ -160,7 +160,8 @@ public:
         std::FILE *f = std::fopen(path.c_str(), "wb");
         if (!f)
             return false;
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        // An empty vector's data() may be null, which fwrite must not get.
+        bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         return std::fclose(f) == 0 && ok;
     }
 
