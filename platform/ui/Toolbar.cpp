@@ -2,9 +2,31 @@
 
 #include <QLayout>
 #include <QMainWindow>
+#include <QPainter>
 #include <QToolBar>
 
 namespace qorvina::ui {
+
+namespace {
+
+// The bar around a toolbar is as wide as the frame, the toolbar's surface only as wide as
+// its template. A style's own toolbar panel (a gradient and a bottom line in most styles)
+// would show as a differently shaded strip beyond the template's right edge, so the bar is
+// painted flat in the toolbar's colour instead.
+class FlatToolBar : public QToolBar
+{
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().brush(QPalette::Window));
+    }
+};
+
+} // namespace
 
 CSimToolbar::CSimToolbar(std::string_view resourceName, QWidget *parent)
     : QWidget(parent), CSimForm(resourceName)
@@ -22,7 +44,7 @@ bool CSimToolbar::createBar(QMainWindow *frame, Qt::ToolBarArea area)
         return false;
     }
     const QString name = QString::fromStdString(resourceName());
-    m_bar = new QToolBar(name, frame);
+    m_bar = new FlatToolBar(name, frame);
     m_bar->setObjectName(name);
     m_bar->setMovable(false);
     m_bar->setFloatable(false);

@@ -99,4 +99,14 @@ TEST(Toolbar, ItsBackgroundColourFillsTheSurfaceInsideTheBar)
     // The bottom-right corner of the surface holds no control.
     const QPoint corner = bar->mapTo(&frame, QPoint(bar->width() - 3, bar->height() - 3));
     EXPECT_EQ(shot.pixelColor(corner), QColor(192, 192, 192));
+
+    // The bar is as wide as the frame: beyond the template's right edge, down to the bar's
+    // last row, it shows the same colour, with no shading or border line of its own.
+    QToolBar *tb = bar->toolBar();
+    ASSERT_GT(tb->width(), bar->width() + 20);
+    const QPoint barOrigin = tb->mapTo(&frame, QPoint(0, 0));
+    for (int y : {0, tb->height() / 2, tb->height() - 1})
+        for (int x : {bar->width() + 10, tb->width() - 1})
+            EXPECT_EQ(shot.pixelColor(barOrigin + QPoint(x, y)), QColor(192, 192, 192))
+                << "at " << x << ", " << y;
 }
