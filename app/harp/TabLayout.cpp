@@ -178,6 +178,18 @@ NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
     return look;
 }
 
+NoteRect boxAroundText(NoteRect box, int textWidth)
+{
+    // The text starts one pixel inside the left outline; one pixel spare before the right one.
+    box.right = std::max(box.right, box.left + 1 + textWidth + 2);
+    return box;
+}
+
+Rgb noteTextColour(NoteBrush brush)
+{
+    return brush == BrushSelectedSounded ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+}
+
 VisibleNotes visibleNotes(const TabViewState &state, const DisplayNote *notes, int count)
 {
     VisibleNotes v;

@@ -142,6 +142,13 @@ struct NoteLook {
 /// The look of display note index under the current harp state (tab table, harpOctave).
 NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
                   const DisplayNote &note);
+/// The box as drawn around a text textWidth pixels wide that starts at box.left + 1: a note
+/// shorter than its text is widened to the right so that the text stays inside its outline.
+/// Only the drawing widens; a click still hits the note's own box.
+NoteRect boxAroundText(NoteRect box, int textWidth);
+/// The colour of the text inside a box of this brush: black, but white on the dark brown of
+/// a selected, sounded note, where black would hardly show.
+Rgb noteTextColour(NoteBrush brush);
 
 /// Index range [first, end) of the notes to draw: first is the lowest index overlapping the
 /// time window (-1 when none, then end is -1 too); drawing stops at the first note that

@@ -142,12 +142,16 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index)
     if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
         return;
     const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
+    const QString text = QString::fromStdString(look.text);
     painter.save();
     painter.setFont(font());
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(noteBrush(look.brush));
-    drawBox(painter, look.box);
-    drawTextAt(painter, look.box.left + 1, look.box.top, QString::fromStdString(look.text));
+    drawBox(painter, boxAroundText(look.box, painter.fontMetrics().horizontalAdvance(text)));
+    const Rgb ink = noteTextColour(look.brush);
+    painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
+    drawTextAt(painter, look.box.left + 1, look.box.top, text);
+    painter.setPen(QPen(Qt::black, 0));
     if (look.accidental)
         drawTextAt(painter, look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
                    QString(QChar::fromLatin1(look.accidental)));
@@ -157,10 +161,10 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index)
 QRect TabView::noteRepaintRect(const NoteLook &look) const
 {
     const QFontMetrics fm(font());
-    QRect r = toQRect(look.box);
+    const int textWidth = fm.horizontalAdvance(QString::fromStdString(look.text));
+    QRect r = toQRect(boxAroundText(look.box, textWidth));
     const int x = look.box.left + 1;
-    r |= QRect(x, look.box.top, fm.horizontalAdvance(QString::fromStdString(look.text)) + 1,
-               fm.height());
+    r |= QRect(x, look.box.top, textWidth + 1, fm.height());
     if (look.accidental)
         r |= QRect(x, look.box.top - tabView.noteBoxHeight + 2,
                    fm.horizontalAdvance(QChar::fromLatin1(look.accidental)) + 1, fm.height());

@@ -223,6 +223,43 @@ TEST_F(TabViewTest, TheWidgetsOwnPaintDrawsTheSameAndUsesTheApplicationBrushes)
     EXPECT_EQ(noteBrush(BrushLightGray).color(), QColor(192, 192, 192));
 }
 
+TEST_F(TabViewTest, ANoteShorterThanItsTextIsDrawnWideEnoughToHoldIt)
+{
+    // At division 480 a quarter note at division 48 lasts only 6 pixels.
+    song.division = 480;
+    QImage image = paint();
+    const NoteLook look = noteLook(tabView, song, 2, displayNotes[2]);
+    const int textWidth = view->fontMetrics().horizontalAdvance(QString::fromStdString(look.text));
+    ASSERT_LT(look.box.right - look.box.left, textWidth);
+    const NoteRect drawn = boxAroundText(look.box, textWidth);
+    EXPECT_EQ(drawn.right, look.box.left + textWidth + 3);
+    // Off the middle, where a staff line runs through notes on a line.
+    const int midY = (drawn.top + drawn.bottom) / 2, y = drawn.bottom - 3;
+    EXPECT_EQ(image.pixelColor(drawn.right - 1, y), QColor(Qt::black));  // the outline
+    EXPECT_EQ(image.pixelColor(drawn.right - 2, y), rgb(BrushDrawBlow)); // clear of the text
+    EXPECT_EQ(image.pixelColor(drawn.right, y), QColor(Qt::white));
+    // Clicks still go by the note's own length.
+    view->selectNoteAt(QPoint(drawn.right - 2, midY));
+    EXPECT_EQ(beeps, 1);
+    view->selectNoteAt(QPoint(look.box.left + 1, midY));
+    ASSERT_EQ(tabView.selectedNote, 2);
+
+    // Selected and sounded: the text is white on the dark brown, black elsewhere.
+    song.songPosition = 300;
+    image = paint();
+    int light = 0, dark = 0;
+    for (int x = drawn.left + 1; x < drawn.right - 1; ++x)
+        for (int y = drawn.top + 1; y < drawn.bottom - 1; ++y) {
+            if (y == midY)
+                continue; // the staff line
+            const int l = image.pixelColor(x, y).lightness();
+            light += l > 200;
+            dark += l < 20;
+        }
+    EXPECT_GT(light, 5);
+    EXPECT_EQ(dark, 0);
+}
+
 TEST_F(TabViewTest, WithoutADivisionOnlyTheFrameIsDrawn)
 {
     song.division = 0;
