@@ -225,8 +225,14 @@ void TabView::selectNoteAt(QPoint point)
 void TabView::invalidateNoteStrip()
 {
     const NoteRect strip = noteStripRect(tabView.geometry);
-    if (strip.right > strip.left && strip.bottom > strip.top)
-        update(toQRect(strip));
+    if (strip.right <= strip.left || strip.bottom <= strip.top)
+        return;
+    QRect r = toQRect(strip);
+    // A playable note just below the top line draws its accidental above the strip; without
+    // repainting that much too, a '#' or 'b' of the old page would stay behind after paging.
+    if (tabView.noteBoxHeight > 0)
+        r.setTop(std::max(0, std::min(r.top(), kTopLineY + 1 - tabView.noteBoxHeight + 2)));
+    update(r);
 }
 
 } // namespace qorvina::harp

@@ -349,6 +349,11 @@ TEST_F(TabViewTest, DrawingOutsideAPaintRepaintsJustThePixelsConcerned)
     invalidateNoteStrip();
     QApplication::processEvents();
     EXPECT_TRUE(covers(recorder->painted, qrect(noteStripRect(tabView.geometry))));
+    // With it the accidental of the highest box drawn with one, just below the top line,
+    // which reaches above the strip.
+    const int highestTop = kTopLineY + 1;
+    EXPECT_TRUE(covers(recorder->painted, QRect(1, highestTop - tabView.noteBoxHeight + 2, 20,
+                                                recorder->fontMetrics().height())));
 }
 
 } // namespace
