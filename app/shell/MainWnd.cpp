@@ -418,7 +418,10 @@ void Cwm_MainWnd::onPosition(int32_t position)
             m_view->drawProgressLines();
             if (step % 4 == 0) {
                 beatCounter.setText(QString::number(step / 4));
-                m_scrollBar->setValue(static_cast<int>(step / 4));
+                // A thumb the user holds is left where it is: moved under the pointer it
+                // would report a drag that the user never made.
+                if (!m_scrollBar->isSliderDown())
+                    m_scrollBar->setValue(static_cast<int>(step / 4));
                 beatLight.setCheck(1);
             } else if (step % 4 == 1) {
                 beatLight.setCheck(0);

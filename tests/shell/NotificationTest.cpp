@@ -1,6 +1,8 @@
 // The player's notifications, posted as its timer pass posts them.
 #include "ShellTestSupport.h"
 
+#include "Controls.h"
+
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "TabLayout.h"
@@ -67,6 +69,27 @@ TEST_F(NotificationTest, PositionsWhileDraggingAreIgnored)
     EXPECT_EQ(shell::songPosition, 77);
     EXPECT_EQ(shell::beatCounter.text(), "");
     shell::scrollDragging = 0;
+}
+
+TEST_F(NotificationTest, AThumbHeldButNotYetMovedStaysWithTheUser)
+{
+    // The song is 8 beats long; the thumb is pressed at beat 0 and not moved.
+    loadSongs({writeSong("held.mid", 192, {{60, 0, 192 * 8}})});
+    ui::ScrollBar *bar = shell::mainWindow->scrollBar();
+    std::vector<std::pair<int, int>> reported;
+    QObject::connect(bar, &ui::ScrollBar::scrolled,
+                     [&](int code, int pos) { reported.emplace_back(code, pos); });
+    bar->setSliderDown(true);
+    postFromPlayer(MPN_POSITION, 192 * 3);
+    // The beat is shown, but the thumb under the pointer is not moved into a drag of its own.
+    EXPECT_EQ(shell::beatCounter.text(), "3");
+    EXPECT_EQ(shell::songPosition, 192 * 3);
+    EXPECT_EQ(shell::scrollDragging, 0);
+    EXPECT_TRUE(reported.empty());
+    bar->setSliderDown(false);
+    shell::scrollDragging = 0;
+    postFromPlayer(MPN_POSITION, 192 * 4);
+    EXPECT_EQ(bar->value(), 4);
 }
 
 TEST_F(NotificationTest, ViewPagesTwoBeatsBeforeItsEnd)
