@@ -133,28 +133,33 @@ void TabView::drawVisibleNotes(QPainter &painter, const SongView &s)
         return;
     const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
     tabView.firstVisibleNote = static_cast<int16_t>(v.first);
-    for (int i = v.first; i >= 0 && i < v.end; ++i)
-        paintNote(painter, s, i);
+    // The accidentals first, then the boxes: a sign that reaches into the box of a neighbour
+    // one step higher goes under that box instead of over its tab text.
+    for (NotePart part : {NotePart::Accidental, NotePart::Box})
+        for (int i = v.first; i >= 0 && i < v.end; ++i)
+            paintNote(painter, s, i, part);
 }
 
-void TabView::paintNote(QPainter &painter, const SongView &s, int index)
+void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePart part)
 {
     if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
         return;
     const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
-    const QString text = QString::fromStdString(look.text);
     painter.save();
     painter.setFont(font());
     painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(noteBrush(look.brush));
-    drawBox(painter, boxAroundText(look.box, painter.fontMetrics().horizontalAdvance(text)));
-    const Rgb ink = noteTextColour(look.brush);
-    painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
-    drawTextAt(painter, look.box.left + 1, look.box.top, text);
-    painter.setPen(QPen(Qt::black, 0));
-    if (look.accidental)
-        drawTextAt(painter, look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
-                   QString(QChar::fromLatin1(look.accidental)));
+    if (part == NotePart::Accidental) {
+        if (look.accidental)
+            drawTextAt(painter, look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
+                       QString(QChar::fromLatin1(look.accidental)));
+    } else {
+        const QString text = QString::fromStdString(look.text);
+        painter.setBrush(noteBrush(look.brush));
+        drawBox(painter, boxAroundText(look.box, painter.fontMetrics().horizontalAdvance(text)));
+        const Rgb ink = noteTextColour(look.brush);
+        painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
+        drawTextAt(painter, look.box.left + 1, look.box.top, text);
+    }
     painter.restore();
 }
 

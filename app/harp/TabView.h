@@ -83,7 +83,8 @@ protected:
 
 private:
     void drawVisibleNotes(QPainter &painter, const SongView &song);
-    void paintNote(QPainter &painter, const SongView &song, int index);
+    enum class NotePart { Accidental, Box };
+    void paintNote(QPainter &painter, const SongView &song, int index, NotePart part);
     void paintProgressLines(QPainter &painter, const SongView &song);
     QRect noteRepaintRect(const NoteLook &look) const;
 

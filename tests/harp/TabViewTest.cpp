@@ -260,6 +260,42 @@ TEST_F(TabViewTest, ANoteShorterThanItsTextIsDrawnWideEnoughToHoldIt)
     EXPECT_EQ(dark, 0);
 }
 
+TEST_F(TabViewTest, AnAccidentalGoesUnderTheBoxOfANoteAStepHigher)
+{
+    // A long F (row 10) still sounds when an Eb (row 9, a flat above it) starts: the flat's
+    // place lies inside the F's box.
+    const Ev events[] = {
+        {0, 0x90, 65, 90}, {96, 0x90, 63, 90}, {144, 0x80, 63, 0}, {480, 0x80, 65, 0}};
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[0] = static_cast<int32_t>(std::size(events));
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), 0);
+    MIDISETFILEFORMAT(1);
+    for (const Ev &e : events)
+        ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, e.time, e.status, e.key, e.velocity), 0);
+    ASSERT_EQ(buildDisplayNotes(0), 0);
+    ASSERT_EQ(displayNoteCount, 2);
+
+    const QImage image = paint();
+    const NoteLook f = noteLook(tabView, song, 0, displayNotes[0]);
+    const NoteLook eb = noteLook(tabView, song, 1, displayNotes[1]);
+    ASSERT_TRUE(f.playable && eb.playable);
+    ASSERT_EQ(eb.accidental, 'b');
+    const QRect sign(eb.box.left + 1, eb.box.top - tabView.noteBoxHeight + 2,
+                     view->fontMetrics().horizontalAdvance(QChar('b')), tabView.noteBoxHeight - 1);
+    // Inside the F's box, above the Eb's own box (the rows are closer than a box is tall).
+    const QRect inside = sign & QRect(QPoint(f.box.left + 1, f.box.top + 1),
+                                      QPoint(f.box.right - 2, std::min(f.box.bottom, eb.box.top) - 2));
+    ASSERT_GT(inside.height(), 2);
+    const int lineY = tabView.geometry.baselineY - tabView.geometry.rowStep * 9;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (y != lineY) { // the staff line under the Eb
+                EXPECT_EQ(image.pixelColor(x, y), rgb(f.brush)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(TabViewTest, WithoutADivisionOnlyTheFrameIsDrawn)
 {
     song.division = 0;
