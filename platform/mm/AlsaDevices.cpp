@@ -1,12 +1,10 @@
 // The writable ports of the ALSA sequencer, through RtMidi's ALSA API.
+#include "DeviceNames.h"
 #include "Devices.h"
 #include "mmsystem.h"
 
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
 
 namespace qorvina::mm {
 namespace {
@@ -14,10 +12,11 @@ namespace {
 void silentRtMidi(RtMidiError::Type, const std::string &, void *) {}
 
 /// A client of the sequencer, or null without one. RtMidi prints and throws when the
-/// sequencer is missing, so its device node is looked for first.
+/// sequencer cannot be opened (missing, or not ours to use: a user outside the audio
+/// group, a remote session), so its device node is checked first.
 std::unique_ptr<RtMidiOut> makeClient()
 {
-    if (::access("/dev/snd/seq", F_OK) != 0)
+    if (::access("/dev/snd/seq", R_OK | W_OK) != 0)
         return nullptr;
     silenceLibraries(); // libasound would print its own complaint before RtMidi throws
     try {
@@ -27,22 +26,6 @@ std::unique_ptr<RtMidiOut> makeClient()
     } catch (const RtMidiError &) {
         return nullptr;
     }
-}
-
-/// "Midi Through:Midi Through Port-0 14:0" is shown without its address.
-std::string shownName(const std::string &portName)
-{
-    const size_t blank = portName.rfind(' ');
-    if (blank == std::string::npos)
-        return portName;
-    const std::string tail = portName.substr(blank + 1);
-    const size_t colon = tail.find(':');
-    const auto digits = [](const std::string &s) {
-        return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-    };
-    if (colon == std::string::npos || !digits(tail.substr(0, colon)) || !digits(tail.substr(colon + 1)))
-        return portName;
-    return portName.substr(0, blank);
 }
 
 class AlsaPort : public Port {
@@ -78,7 +61,7 @@ private:
 class AlsaDevice : public Device {
 public:
     explicit AlsaDevice(std::string portName) : portName_(std::move(portName)) {}
-    std::string name() const override { return shownName(portName_); }
+    std::string name() const override { return alsaPortName(portName_); }
     std::string key() const override { return "alsa:" + portName_; }
     uint16_t technology() const override { return MOD_MIDIPORT; }
     std::unique_ptr<Port> open() override

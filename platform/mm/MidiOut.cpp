@@ -1,5 +1,6 @@
 // The MIDI output operations: the device list, open handles, and the record of the
 // notes sounding on each handle so that closing it leaves none hanging.
+#include "DeviceNames.h"
 #include "Devices.h"
 #include "ManualClock.h"
 #include "mmsystem.h"
@@ -118,13 +119,6 @@ public:
     bool scanned = false;
 };
 
-std::string truncatedName(std::string name)
-{
-    if (name.size() > MAXPNAMELEN - 1)
-        name.resize(MAXPNAMELEN - 1);
-    return name;
-}
-
 } // namespace
 
 int shortMessageLength(uint32_t message)
@@ -184,7 +178,7 @@ MMRESULT midiOutGetDevCaps(int deviceId, MIDIOUTCAPS *caps, uint32_t size)
     }
     std::memset(caps, 0, sizeof *caps);
     caps->vDriverVersion = 0x0100;
-    const std::string shown = truncatedName(name);
+    const std::string shown = productName(name);
     std::memcpy(caps->szPname, shown.c_str(), shown.size() + 1);
     caps->wTechnology = technology;
     caps->wVoices = technology == MOD_SWSYNTH ? 256 : 0;
