@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +68,45 @@ TEST(WindowRegistry, AReceiverMayPostOnward)
     EXPECT_EQ(last, (std::vector<Post>{{sink, 11, 2, 3}}));
     unregisterWindow(relay);
     unregisterWindow(sink);
+}
+
+// The main window is destroyed on its own thread while the timer thread posts to it: once
+// unregisterWindow returns, no call into the receiver may be running or start, or the
+// receiver would touch a window that is gone.
+TEST(WindowRegistry, UnregisteringWaitsForAPostInProgressAndStopsTheRest)
+{
+    struct Target {
+        std::atomic<int> inside{0};
+        std::atomic<int> calls{0};
+    };
+    for (int round = 0; round < 20; ++round) {
+        Target target;
+        const HWND w = registerWindow([](void *context, HWND, UINT, WPARAM, LPARAM) {
+            auto *t = static_cast<Target *>(context);
+            t->inside = 1;
+            for (int spin = 0; spin < 20; ++spin)
+                std::this_thread::yield(); // a receiver that takes a moment
+            t->calls.fetch_add(1);
+            t->inside = 0;
+        }, &target);
+        std::atomic<bool> stop{false};
+        std::atomic<int> delivered{0};
+        std::thread poster([&] {
+            while (!stop)
+                delivered += PostMessage(w, 0x0801, 0, 0);
+        });
+        while (target.calls == 0)
+            std::this_thread::yield();
+        unregisterWindow(w);
+        EXPECT_EQ(target.inside.load(), 0) << "a call into the receiver outlived unregisterWindow";
+        const int calls = target.calls;
+        for (int spin = 0; spin < 200; ++spin)
+            std::this_thread::yield();
+        stop = true;
+        poster.join();
+        EXPECT_EQ(target.calls.load(), calls) << "the receiver was called after unregisterWindow";
+        EXPECT_EQ(delivered.load(), calls);
+    }
 }
 
 } // namespace
