@@ -205,6 +205,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayModes, ::testing::Values(
              {}}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// Choosing a track while stopped (the usual way: pick the track, then press Play) only
+// sets the value: the output is not left suspended for the next start.
+TEST_F(Playback, ChoosingModeAndTrackWhileStoppedOpensNothingAndLeavesTheOutputOn)
+{
+    load({note(0, 0, 0, 60), off(0, 24, 0, 60), note(2, 0, 2, 64), off(2, 24, 2, 64)});
+    MIDISETSOLOFLAG(PLAY_SOLO);
+    MIDIMONCHAN(2);
+    MIDISETSOLOFLAG(PLAY_SOLO);
+    EXPECT_EQ(state().outputSuspended, 0);
+    EXPECT_EQ(state().monitoredTrack, 2);
+    EXPECT_EQ(mmOpenDeviceCount(), 0);
+    EXPECT_TRUE(readCapture(capture).empty()) << "no device opened while stopped";
+    ASSERT_EQ(start(500000, 96, 0, 2), ZX_OK);
+    playToEnd();
+    EXPECT_EQ(messages(readCapture(capture)), (std::vector<std::string>{"92 40 64", "82 40 00"}));
+}
+
 TEST_F(Playback, ChangingModeOrMonitoredTrackWhilePlayingReopensTheDevice)
 {
     load({note(0, 0, 0, 60), off(0, 960, 0, 60), note(1, 0, 1, 64), off(1, 960, 1, 64)});
