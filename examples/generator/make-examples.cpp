@@ -242,7 +242,7 @@ bool bluesInG(const std::string &dir)
     Track song;
     song.name("Blues in G");
     song.meta(0, 0x58, {4, 2, 24, 8});
-    song.tempo(0, 714286); // 84 bpm
+    song.tempo(0, 714285); // 84 bpm (60000000 / 714285 rounds down to 84, not 83)
     song.program(0, 0, 22);
     song.program(0, 1, 0);
     song.program(0, 2, 32);
