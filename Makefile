@@ -67,6 +67,12 @@ run: build
 bench: build
 	@sh scripts/run-benchmarks $(BUILD)
 
+# The desktop install: program, libraries, launcher, icon (cmake/QorvinaInstall.cmake).
+# DESTDIR=/some/stage stages it for a package.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 # Regenerates the example songs (committed) from their generator.
 examples: build
 	@$(BUILD)/examples/generator/make-examples examples

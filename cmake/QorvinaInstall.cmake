@@ -1,0 +1,40 @@
+# The desktop install: the program and its two libraries, the launcher, the icon and the
+# association with MIDI files, in the freedesktop places under CMAKE_INSTALL_PREFIX.
+# `make install` (PREFIX=/usr/local) wraps `cmake --install`.
+#
+# The installed program finds libzentrax and libqorvina_mm next to each other in the
+# library folder through a RUNPATH relative to itself ($ORIGIN), so the same files work in
+# any prefix and under a DESTDIR. RUNPATH is not inherited by a library's own needs, so
+# libzentrax carries one for libqorvina_mm as well.
+file(RELATIVE_PATH _qorvina_bin_to_lib
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
+if(TARGET qorvina)
+  set_target_properties(qorvina PROPERTIES INSTALL_RPATH "$ORIGIN/${_qorvina_bin_to_lib}")
+endif()
+if(TARGET zentrax)
+  set_target_properties(zentrax PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
+set(_qorvina_desktop ${PROJECT_SOURCE_DIR}/app/resources/desktop)
+set(_qorvina_icons ${PROJECT_SOURCE_DIR}/app/resources/icons)
+# The launcher: "Open with Qorvina" for audio/midi, which shared-mime-info already knows
+# (*.mid, *.midi, *.kar), so no MIME package of our own is needed.
+install(FILES ${_qorvina_desktop}/qorvina.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_qorvina_icons}/qorvina.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Refresh the desktop's caches for a real install (not for a staged one under DESTDIR,
+# whose caches belong to the packager), when the tools are there.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(_qv_udd update-desktop-database)
+    find_program(_qv_gtk gtk-update-icon-cache)
+    if(_qv_udd)
+      execute_process(COMMAND ${_qv_udd} -q "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+    if(_qv_gtk AND EXISTS "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/index.theme")
+      execute_process(COMMAND ${_qv_gtk} -q -t "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor")
+    endif()
+  endif()
+]])

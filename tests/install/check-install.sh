@@ -1,0 +1,59 @@
+#!/bin/sh
+# Installs the build into a temporary staging folder (DESTDIR) and checks the desktop
+# install: every file in its freedesktop place, a launcher that desktop-file-validate
+# accepts and that opens MIDI files, and an installed program that runs on the installed
+# libraries alone. Usage: check-install.sh CMAKE BUILD_DIR
+set -eu
+cmake="$1"
+build="$2"
+stage="$(mktemp -d "${TMPDIR:-/tmp}/qorvina-install.XXXXXX")"
+trap 'rm -rf "$stage"' EXIT INT TERM
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+DESTDIR="$stage" "$cmake" --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
+    { cat "$stage.log" >&2; rm -f "$stage.log"; fail "cmake --install failed"; }
+rm -f "$stage.log"
+root="$stage/usr"
+
+program="$root/bin/qorvina"
+desktop="$root/share/applications/qorvina.desktop"
+icon="$root/share/icons/hicolor/scalable/apps/qorvina.svg"
+[ -x "$program" ] || fail "no program at bin/qorvina"
+[ -f "$desktop" ] || fail "no launcher at share/applications/qorvina.desktop"
+[ -f "$icon" ] || fail "no icon at share/icons/hicolor/scalable/apps/qorvina.svg"
+grep -q '<svg' "$icon" || fail "the icon is not an SVG picture"
+zentrax="$(find "$root/lib" -name 'libzentrax.so.0' | head -n 1)"
+mm="$(find "$root/lib" -name 'libqorvina_mm.so.0' | head -n 1)"
+[ -n "$zentrax" ] || fail "no libzentrax.so.0 under lib/"
+[ -n "$mm" ] || fail "no libqorvina_mm.so.0 under lib/"
+[ "$(dirname "$zentrax")" = "$(dirname "$mm")" ] || fail "the two libraries are in different folders"
+
+# The launcher: valid without a single warning, opening files of the MIDI type.
+out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qx 'Exec=qorvina %F' "$desktop" || fail "the launcher does not pass the files as %F"
+grep -qx 'Icon=qorvina' "$desktop" || fail "the launcher names another icon"
+grep -q '^MimeType=.*audio/midi;' "$desktop" || fail "the launcher is not for audio/midi"
+
+# The installed files find each other through RUNPATH relative to themselves, and nothing
+# points back into the build tree.
+for f in "$program" "$zentrax"; do
+    dyn="$(readelf -d "$f")"
+    echo "$dyn" | grep -q 'RUNPATH.*\$ORIGIN' || fail "$(basename "$f") has no \$ORIGIN RUNPATH"
+    if echo "$dyn" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+        fail "$(basename "$f") still points into the build tree"
+    fi
+done
+libs="$(env -u LD_LIBRARY_PATH ldd "$program")"
+for lib in libzentrax.so.0 libqorvina_mm.so.0; do
+    echo "$libs" | grep "$lib" | grep -qF "$stage" || fail "the program does not load the installed $lib: $(echo "$libs" | grep "$lib")"
+done
+
+# The installed program runs.
+version="$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$program" --version)" ||
+    fail "the installed qorvina --version failed"
+case "$version" in
+    *0.6*) ;;
+    *) fail "unexpected version text: $version" ;;
+esac
+echo "check-install: ok ($version)"
