@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TSAN_BUILD   ?= build-tsan
 TSAN_TARGETS ?= mm_test engine_test engine_stress_test
 
-.PHONY: deps configure build test tsan asan fuzz run bench clean install examples
+.PHONY: deps configure build test tsan asan fuzz fuzz-coverage run bench clean install examples
 
 deps:
 	@sh scripts/install-deps
@@ -52,6 +52,27 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_load fuzz_seeds fuzz_replay
 	@sh scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_WORKERS)
 
+# How much of the load path the fuzzer's corpus reaches: the replay driver built with
+# clang's source-based coverage runs over the corpus of the last `make fuzz`, the seeds, the
+# examples and the regressions; llvm-cov reports lines and branches per file.
+COV_BUILD ?= build-fuzz-cov
+fuzz-coverage: deps
+	@cmake -S . -B $(COV_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
+	  "-DCMAKE_C_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
+	  -DQORVINA_BUILD_BENCH=OFF -DQORVINA_TEST_AREAS=fuzz >/dev/null
+	@cmake --build $(COV_BUILD) -j $(JOBS) --target fuzz_replay fuzz_seeds
+	@$(COV_BUILD)/tests/fuzz/fuzz_seeds $(COV_BUILD)/seeds
+	@rm -f $(COV_BUILD)/*.profraw
+	@LLVM_PROFILE_FILE=$(CURDIR)/$(COV_BUILD)/replay-%p.profraw $(COV_BUILD)/tests/fuzz/fuzz_replay \
+	  $(wildcard $(FUZZ_BUILD)/fuzz-corpus) $(COV_BUILD)/seeds examples tests/fuzz/regressions
+	@llvm-profdata merge -sparse $(COV_BUILD)/replay-*.profraw -o $(COV_BUILD)/replay.profdata
+	@llvm-cov report $(COV_BUILD)/tests/fuzz/fuzz_replay -object $(COV_BUILD)/player/libzentrax.so \
+	  -instr-profile=$(COV_BUILD)/replay.profdata \
+	  $(addprefix $(CURDIR)/,app/midifile/MidiFileReaderImpl.h app/midifile/SongLoader.cpp \
+	  app/midifile/FileByteSource.cpp app/harp/DisplayNotes.cpp app/harp/HoleUsage.cpp \
+	  app/harp/HarpModel.cpp player/TrackStore.cpp)
+
 # The playback engine and the multimedia services have no Qt, so ThreadSanitizer's
 # reports on them are real. Only their test targets are built in this tree.
 tsan: deps
@@ -78,4 +99,4 @@ examples: build
 	@$(BUILD)/examples/generator/make-examples examples
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD)
