@@ -2,10 +2,12 @@
 # Installs the build into a temporary staging folder (DESTDIR) and checks the desktop
 # install: every file in its freedesktop place, a launcher that desktop-file-validate
 # accepts and that opens MIDI files, and an installed program that runs on the installed
-# libraries alone. Usage: check-install.sh CMAKE BUILD_DIR
+# libraries alone and plays a song opened the way the launcher opens it.
+# Usage: check-install.sh CMAKE BUILD_DIR SONG
 set -eu
 cmake="$1"
 build="$2"
+song="$3"
 stage="$(mktemp -d "${TMPDIR:-/tmp}/qorvina-install.XXXXXX")"
 trap 'rm -rf "$stage"' EXIT INT TERM
 fail() { echo "check-install: $*" >&2; exit 1; }
@@ -56,4 +58,32 @@ case "$version" in
     *0.6*) ;;
     *) fail "unexpected version text: $version" ;;
 esac
-echo "check-install: ok ($version)"
+
+# A double-click: the launcher's command with %F replaced by the file, offscreen, playing to
+# the capture device with settings of its own; it must sound a note, then end on SIGTERM.
+command="$(sed -n 's/^Exec=//p' "$desktop" | sed "s|%F|'$song'|")"
+capture="$stage/capture.txt"
+(
+    cd "$stage"
+    export PATH="$root/bin:$PATH" XDG_CONFIG_HOME="$stage/config" QORVINA_MIDI_CAPTURE="$capture" \
+        QT_QPA_PLATFORM=offscreen
+    unset LD_LIBRARY_PATH
+    eval "exec $command"
+) >"$stage/run.log" 2>&1 &
+pid=$!
+tries=0
+until grep -q ' msg 9' "$capture" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        cat "$stage/run.log" >&2
+        fail "the launcher's command did not play $song"
+    fi
+    sleep 0.05
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
+tail -n 1 "$capture" | grep -q ' close$' || fail "the device was not closed at the end"
+echo "check-install: ok ($version; the launcher plays $(basename "$song"))"
