@@ -241,7 +241,10 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
 
     if (loadedTrackCount <= 0) {
         window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
-    } else if (songReader.format > 1 || songReader.division < kSmallestDivision) {
+    } else if (static_cast<uint16_t>(songReader.format) > 1 ||
+               songReader.division < kSmallestDivision) {
+        // The format is an unsigned word of the file: one with its top bit set is no
+        // format 0 or 1 either.
         ui::messageBox("Invalid Format for this version", "LoadMidiFile", ui::MessageIcon::None,
                        window.windowId());
         loadedTrackCount = 0;

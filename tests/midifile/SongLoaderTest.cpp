@@ -330,26 +330,30 @@ TEST_F(SongLoaderTest, FileGoneBeforeTheStoringPass)
     EXPECT_EQ(MIDIADDTRACKEVENT(0, 0, 0, 0x90, 60, 1), ZX_OK);
 }
 
-// Format 2 is counted by tempo events only, so the storing pass overflows slot 0.
+// Format 2 is counted by tempo events only, so the storing pass overflows slot 0. A format
+// word with its top bit set is no format 0 or 1 either, and is refused the same way.
 TEST_F(SongLoaderTest, FormatTwoIsSkippedThenRefused)
 {
-    ASSERT_EQ(load(write("old.mid", goodSong())), 1);
-    const std::vector<std::string> oldList = window.trackList;
-    Bytes bytes = SmfBuilder()
-                      .header(2, 1, 96)
-                      .track(TrackBuilder().tempo(0, 500000).noteOn(0, 0, 60).noteOff(96, 0, 60))
-                      .bytes;
-    EXPECT_EQ(load(write("two.mid", bytes)), 0);
-    EXPECT_EQ(boxes(),
-              (std::vector<std::string>{
-                  boxLine("Load Message", "2 messages skipped for memory reasons!", "", 0),
-                  boxLine("LoadMidiFile", "Invalid Format for this version", "", kWindow)}));
-    EXPECT_EQ(loadedTrackCount, 0);
-    EXPECT_EQ(window.title, "Qorvina 0.6beta - old") << "title unchanged";
-    EXPECT_EQ(window.trackList, oldList) << "track list unchanged";
-    EXPECT_EQ(qorvina::harp::displayNoteCount, 0);
-    EXPECT_EQ(window.log.back(), "idle") << "nothing repainted";
-    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 1) << "the store holds the refused file";
+    for (int format : {2, 0x8001, 0xFFFF}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(load(write("old.mid", goodSong())), 1);
+        const std::vector<std::string> oldList = window.trackList;
+        Bytes bytes = SmfBuilder()
+                          .header(format, 1, 96)
+                          .track(TrackBuilder().tempo(0, 500000).noteOn(0, 0, 60).noteOff(96, 0, 60))
+                          .bytes;
+        EXPECT_EQ(load(write("two.mid", bytes)), 0);
+        EXPECT_EQ(boxes(),
+                  (std::vector<std::string>{
+                      boxLine("Load Message", "2 messages skipped for memory reasons!", "", 0),
+                      boxLine("LoadMidiFile", "Invalid Format for this version", "", kWindow)}));
+        EXPECT_EQ(loadedTrackCount, 0);
+        EXPECT_EQ(window.title, "Qorvina 0.6beta - old") << "title unchanged";
+        EXPECT_EQ(window.trackList, oldList) << "track list unchanged";
+        EXPECT_EQ(qorvina::harp::displayNoteCount, 0);
+        EXPECT_EQ(window.log.back(), "idle") << "nothing repainted";
+        EXPECT_EQ(MIDIGETTRACKLENGTH(0), 1) << "the store holds the refused file";
+    }
 
     // Without tempo events nothing is counted at all.
     Bytes noTempo = SmfBuilder()
