@@ -442,7 +442,7 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
 {
     const std::string longName = "A very long track name that goes on and on";
     Bytes bytes = SmfBuilder()
-                      .header(1, 5, 96)
+                      .header(1, 7, 96)
                       .track(TrackBuilder().name(0, "Song").tempo(0, 500000).tempo(96, 450000))
                       .track(TrackBuilder().name(0, "Melody").noteOn(0, 0, 60).noteOff(9, 0, 60).noteOn(0, 0, 62))
                       .track(TrackBuilder()
@@ -452,6 +452,12 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
                                  .noteOff(9, 1, 40))
                       .track(TrackBuilder().name(0, longName).noteOn(0, 2, 50))
                       .track(TrackBuilder().noteOn(0, 3, 50))
+                      // Names in the Windows code page of older files, and in UTF-8 cut by
+                      // the 30-byte limit in the middle of a character (the two bytes of ü).
+                      .track(TrackBuilder().name(0, "F\xfcr Elise \x96 \x80 5").noteOn(0, 4, 50))
+                      .track(TrackBuilder()
+                                 .name(0, std::string(29, 'x') + "\xc3\xbc tail")
+                                 .noteOn(0, 5, 50))
                       .bytes;
     ASSERT_EQ(load(write("one.mid", bytes)), 1);
     EXPECT_EQ(window.trackList[0], "Channel  0: On (Song)");
@@ -459,7 +465,11 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
     EXPECT_EQ(window.trackList[2], "Channel  2: On (Fretless)") << "the later name wins";
     EXPECT_EQ(window.trackList[3], "Channel  3: On (" + longName.substr(0, 30) + ")");
     EXPECT_EQ(window.trackList[4], "Channel  4: On (?)");
-    EXPECT_EQ(window.trackList[5], "Channel  5: Off");
+    EXPECT_EQ(window.trackList[5], "Channel  5: On (F\u00fcr Elise \u2013 \u20ac 5)")
+        << "shown in UTF-8";
+    EXPECT_EQ(window.trackList[6], "Channel  6: On (" + std::string(29, 'x') + ")")
+        << "a character cut in two is dropped";
+    EXPECT_EQ(window.trackList[7], "Channel  7: Off");
     EXPECT_EQ(selectedTrack, 1) << "slot 0 holds only the tempo map";
 }
 
