@@ -235,7 +235,14 @@ void Cwm_MainWnd::registerShellCommands()
 
 // ---- What loading a song changes ----
 
-void Cwm_MainWnd::setTitle(const std::string &title) { setWindowTitle(QString::fromStdString(title)); }
+void Cwm_MainWnd::setTitle(const std::string &title)
+{
+    // Qt takes "[*]" in a title for the window's modified mark and hides it; one that is
+    // part of a file name is doubled so that it shows as it is.
+    QString text = QString::fromStdString(title);
+    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(text);
+}
 
 void Cwm_MainWnd::setTrackList(const std::vector<std::string> &items)
 {

@@ -8,6 +8,7 @@
 #include "TabLayout.h"
 
 #include <QComboBox>
+#include <QWindow>
 #include <QToolBar>
 
 using namespace qorvina;
@@ -193,6 +194,44 @@ TEST_F(TransportTest, ChoosingATrackShowsItsNotes)
     emit combo->activated(1);
     EXPECT_EQ(shell::selectedTrack(), 1);
     EXPECT_EQ(harp::displayNoteCount, 2);
+}
+
+// What a load shows in the window: the title, the track list and its selection, the scroll
+// range, and the displays of the old song cleared.
+TEST_F(TransportTest, LoadingShowsTheSongInTheWindow)
+{
+    qorvina::testing::TrackBuilder tempo, melody;
+    tempo.name(0, "Tempo").tempo(0, 500000).endOfTrack();
+    melody.name(0, "F\xfcr Elise").noteOn(0, 0, 60).noteOff(1920, 0, 60).endOfTrack();
+    qorvina::testing::SmfBuilder song;
+    song.header(1, 2, 480).track(tempo).track(melody);
+    const std::string path = tempPath("My [*] Song.MID");
+    ASSERT_TRUE(song.writeFile(path));
+
+    shell::beatCounter.setText(QStringLiteral("12"));
+    shell::noteDisplay.setText(QStringLiteral("+4 (C,Blow 4)"));
+    shell::songPosition = 700;
+    loadSongs({path});
+    EXPECT_EQ(shell::mainWindow->windowHandle()->title(), "Qorvina 0.6beta - my [*] song")
+        << "a [*] of the file name is no modified mark";
+    ASSERT_EQ(shell::trackList.count(), 16);
+    EXPECT_EQ(shell::trackList.text(0), "Channel  0: On (Tempo)");
+    EXPECT_EQ(shell::trackList.text(1), QString::fromUtf8("Channel  1: On (F\u00fcr Elise)"));
+    EXPECT_EQ(shell::trackList.text(2), "Channel  2: Off");
+    EXPECT_EQ(shell::trackList.curSel(), 1);
+    EXPECT_EQ(shell::mainWindow->scrollBar()->minimum(), 0);
+    EXPECT_EQ(shell::mainWindow->scrollBar()->maximum(), 5);
+    EXPECT_EQ(shell::mainWindow->scrollBar()->value(), 0);
+    EXPECT_EQ(shell::beatCounter.text(), "");
+    EXPECT_EQ(shell::noteDisplay.text(), "");
+    EXPECT_EQ(shell::songPosition, 0);
+
+    // A file that cannot be read leaves one item, selected.
+    loadSongs({tempPath("no-such-song.mid")});
+    EXPECT_EQ(shell::mainWindow->windowHandle()->title(), "Qorvina 0.6beta - Invalid File");
+    ASSERT_EQ(shell::trackList.count(), 1);
+    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+    EXPECT_EQ(shell::trackList.curSel(), 0);
 }
 
 TEST_F(TransportTest, HarpKeyCaptionFollowsKeyAndOctave)
