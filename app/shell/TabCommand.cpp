@@ -33,9 +33,10 @@ public:
     void clearPositionDisplays() override {}
     void repaintNoteStrip() override {}
 
+    // As the window shows them before any song is loaded.
     std::string title = midifile::kApplicationTitle;
-    std::vector<std::string> trackList;
-    int selected = -1;
+    std::vector<std::string> trackList{"Midi File not loaded"};
+    int selected = 0;
 };
 
 struct TabOptions {

@@ -168,6 +168,17 @@ TEST_F(TabCommandTest, FileThatCannotBeLoadedExitsWithOne)
     EXPECT_EQ(err.str(), "Warning: File Error, file truncated\nCannot load file\n");
     EXPECT_EQ(out.str().substr(0, out.str().find('\n', 40) + 1),
               "Qorvina 0.6beta - Invalid File\n* Midi File not loaded\n");
+
+    // A refused format leaves the title and the list as a fresh window shows them.
+    const std::string smpte = (dir / "smpte.mid").string();
+    ASSERT_TRUE(SmfBuilder()
+                    .header(0, 1, 0xE728)
+                    .track(TrackBuilder().noteOn(0, 0, 60).noteOff(96, 0, 60))
+                    .writeFile(smpte));
+    EXPECT_EQ(run({"--tab", smpte}), kExitNotLoaded);
+    EXPECT_EQ(err.str(), "LoadMidiFile: Invalid Format for this version\n");
+    EXPECT_EQ(out.str().substr(0, out.str().find("C Harp")),
+              "Qorvina 0.6beta\n* Midi File not loaded\n");
 }
 
 // The real program, as a player would run it.
