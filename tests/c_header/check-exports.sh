@@ -6,8 +6,10 @@ expected="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MID
 MIDIINTTIMERHANDLER MIDIISPLAYING MIDIMONCHAN MIDIPLAYEREND MIDIPLAYERINIT MIDIRESETTRACKS
 MIDISEEKPLAY MIDISETFILEFORMAT MIDISETSOLOFLAG MIDISETTEMPO MIDISTARTPLAY MIDISTOPPLAY
 MIDITRANSPOSETRACK"
-# Only functions and objects defined by the library itself count (not _init, _fini, ...).
-actual=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBR]$/ {print $3}' | grep -v -E '^_(init|fini|edata|end|_bss_start)$' | sort)
+# Every defined dynamic symbol counts, whatever its kind: weak (W, V) and unique (u)
+# symbols are how escaped C++ inline functions and their statics show up. Only the
+# linker's own names (_init, _fini, ...) are left out.
+actual=$(nm -D --defined-only "$lib" | awk 'NF == 3 {print $3}' | grep -v -E '^_(init|fini|edata|end|_bss_start)$' | sort)
 status=0
 for name in $actual; do
     case " $(echo $expected) " in
