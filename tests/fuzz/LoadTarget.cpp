@@ -1,13 +1,15 @@
 // The fuzz entry point: arbitrary bytes go down the whole road of a song file, as the
 // program takes it when a file is opened: the counting and storing passes into the track
 // store, the track list, the display note list of every slot, and the hole usage counts
-// under a few harp keys and octaves. Shared by the libFuzzer target and the replay driver
+// under a few harp keys and octaves, and the view's arithmetic for a paint at a few playback
+// positions. Shared by the libFuzzer target and the replay driver
 // that ctest runs over the seeds and every input the fuzzer ever reported.
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "HoleUsage.h"
 #include "Notify.h"
 #include "SongLoader.h"
+#include "TabLayout.h"
 #include "zentrax.h"
 
 #include <cstdint>
@@ -97,6 +99,25 @@ void countUnder(int key, int octave)
         (void)harp::describeNote(harp::displayNotes[i].key);
 }
 
+// What the view works out for a paint at a playback position: paging, the visible notes,
+// each note's look, and a click in the strip.
+void layOutAt(int32_t position)
+{
+    harp::TabViewState state;
+    harp::SongView song;
+    song.division = midifile::songReader.division;
+    song.songPosition = position;
+    harp::setViewGeometry(state, 0, 0, 600, 400, song.division);
+    state.noteBoxHeight = 14;
+    harp::pageTimeWindow(state, song);
+    const harp::VisibleNotes v = harp::visibleNotes(state, harp::displayNotes, harp::displayNoteCount);
+    state.firstVisibleNote = static_cast<int16_t>(v.first);
+    for (int i = v.first; i >= 0 && i < v.end && i < v.first + 200; ++i)
+        (void)harp::noteLook(state, song, i, harp::displayNotes[i]);
+    (void)harp::noteAt(state, harp::displayNotes, harp::displayNoteCount, song.division,
+                       harp::harpOctave, 300, 200);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -127,6 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[key, octave] : {std::pair{5, 5}, std::pair{0, 0}, std::pair{11, 10},
                                      std::pair{7, 3}})
         countUnder(key, octave);
+
+    // The view of a loaded song, at its start, in its middle, at its end and at each end of
+    // the note list.
+    if (midifile::loadedTrackCount > 0) {
+        for (const int32_t at : {0, midifile::songLength / 2, midifile::songLength})
+            layOutAt(at);
+        if (harp::displayNoteCount > 0) {
+            layOutAt(harp::displayNotes[0].startTick);
+            layOutAt(harp::displayNotes[harp::displayNoteCount - 1].endTick);
+        }
+    }
 
     // The Transpose dialog shifts the shown track's notes up and back down.
     MIDITRANSPOSETRACK(midifile::selectedTrack, 12);
