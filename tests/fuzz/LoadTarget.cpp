@@ -135,16 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.fill(data, size);
     const std::vector<std::string> list{file.path};
     int16_t cursor = 0;
+    // Builds the note list of the track it chooses, as opening a file does.
     midifile::LoadListedSong(window, list, cursor);
-
-    // The user may pick any slot of the track list; each gets its note list and counts.
-    for (int slot = 0; slot < midifile::kSlotCount; ++slot) {
-        if (slot != midifile::selectedTrack && MIDIGETTRACKLENGTH(static_cast<int16_t>(slot)) <= 0)
-            continue;
-        harp::buildDisplayNotes(static_cast<int16_t>(slot));
-        checkNoteList();
-    }
-    harp::buildDisplayNotes(midifile::selectedTrack);
+    checkNoteList();
     for (const auto &[key, octave] : {std::pair{5, 5}, std::pair{0, 0}, std::pair{11, 10},
                                      std::pair{7, 3}})
         countUnder(key, octave);
@@ -160,10 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // The Transpose dialog shifts the shown track's notes up and back down.
+    // The Transpose dialog shifts the shown track's notes (here up, and back down after).
     MIDITRANSPOSETRACK(midifile::selectedTrack, 12);
-    MIDITRANSPOSETRACK(midifile::selectedTrack, -12);
     harp::buildDisplayNotes(midifile::selectedTrack);
     checkNoteList();
+    MIDITRANSPOSETRACK(midifile::selectedTrack, -12);
+
+    // The user may pick any other track of the list; each gets its note list and counts.
+    for (int slot = 0; slot < midifile::kSlotCount; ++slot) {
+        if (slot == midifile::selectedTrack || MIDIGETTRACKLENGTH(static_cast<int16_t>(slot)) <= 0)
+            continue;
+        harp::buildDisplayNotes(static_cast<int16_t>(slot));
+        checkNoteList();
+    }
     return 0;
 }
