@@ -62,7 +62,7 @@ fuzz-coverage: deps
 	  "-DCMAKE_C_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
 	  -DQORVINA_BUILD_BENCH=OFF -DQORVINA_TEST_AREAS=fuzz >/dev/null
 	@cmake --build $(COV_BUILD) -j $(JOBS) --target fuzz_replay fuzz_seeds
-	@$(COV_BUILD)/tests/fuzz/fuzz_seeds $(COV_BUILD)/seeds
+	@LLVM_PROFILE_FILE=/dev/null $(COV_BUILD)/tests/fuzz/fuzz_seeds $(COV_BUILD)/seeds
 	@rm -f $(COV_BUILD)/*.profraw
 	@LLVM_PROFILE_FILE=$(CURDIR)/$(COV_BUILD)/replay-%p.profraw $(COV_BUILD)/tests/fuzz/fuzz_replay \
 	  $(wildcard $(FUZZ_BUILD)/fuzz-corpus) $(COV_BUILD)/seeds examples tests/fuzz/regressions
