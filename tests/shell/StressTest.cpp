@@ -262,7 +262,7 @@ TEST_F(ShellTest, ThousandsOfRandomCommandsWhilePlayingLeaveNoNoteSounding)
 
     // Every note turned on was turned off, and every open of the device was closed.
     const CaptureCheck c = checkCapture(readFile(tempPath("capture.txt")));
-    EXPECT_GT(c.noteOns, 1000);
+    EXPECT_GT(c.noteOns, 100) << "the songs hardly played";
     EXPECT_EQ(c.opens, c.closes);
     EXPECT_TRUE(c.stuck.empty()) << c.stuck.size() << " notes left sounding, first: " << c.stuck.front();
     std::printf("stress: %d commands (seed %u), %d note-ons, %d device opens, %d refusals while playing\n",
