@@ -18,11 +18,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer and fuzzing passes come first and the plain suite last, so that the run
+# closes on CTest's summary of the whole suite (for a quick run: cd build && ctest).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory tsan
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (undefined behaviour is fatal). The only suppression is for fontconfig's caches,
