@@ -5,6 +5,7 @@
 // Goal: the whole load within 3 times the floor.
 #include "DisplayNotes.h"
 #include "FileByteSource.h"
+#include "MedianReporter.h"
 #include "Notify.h"
 #include "SongGenerator.h"
 #include "SongLoader.h"
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -83,17 +83,6 @@ void BM_TwoByteLoops(benchmark::State &state)
 BENCHMARK(BM_LoadMidiFileAndNotes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_TwoByteLoops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -101,12 +90,12 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("file: %zu bytes\n", songSize());
-    RatioReporter reporter;
+    qorvina::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto load = reporter.times.find("BM_LoadMidiFileAndNotes");
-    auto floor = reporter.times.find("BM_TwoByteLoops");
-    if (load != reporter.times.end() && floor != reporter.times.end() && floor->second > 0)
-        std::printf("load time / floor (medians) = %.2f (goal <= 3.00)\n", load->second / floor->second);
+    const double load = reporter.time("BM_LoadMidiFileAndNotes");
+    const double floor = reporter.time("BM_TwoByteLoops");
+    if (load > 0 && floor > 0)
+        std::printf("load time / floor (medians) = %.2f (goal <= 3.00)\n", load / floor);
     MIDIFREEMEMORY();
     qorvina::harp::freeDisplayNotes();
     std::filesystem::remove(songPath());

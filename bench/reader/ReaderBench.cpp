@@ -2,6 +2,7 @@
 // against a plain loop summing the same file's bytes through the same buffered source.
 // The goal: the reader runs at no less than half the speed of the byte loop.
 #include "FileByteSource.h"
+#include "MedianReporter.h"
 #include "MidiFileReader.h"
 #include "SongGenerator.h"
 
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -83,18 +83,6 @@ void BM_ByteLoopSum(benchmark::State &state)
 BENCHMARK(BM_ReaderCountingEvents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ByteLoopSum)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-// Prints the speed ratio of the two after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -102,13 +90,12 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("file: %zu bytes\n", songSize());
-    RatioReporter reporter;
+    qorvina::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto reader = reporter.times.find("BM_ReaderCountingEvents");
-    auto loop = reporter.times.find("BM_ByteLoopSum");
-    if (reader != reporter.times.end() && loop != reporter.times.end() && reader->second > 0)
-        std::printf("reader speed / byte loop speed (medians) = %.2f (goal >= 0.50)\n",
-                    loop->second / reader->second);
+    const double reader = reporter.time("BM_ReaderCountingEvents");
+    const double loop = reporter.time("BM_ByteLoopSum");
+    if (reader > 0 && loop > 0)
+        std::printf("reader speed / byte loop speed (medians) = %.2f (goal >= 0.50)\n", loop / reader);
     std::filesystem::remove(songPath());
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // The Harp Layout and Statistics dialogs driven through their controls by number, offscreen,
 // with the program's own templates and the callbacks the main window would install recorded.
+#include "ScrollBarPoints.h"
 #include "AppResources.h"
 #include "DisplayNotes.h"
 #include "HarpLayoutDlg.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@
 
 namespace qorvina::harp {
 namespace {
+
+using qorvina::testing::barPoint;
 
 QApplication &app()
 {
@@ -53,19 +55,6 @@ void loadTrack(std::initializer_list<int> keys)
 
 void processDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-QPoint barPoint(QScrollBar *bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
-}
 
 class HarpDialogs : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The MIDI Setup and Transpose dialogs in the running program, offscreen: opened from the
 // menu, driven through their controls by number, with a private settings folder and the
 // capture device as the system's only real MIDI output.
+#include "ScrollBarPoints.h"
 #include "ShellTestSupport.h"
 
 #include "DisplayNotes.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +19,8 @@
 
 namespace qorvina::test {
 namespace {
+
+using qorvina::testing::barPoint;
 
 // ---- Modal dialogs ----
 
@@ -239,19 +241,6 @@ TEST_F(MidiSetupTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheChoiceStil
 
 // ---- Transpose ----
 
-QPoint barPoint(QScrollBar *bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
-}
 
 class TransposeTest : public ShellTest
 {

@@ -1,9 +1,9 @@
 #include "Dialog.h"
 #include "KitTemplates.h"
+#include "ScrollBarPoints.h"
 #include "UiTestSupport.h"
 
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 using namespace qorvina::ui;
@@ -54,18 +54,7 @@ protected:
 
 QPoint arrowPoint(QScrollBar *bar, bool first)
 {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                                 first ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
-    return r.center();
+    return qorvina::testing::barPoint(bar, first ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine);
 }
 
 } // namespace
