@@ -3,6 +3,7 @@
 // then the note list of every other track a user could pick. No file may take long: the
 // worst (a full slot of 32,767 notes, 33,000 track chunks) should stay in the range of a
 // normal 2 MB song's load (bench_load).
+#include "NullSongWindow.h"
 #include "DisplayNotes.h"
 #include "HostileSeeds.h"
 #include "Notify.h"
@@ -19,19 +20,7 @@ using namespace qorvina;
 
 namespace {
 
-class NullSongWindow final : public midifile::SongWindow {
-public:
-    ui::WindowId windowId() const override { return 0; }
-    void setTitle(const std::string &) override {}
-    void setTrackList(const std::vector<std::string> &) override {}
-    void selectTrack(int) override {}
-    void setScrollRange(int32_t) override {}
-    void setSongPosition(int32_t) override {}
-    void setBusyCursor(bool) override {}
-    void updateTempoDisplay() override {}
-    void clearPositionDisplays() override {}
-    void repaintNoteStrip() override {}
-};
+using qorvina::testing::NullSongWindow;
 
 void openHostile(benchmark::State &state, const std::string &path, std::size_t bytes)
 {

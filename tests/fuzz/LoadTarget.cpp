@@ -4,6 +4,7 @@
 // under a few harp keys and octaves, and the view's arithmetic for a paint at a few playback
 // positions. Shared by the libFuzzer target and the replay driver
 // that ctest runs over the seeds and every input the fuzzer ever reported.
+#include "NullSongWindow.h"
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "HoleUsage.h"
@@ -24,20 +25,7 @@ using namespace qorvina;
 
 namespace {
 
-// A window without a display; the loader only tells it what to show.
-class NullSongWindow final : public midifile::SongWindow {
-public:
-    ui::WindowId windowId() const override { return 0; }
-    void setTitle(const std::string &) override {}
-    void setTrackList(const std::vector<std::string> &) override {}
-    void selectTrack(int) override {}
-    void setScrollRange(int32_t) override {}
-    void setSongPosition(int32_t) override {}
-    void setBusyCursor(bool) override {}
-    void updateTempoDisplay() override {}
-    void clearPositionDisplays() override {}
-    void repaintNoteStrip() override {}
-};
+using qorvina::testing::NullSongWindow;
 
 // The loader reads a path, so each input becomes the content of one in-memory file that
 // is opened again by its /proc name: the reader sees a regular file, as from a disk.

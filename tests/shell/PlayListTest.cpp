@@ -1,5 +1,6 @@
 // The play list: filling, stepping through it with Next and Prev, going to an entry,
 // and its limits.
+#include "NullSongWindow.h"
 #include "PlayList.h"
 #include "SmfBuilder.h"
 #include "SongLoader.h"
@@ -17,18 +18,10 @@ namespace ui = qorvina::ui;
 
 namespace {
 
-class TitleWindow final : public qorvina::midifile::SongWindow {
+class TitleWindow final : public qorvina::testing::NullSongWindow {
 public:
     ui::WindowId windowId() const override { return 3; }
     void setTitle(const std::string &t) override { title = t; }
-    void setTrackList(const std::vector<std::string> &) override {}
-    void selectTrack(int) override {}
-    void setScrollRange(int32_t) override {}
-    void setSongPosition(int32_t) override {}
-    void setBusyCursor(bool) override {}
-    void updateTempoDisplay() override {}
-    void clearPositionDisplays() override {}
-    void repaintNoteStrip() override {}
     std::string title;
 };
 
