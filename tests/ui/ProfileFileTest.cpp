@@ -1,9 +1,12 @@
 #include "ProfileFile.h"
 
+#include <gtest/gtest.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,15 +137,37 @@ TEST_F(ProfileFileTest, WritingReplacesTheFileAtomically)
 
 TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
-    put("[MidiSetup]\nMidiOutDevice=3\n");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    ProfileFile ini(path);
-    EXPECT_FALSE(ini.writeInt("MidiSetup", "MidiOutDevice", 4));
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(get(path), "[MidiSetup]\nMidiOutDevice=3\n");
-    EXPECT_EQ(filesInDir(), 1u);
+    // Two ways for the write to fail: a folder the user may not write to (root may write
+    // anywhere, so that case needs an ordinary user), and a disk that fills up half way,
+    // stood for by a file size limit, which binds root too.
+    struct Case {
+        const char *name;
+        bool readOnlyFolder;
+    };
+    for (const Case c : {Case{"read-only folder", true}, Case{"disk full", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnlyFolder && ::geteuid() == 0)
+            continue;
+        put("[MidiSetup]\nMidiOutDevice=3\n");
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.readOnlyFolder) {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        } else {
+            rlimit small = saved;
+            small.rlim_cur = 8; // fewer bytes than the new file needs
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ProfileFile ini(path);
+        const bool written = ini.writeInt("MidiSetup", "MidiOutDevice", 4);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(get(path), "[MidiSetup]\nMidiOutDevice=3\n");
+        EXPECT_EQ(filesInDir(), 1u) << "no half-written temporary file is left behind";
+    }
 }
 
 TEST(ProfileFilePath, FollowsXdgConfigHome)
