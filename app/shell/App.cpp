@@ -15,7 +15,6 @@
 #include "TabLayout.h"
 #include "zentrax.h"
 
-#include <QFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -124,14 +123,8 @@ bool Cwm_AppBase::createMainWindow()
     wnd->showStartup();
 
     if (!m_commandLine.isEmpty()) {
-        shell::playListClear();
         // Each argument is one file name; an empty one names nothing, as blanks alone did.
-        for (const QString &name : m_commandLine) {
-            if (shell::playListCount() >= 256)
-                break;
-            if (!name.isEmpty())
-                shell::playListAdd(QFile::encodeName(name).toStdString());
-        }
+        shell::playListReplace(m_commandLine);
         shell::playListGoTo(0);
         shell::Play();
     }

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMimeData>
@@ -358,9 +357,7 @@ void Cwm_MainWnd::onDropFiles(const QStringList &paths)
 {
     if (MIDIISPLAYING())
         MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
-    playListClear();
-    for (const QString &path : paths)
-        playListAdd(QFile::encodeName(path).toStdString());
+    playListReplace(paths);
     playListGoTo(0);
     Play();
 }
@@ -381,9 +378,7 @@ void Cwm_MainWnd::fileOpen()
     const QStringList paths = fileChooser()(this);
     if (paths.isEmpty())
         return; // cancelled: the play list and the song stay
-    playListClear();
-    for (const QString &path : paths)
-        playListAdd(QFile::encodeName(path).toStdString());
+    playListReplace(paths);
     // Loads entry 0 (stopping any playback) without playing it.
     loadNextSong();
 }

@@ -5,6 +5,9 @@
 #include "Shell.h"
 #include "SongLoader.h"
 
+#include <QFile>
+#include <QStringList>
+
 namespace qorvina::shell {
 
 int16_t &loadedTrackCount() { return midifile::loadedTrackCount; }
@@ -17,6 +20,13 @@ int loadNextSong() { return mainWindow ? PlayListLoadCurrent(*mainWindow) : 0; }
 int loadPreviousSong() { return mainWindow ? PlayListPrevious(*mainWindow) : 0; }
 void playListClear() { PlayListClear(); }
 void playListAdd(const std::string &path) { PlayListAdd(path); }
+void playListReplace(const QStringList &names)
+{
+    PlayListClear();
+    for (const QString &name : names)
+        if (!name.isEmpty())
+            PlayListAdd(QFile::encodeName(name).toStdString());
+}
 void playListGoTo(int index)
 {
     if (mainWindow)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QtContainerFwd>
+
 namespace qorvina::shell {
 
 int16_t &loadedTrackCount(); ///< 0: no song loaded
@@ -18,6 +20,9 @@ int loadNextSong();
 int loadPreviousSong();
 void playListClear();
 void playListAdd(const std::string &path);
+/// Replaces the play list by these file names, in order (an empty name names no file; the
+/// list keeps its first 256). Names go to the loader in the system's file-name encoding.
+void playListReplace(const QStringList &names);
 /// Loads entry index (nothing when there is none).
 void playListGoTo(int index);
 int playListCount();

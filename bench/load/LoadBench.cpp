@@ -3,6 +3,7 @@
 // program changes, pitch bends and tempo changes. The floor is two plain byte loops
 // over the same file through the same buffered source (the file is read twice).
 // Goal: the whole load within 3 times the floor.
+#include "ByteFloor.h"
 #include "DisplayNotes.h"
 #include "FileByteSource.h"
 #include "MedianReporter.h"
@@ -68,13 +69,9 @@ void BM_TwoByteLoops(benchmark::State &state)
     FileByteSource source;
     for (auto _ : state) {
         unsigned long sum = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            if (!source.open(songPath()))
+        for (int pass = 0; pass < 2; ++pass)
+            if (!qorvina::bench::sumFileBytes(source, songPath(), sum))
                 state.SkipWithError("open failed");
-            for (int c; (c = source.get()) >= 0;)
-                sum += static_cast<unsigned>(c);
-            source.close();
-        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * songSize()));
@@ -82,7 +79,6 @@ void BM_TwoByteLoops(benchmark::State &state)
 
 BENCHMARK(BM_LoadMidiFileAndNotes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_TwoByteLoops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-
 
 } // namespace
 

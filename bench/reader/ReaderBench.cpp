@@ -1,6 +1,7 @@
 // Reading a ~5 MB format-1 file from disk through a reader that only counts events,
 // against a plain loop summing the same file's bytes through the same buffered source.
 // The goal: the reader runs at no less than half the speed of the byte loop.
+#include "ByteFloor.h"
 #include "FileByteSource.h"
 #include "MedianReporter.h"
 #include "MidiFileReader.h"
@@ -69,12 +70,9 @@ void BM_ByteLoopSum(benchmark::State &state)
 {
     FileByteSource source;
     for (auto _ : state) {
-        if (!source.open(songPath()))
-            state.SkipWithError("open failed");
         unsigned long sum = 0;
-        for (int c; (c = source.get()) >= 0;)
-            sum += static_cast<unsigned>(c);
-        source.close();
+        if (!qorvina::bench::sumFileBytes(source, songPath(), sum))
+            state.SkipWithError("open failed");
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * songSize()));
@@ -82,7 +80,6 @@ void BM_ByteLoopSum(benchmark::State &state)
 
 BENCHMARK(BM_ReaderCountingEvents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ByteLoopSum)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-
 
 } // namespace
 
