@@ -275,17 +275,19 @@ void Cwm_MainWnd::onHScroll(int code, int pos)
     const int32_t d = songDivision();
     if (d <= 0)
         return; // no song: nothing to move through
-    auto clampTarget = [](int32_t target) {
+    // Sums are formed in 64 bits: a line or a page past the last tick of the longest song
+    // would wrap a 32-bit position round to the start.
+    auto clampTarget = [](int64_t target) {
         if (target >= songLength())
-            target = songLength() - 1;
-        return target < 0 ? 0 : target;
+            target = int64_t{songLength()} - 1;
+        return static_cast<int32_t>(target < 0 ? 0 : target);
     };
 
     if (code == ui::SB_THUMBTRACK) {
         // While the thumb is dragged only the view follows; the player seeks on release.
         scrollDragging = 1;
         beatCounter.setText(QString::number(pos));
-        const int32_t target = clampTarget(static_cast<int32_t>(static_cast<uint16_t>(pos)) * d);
+        const int32_t target = clampTarget(int64_t{static_cast<uint16_t>(pos)} * d);
         songPosition = target;
         harp::tabView.viewStart = target;
         harp::tabView.viewEnd = target;
@@ -293,8 +295,8 @@ void Cwm_MainWnd::onHScroll(int code, int pos)
         return;
     }
 
-    int32_t target = songPosition;
-    const int32_t page = (harp::tabView.geometry.viewWidth / 64 + 1) * d;
+    int64_t target = songPosition;
+    const int64_t page = (int64_t{harp::tabView.geometry.viewWidth} / 64 + 1) * d;
     switch (code) {
     case ui::SB_LINELEFT:
         target -= d;
@@ -309,15 +311,16 @@ void Cwm_MainWnd::onHScroll(int code, int pos)
         target += page;
         break;
     case ui::SB_THUMBPOSITION:
-        target = static_cast<int32_t>(static_cast<uint16_t>(pos)) * d;
+        target = int64_t{static_cast<uint16_t>(pos)} * d;
         scrollDragging = 0;
         break;
     default:
         return;
     }
-    target = clampTarget(target);
-    songPosition = MIDISEEKPLAY(hwnd(), target);
-    m_scrollBar->setValue(songPosition / d);
+    songPosition = MIDISEEKPLAY(hwnd(), clampTarget(target));
+    // A thumb let go beyond the last whole beat stays where the user put it: moved back to
+    // the beat of the clamped position it would jump under the pointer.
+    m_scrollBar->setValue(code == ui::SB_THUMBPOSITION ? pos : songPosition / d);
     harp::noteSearchIndex = 0;
     clearPositionDisplays();
     harp::resetTimeWindow();

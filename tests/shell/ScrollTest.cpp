@@ -101,3 +101,43 @@ TEST_F(ScrollTest, ThumbBeyondTheSongStopsAtItsLastTick)
     EXPECT_EQ(shell::songPosition, 120 * 40 - 1);
     EXPECT_EQ(shell::scrollDragging, 0);
 }
+
+TEST_F(ScrollTest, ThumbLetGoAtTheEndStaysUnderThePointer)
+{
+    // The range ends one beat beyond the last whole beat: 40 is the last tick's beat, 41
+    // lies past the song.
+    for (int pos : {40, 41}) {
+        SCOPED_TRACE(pos);
+        shell::mainWindow->scrollBar()->setValue(pos);
+        scroll(ui::SB_THUMBTRACK, pos);
+        scroll(ui::SB_THUMBPOSITION, pos);
+        EXPECT_EQ(shell::songPosition, 120 * 40 - 1);
+        EXPECT_EQ(shell::mainWindow->scrollBar()->value(), pos);
+    }
+}
+
+TEST_F(ScrollTest, StepsAtTheEndOfTheLongestSongStopAtItsLastTick)
+{
+    // A hostile file can claim the longest song a 32-bit tick count holds; a step from its
+    // end must not wrap round to the start.
+    midifile::songLength = INT32_MAX;
+    const int32_t last = INT32_MAX - 1;
+    struct Case {
+        int32_t from;
+        int code;
+    };
+    const Case cases[] = {
+        {last, ui::SB_LINERIGHT}, {last - 1, ui::SB_LINERIGHT}, {last, ui::SB_PAGERIGHT},
+        {last - 200, ui::SB_PAGERIGHT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " code " + std::to_string(c.code));
+        shell::songPosition = c.from;
+        scroll(c.code);
+        EXPECT_EQ(shell::songPosition, last);
+    }
+    shell::songPosition = 0;
+    scroll(ui::SB_PAGELEFT);
+    EXPECT_EQ(shell::songPosition, 0);
+    midifile::songLength = 120 * 40;
+}
