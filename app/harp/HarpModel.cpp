@@ -1,6 +1,8 @@
 #include "HarpModel.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdio>
 
 namespace qorvina::harp {
@@ -19,8 +21,18 @@ const char *const techniqueWords[kTechniqueCount] = {"Draw",  "Blow",  "1Bend",
 const int16_t blowOffsets[kHoleCount] = {0, 4, 7, 12, 16, 19, 24, 28, 31, 36};
 const int16_t drawOffsets[kHoleCount] = {2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
 
+const Tuning tuningTable[kTuningCount] = {
+    {"Richter", {0, 4, 7, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 17, 21, 23, 26, 29, 33}},
+    {"Paddy Richter", {0, 4, 9, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 17, 21, 23, 26, 29, 33}},
+    {"Country", {0, 4, 7, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 18, 21, 23, 26, 29, 33}},
+    {"Natural Minor", {0, 3, 7, 12, 15, 19, 24, 27, 31, 36}, {2, 7, 10, 14, 17, 21, 22, 26, 29, 33}},
+    {"Harmonic Minor", {0, 3, 7, 12, 15, 19, 24, 27, 31, 36}, {2, 7, 11, 14, 17, 20, 23, 26, 29, 32}},
+    {"Melody Maker", {0, 4, 9, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 18, 21, 23, 26, 30, 33}},
+};
+
 int16_t harpKey = 5;
 int16_t harpOctave = 5;
+int16_t harpTuning = Richter;
 int16_t tabLowKey = 0;
 int16_t tabHighKey = 0;
 TabEntry tabTable[kTabTableSize] = {};
@@ -28,6 +40,16 @@ TabEntry tabTable[kTabTableSize] = {};
 namespace {
 
 bool validHole(int hole) { return hole >= 0 && hole < kHoleCount; }
+
+const Tuning &tuningOf(int tuning)
+{
+    return tuningTable[tuning >= 0 && tuning < kTuningCount ? tuning : Richter];
+}
+
+// The tab table of a tuning relative to hole 1 blow: techniques in code order, holes 1 to
+// 10, the first pair that sounds the key wins. So draw wins every tie with blow, unbent
+// notes win over bends and bends over overblows; a key no pair sounds stays empty.
+void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize]);
 
 // The offset of a key index; an index outside the table reads as the C harp rather than
 // beyond the array.
@@ -51,12 +73,47 @@ const char *techniqueSuffix(int technique)
 
 } // namespace
 
-int16_t holeSemitone(int hole, int technique)
+int tuningIndex(std::string_view name)
+{
+    auto squeeze = [](std::string_view s) {
+        std::string out;
+        for (char c : s)
+            if (c != ' ' && c != '-' && c != '_')
+                out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return out;
+    };
+    const std::string wanted = squeeze(name);
+    for (int t = 0; t < kTuningCount; ++t)
+        if (!wanted.empty() && squeeze(tuningTable[t].name) == wanted)
+            return t;
+    return -1;
+}
+
+int16_t holeSemitone(int hole, int technique) { return tuningSemitone(harpTuning, hole, technique); }
+
+bool drawIsHigher(int tuning, int hole)
+{
+    return validHole(hole) && tuningOf(tuning).draw[hole] > tuningOf(tuning).blow[hole];
+}
+
+bool hasTechnique(int tuning, int hole, int technique)
+{
+    if (!validHole(hole) || technique < 0 || technique >= kTechniqueCount)
+        return false;
+    if (technique == Draw || technique == Blow || technique == Over)
+        return true;
+    const Tuning &t = tuningOf(tuning);
+    const int high = std::max(t.blow[hole], t.draw[hole]);
+    const int low = std::min(t.blow[hole], t.draw[hole]);
+    return high - (technique - Bend1 + 1) > low;
+}
+
+int16_t tuningSemitone(int tuning, int hole, int technique)
 {
     if (!validHole(hole))
         return 0;
-    const int b = blowOffsets[hole];
-    const int d = drawOffsets[hole];
+    const int b = tuningOf(tuning).blow[hole];
+    const int d = tuningOf(tuning).draw[hole];
     const int high = std::max(b, d);
     const int low = std::min(b, d);
     int s = 0;
@@ -84,18 +141,16 @@ const char *holeNoteName(int harpKeyIndex, int hole, int technique)
     return noteNames[(holeSemitone(hole, technique) + keyOffset(harpKeyIndex) + 12) % 12];
 }
 
-void buildTabTable()
+namespace {
+
+void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize])
 {
-    tabLowKey = static_cast<int16_t>(harpOctave * 12 + keyOffset(harpKey));
-    tabHighKey = static_cast<int16_t>(tabLowKey + kTabTableSize - 1);
     for (int i = 0; i < kTabTableSize; ++i) {
         TabEntry entry{};
         bool found = false;
-        // Techniques in code order, holes 1 to 10: draw wins ties with blow, unbent notes win
-        // over bends and bends over overblows.
         for (int t = 0; t < kTechniqueCount && !found; ++t) {
             for (int h = 0; h < kHoleCount && !found; ++h) {
-                if (holeKeyNumber(harpKey, h, t) != tabLowKey + i)
+                if (tuningSemitone(tuning, h, t) != i)
                     continue;
                 found = true;
                 entry.holeIndex = static_cast<uint8_t>(h);
@@ -106,8 +161,34 @@ void buildTabTable()
                 std::snprintf(entry.tabText, sizeof entry.tabText, "%s", text.c_str());
             }
         }
-        tabTable[i] = entry;
+        table[i] = entry;
     }
+}
+
+} // namespace
+
+const TabEntry *tuningTabTable(int tuning)
+{
+    // Built on first use, once per tuning, then only read.
+    static const auto tables = [] {
+        std::array<std::array<TabEntry, kTabTableSize>, kTuningCount> all{};
+        for (int t = 0; t < kTuningCount; ++t) {
+            TabEntry table[kTabTableSize];
+            searchTabTable(t, table);
+            std::copy(std::begin(table), std::end(table), all[static_cast<std::size_t>(t)].begin());
+        }
+        return all;
+    }();
+    return tables[static_cast<std::size_t>(tuning >= 0 && tuning < kTuningCount ? tuning : Richter)].data();
+}
+
+void buildTabTable()
+{
+    tabLowKey = static_cast<int16_t>(harpOctave * 12 + keyOffset(harpKey));
+    tabHighKey = static_cast<int16_t>(tabLowKey + kTabTableSize - 1);
+    // Key and octave shift every candidate by the same amount, so the search runs over the
+    // semitones above hole 1 blow and the result only depends on the tuning.
+    searchTabTable(harpTuning, tabTable);
 }
 
 int16_t lookupTab(int key, TabEntry &entry)
@@ -117,7 +198,24 @@ int16_t lookupTab(int key, TabEntry &entry)
         return -1;
     }
     entry = tabTable[key - tabLowKey];
+    if (entry.tabText[0] == '\0') { // a key this tuning has no hole for
+        entry = TabEntry{};
+        return -1;
+    }
     return 0;
+}
+
+std::string harpName(int harpKeyIndex, int octave, int tuning)
+{
+    const OctaveTag tag = octaveTag(octave - 5);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s Harp (%c%dva)",
+                  harpKeyTable[harpKeyIndex >= 0 && harpKeyIndex < kKeyCount ? harpKeyIndex : 5].name,
+                  tag.sign, tag.magnitude);
+    std::string name = text;
+    if (tuning > Richter && tuning < kTuningCount)
+        name += std::string(" ") + tuningTable[tuning].name;
+    return name;
 }
 
 OctaveTag octaveTag(int v)

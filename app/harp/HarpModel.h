@@ -1,13 +1,14 @@
-// The harmonica model: the ten-hole diatonic harp in standard tuning, its twelve keys, the
-// octave it is read in, the six playing techniques, and the mapping of MIDI keys to tablature.
-// One process-wide harp state (key and octave) plus a 37-entry table that buildTabTable()
-// recomputes after every change of key or octave, so that lookups while drawing and playing
-// are plain table reads. No window code here: the view, the dialogs and command-line tools
+// The harmonica model: the ten-hole diatonic harp in six tunings (standard Richter first), its
+// twelve keys, the octave it is read in, the six playing techniques, and the mapping of MIDI
+// keys to tablature. One process-wide harp state (key, octave and tuning) plus a 37-entry
+// table that buildTabTable() recomputes after every change of key, octave or tuning, so that
+// lookups while drawing and playing are plain table reads. No window code here: the view, the dialogs and command-line tools
 // all share this module.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qorvina::harp {
 
@@ -49,27 +50,67 @@ extern const char *const techniqueWords[kTechniqueCount];
 extern const int16_t blowOffsets[kHoleCount];
 extern const int16_t drawOffsets[kHoleCount];
 
+/// The tunings the model knows, by id; Richter is the standard harp and the default.
+enum TuningId : int16_t {
+    Richter = 0,
+    PaddyRichter = 1,
+    Country = 2,
+    NaturalMinor = 3,
+    HarmonicMinor = 4,
+    MelodyMaker = 5,
+};
+inline constexpr int kTuningCount = 6;
+
+/// One tuning: its name and the semitones above hole 1 blow (of a C harp) of each hole's
+/// blow and draw reed. Bends, overblows and overdraws follow from the reed pair.
+struct Tuning {
+    const char *name;
+    int16_t blow[kHoleCount];
+    int16_t draw[kHoleCount];
+};
+/// The tunings in id order: "Richter", "Paddy Richter", "Country", "Natural Minor",
+/// "Harmonic Minor", "Melody Maker".
+extern const Tuning tuningTable[kTuningCount];
+/// The id of a tuning named name (case and blanks, dashes and underscores ignored, so
+/// "paddy-richter" and "PaddyRichter" both name Paddy Richter); -1 when there is none.
+int tuningIndex(std::string_view name);
+
 /// Index into harpKeyTable of the chosen harp (0-11, initially 5 = C).
 extern int16_t harpKey;
 /// Octave the harp is read in (0-10, initially 5): hole 1 blow sounds harpOctave * 12 + offset.
 extern int16_t harpOctave;
+/// Tuning id of the chosen harp (0-5, initially Richter).
+extern int16_t harpTuning;
 /// MIDI key of hole 1 blow and of hole 10 blow (tabLowKey + 36) of the chosen harp.
 extern int16_t tabLowKey;
 extern int16_t tabHighKey;
 /// Entry i describes MIDI key tabLowKey + i; valid after buildTabTable().
 extern TabEntry tabTable[kTabTableSize];
 
-/// Semitones above hole 1 blow of a C harp that hole (0-9) sounds with the technique.
-/// Bends never go below the hole's lower reed. Out-of-range arguments give 0.
+/// Semitones above hole 1 blow of a C harp that hole (0-9) sounds with the technique in the
+/// chosen harpTuning. Bends never go below the hole's lower reed. Out-of-range arguments give 0.
 int16_t holeSemitone(int hole, int technique);
+/// The same in a given tuning (an id outside 0-5 reads as Richter).
+int16_t tuningSemitone(int tuning, int hole, int technique);
+/// Whether hole (0-9) really has that technique in the tuning: a bend that would reach the
+/// lower reed (or go below it) is no bend, and plain blow and draw always exist.
+bool hasTechnique(int tuning, int hole, int technique);
+/// Whether the hole's draw reed is the higher one, so that its bends are draw bends and its
+/// Over! an overblow (holes 1-6 in every tuning here); otherwise blow bends and an overdraw.
+bool drawIsHigher(int tuning, int hole);
 /// MIDI key that hole (0-9) sounds with the technique on the harp of key index harpKeyIndex,
-/// read in the current harpOctave.
+/// read in the current harpOctave and harpTuning.
 int16_t holeKeyNumber(int harpKeyIndex, int hole, int technique);
 /// Pitch name of that hole and technique on that harp; independent of the octave.
 const char *holeNoteName(int harpKeyIndex, int hole, int technique);
 
-/// Recomputes tabLowKey, tabHighKey and tabTable from harpKey and harpOctave.
+/// Recomputes tabLowKey, tabHighKey and tabTable from harpKey, harpOctave and harpTuning.
 void buildTabTable();
+
+/// The 37 entries of a tuning's tab table, entry i for the key i semitones above hole 1
+/// blow: what buildTabTable() fills for any key and octave. An entry with an empty text is
+/// a key the tuning cannot play. Built once per tuning and kept.
+const TabEntry *tuningTabTable(int tuning);
 
 /// Copies the tab entry of a MIDI key into entry and returns 0; for a key the harp cannot play
 /// sets hole index and technique to 0 and the text to "" and returns -1.
@@ -81,6 +122,10 @@ struct OctaveTag {
     int magnitude;
 };
 OctaveTag octaveTag(int v);
+
+/// The name of a harp as the harp key button writes it: "C Harp (+0va)" for a Richter
+/// harp, the tuning's name after it for another ("D Harp (+0va) Country").
+std::string harpName(int harpKeyIndex, int octave, int tuning);
 
 /// Octave of a MIDI key relative to the reference octave of key 60 (key div 12 - 5).
 inline int relativeOctave(int key) { return key / 12 - 5; }

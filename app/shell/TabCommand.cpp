@@ -42,6 +42,7 @@ public:
 struct TabOptions {
     int key = 5;     // index into harpKeyTable, C
     int octave = 5;
+    int tuning = harp::Richter;
     int track = -1;  // -1: the slot the load chose
     bool notes = false;
     std::string file;
@@ -104,6 +105,12 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
             o.key = keyIndex(value);
             if (o.key < 0)
                 return "unknown harp key '" + value + "'";
+        } else if (arg == "--tuning") {
+            if (!takeValue())
+                return "--tuning needs a tuning name";
+            o.tuning = harp::tuningIndex(value);
+            if (o.tuning < 0)
+                return "unknown tuning '" + value + "'";
         } else if (arg == "--octave") {
             if (!takeValue() || !parseInt(value, 0, 10, o.octave))
                 return "--octave needs a number from 0 to 10";
@@ -123,11 +130,7 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
 
 std::string harpCaption()
 {
-    const harp::OctaveTag tag = harp::octaveTag(harp::harpOctave - 5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s Harp (%c%dva)", harp::harpKeyTable[harp::harpKey].name,
-                  tag.sign, tag.magnitude);
-    return text;
+    return harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning);
 }
 
 void printNotes(std::ostream &out, bool showNotes)
@@ -195,6 +198,9 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   technique, tab-separated) and the hole usage counts\n"
             << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C)\n"
             << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
+            << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
+            << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"
+            << "                   (Richter; blanks may be left out: PaddyRichter)\n"
             << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
             << "  --notes          note names instead of tab texts\n"
             << "  --help           this text\n"
@@ -233,6 +239,7 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
 
     harp::harpKey = static_cast<int16_t>(options.key);
     harp::harpOctave = static_cast<int16_t>(options.octave);
+    harp::harpTuning = static_cast<int16_t>(options.tuning);
     harp::buildTabTable();
 
     // Message boxes become lines on standard error.

@@ -120,11 +120,9 @@ void refreshTempoDisplays()
 
 void refreshHarpKeyCaption()
 {
-    const harp::OctaveTag tag = harp::octaveTag(harp::harpOctave - 5);
-    char caption[32];
-    std::snprintf(caption, sizeof caption, "%s Harp (%c%dva)", harp::harpKeyTable[harp::harpKey].name,
-                  tag.sign, tag.magnitude);
-    harpKeyButton.setText(QString::fromLatin1(caption));
+    // "C Harp (+0va)", with the tuning's name after it when the harp is not a Richter.
+    harpKeyButton.setText(
+        QString::fromLatin1(harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning)));
     harp::recountStatistics();
 }
 

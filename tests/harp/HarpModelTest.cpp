@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qorvina::harp {
 namespace {
@@ -13,10 +14,11 @@ protected:
     void SetUp() override { setHarp(5, 5); }
     void TearDown() override { setHarp(5, 5); }
 
-    static void setHarp(int key, int octave)
+    static void setHarp(int key, int octave, int tuning = Richter)
     {
         harpKey = static_cast<int16_t>(key);
         harpOctave = static_cast<int16_t>(octave);
+        harpTuning = static_cast<int16_t>(tuning);
         buildTabTable();
     }
 };
@@ -144,6 +146,119 @@ TEST_F(HarpModel, OctaveTagHasASignAlsoForZero)
         EXPECT_EQ(t.sign, c.sign) << c.v;
         EXPECT_EQ(t.magnitude, c.magnitude) << c.v;
     }
+}
+
+// Each tuning differs from the standard harp in a few reeds; the search over that tuning must
+// change exactly the entries those reeds, their bends and their overblows reach, and nothing
+// else, in every key and octave. An empty text is a key the tuning has no hole for.
+TEST_F(HarpModel, EachTuningChangesOnlyTheEntriesOfItsRetunedReeds)
+{
+    struct Changed {
+        int i;
+        const char *text;
+    };
+    struct Case {
+        TuningId tuning;
+        const char *name;
+        std::vector<Changed> changed;
+    };
+    const Case cases[] = {
+        {PaddyRichter, "Paddy Richter", {{8, "2o"}, {9, "+3"}}},
+        {Country, "Country", {{17, "5'"}, {18, "5"}}},
+        {NaturalMinor, "Natural Minor",
+         {{3, "+2"}, {4, "2'''"}, {8, "3''"}, {9, "3'"}, {10, "3"}, {11, "3o"}, {15, "+5"},
+          {16, "5'"}, {22, "7"}, {23, "7'"}, {27, "+8"}, {28, "8o"}}},
+        {HarmonicMinor, "Harmonic Minor",
+         {{3, "+2"}, {4, "2'''"}, {15, "+5"}, {16, "5'"}, {20, "6"}, {21, "6o"}, {22, ""},
+          {27, "+8"}, {28, "8o"}, {32, "10"}, {33, "10'''"}}},
+        {MelodyMaker, "Melody Maker",
+         {{8, "2o"}, {9, "+3"}, {17, "5'"}, {18, "5"}, {29, "8o"}, {30, "9"}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_STREQ(tuningTable[c.tuning].name, c.name);
+        for (int key : {0, 5, 11}) {
+            for (int octave : {0, 5, 10}) {
+                setHarp(key, octave, c.tuning);
+                for (int i = 0; i < kTabTableSize; ++i) {
+                    SCOPED_TRACE(testing::Message() << c.name << " key " << key << " octave "
+                                                    << octave << " entry " << i);
+                    const char *expected = kExpectedTable[i].text;
+                    for (const Changed &ch : c.changed)
+                        if (ch.i == i)
+                            expected = ch.text;
+                    EXPECT_STREQ(tabTable[i].tabText, expected);
+                    EXPECT_STREQ(tuningTabTable(c.tuning)[i].tabText, expected);
+                    TabEntry entry;
+                    const int16_t r = lookupTab(tabLowKey + i, entry);
+                    if (*expected == '\0') {
+                        EXPECT_EQ(r, -1);
+                        EXPECT_STREQ(entry.tabText, "");
+                        continue;
+                    }
+                    EXPECT_EQ(r, 0);
+                    EXPECT_EQ(holeKeyNumber(key, entry.holeIndex, entry.technique), tabLowKey + i);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(HarpModel, TuningReedsBendsAndOverblows)
+{
+    struct Case {
+        TuningId tuning;
+        int hole; // 1-10
+        Technique technique;
+        int semitone; // -1: the hole has no such bend
+    };
+    const Case cases[] = {
+        {Richter, 3, Bend3, 8},        {PaddyRichter, 3, Blow, 9},  {PaddyRichter, 3, Bend1, 10},
+        {PaddyRichter, 3, Bend2, -1},  {PaddyRichter, 3, Bend3, -1}, {PaddyRichter, 3, Over, 12},
+        {Richter, 5, Bend1, -1},       {Country, 5, Draw, 18},      {Country, 5, Bend1, 17},
+        {Country, 5, Over, 19},        {NaturalMinor, 2, Bend3, 4}, {NaturalMinor, 3, Bend2, 8},
+        {NaturalMinor, 3, Bend3, -1},  {NaturalMinor, 7, Bend1, 23}, {NaturalMinor, 8, Over, 28},
+        {HarmonicMinor, 6, Draw, 20},  {HarmonicMinor, 6, Bend1, -1}, {HarmonicMinor, 6, Over, 21},
+        {HarmonicMinor, 10, Bend3, 33}, {MelodyMaker, 9, Draw, 30}, {MelodyMaker, 9, Bend1, -1},
+        {MelodyMaker, 9, Over, 32},    {MelodyMaker, 5, Bend1, 17},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << tuningTable[c.tuning].name << " hole " << c.hole
+                                        << " technique " << int{c.technique});
+        EXPECT_EQ(hasTechnique(c.tuning, c.hole - 1, c.technique), c.semitone >= 0);
+        if (c.semitone >= 0) {
+            EXPECT_EQ(tuningSemitone(c.tuning, c.hole - 1, c.technique), c.semitone);
+        }
+    }
+    // Holes 1-6 bend on the draw reed and overblow, holes 7-10 bend on the blow reed and
+    // overdraw, in every tuning.
+    for (int t = 0; t < kTuningCount; ++t)
+        for (int h = 0; h < kHoleCount; ++h)
+            EXPECT_EQ(drawIsHigher(t, h), h < 6) << tuningTable[t].name << " hole " << h + 1;
+}
+
+TEST_F(HarpModel, TuningNamesAndHarpNames)
+{
+    EXPECT_EQ(tuningIndex("Richter"), Richter);
+    EXPECT_EQ(tuningIndex("paddy richter"), PaddyRichter);
+    EXPECT_EQ(tuningIndex("PaddyRichter"), PaddyRichter);
+    EXPECT_EQ(tuningIndex("natural-minor"), NaturalMinor);
+    EXPECT_EQ(tuningIndex("HARMONIC_MINOR"), HarmonicMinor);
+    EXPECT_EQ(tuningIndex("melody maker"), MelodyMaker);
+    EXPECT_EQ(tuningIndex("country"), Country);
+    EXPECT_EQ(tuningIndex(""), -1);
+    EXPECT_EQ(tuningIndex("Lucky 13"), -1);
+
+    EXPECT_EQ(harpName(5, 5, Richter), "C Harp (+0va)");
+    EXPECT_EQ(harpName(7, 5, Country), "D Harp (+0va) Country");
+    EXPECT_EQ(harpName(0, 3, NaturalMinor), "G Harp (-2va) Natural Minor");
+    EXPECT_EQ(harpName(11, 10, MelodyMaker), "F# Harp (+5va) Melody Maker");
+
+    // Pitch names on the hole buttons follow the tuning.
+    harpTuning = Country;
+    EXPECT_STREQ(holeNoteName(5, 4, Draw), "F#");
+    EXPECT_STREQ(holeNoteName(7, 4, Draw), "Ab"); // D Country: hole 5 draw is G#, named Ab
+    harpTuning = Richter;
+    EXPECT_STREQ(holeNoteName(5, 4, Draw), "F");
 }
 
 TEST_F(HarpModel, DescribeNoteTexts)

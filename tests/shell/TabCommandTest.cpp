@@ -125,6 +125,25 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
     EXPECT_NE(out.str().find("C Harp (+0va)\nNormal Blow\t0\n"), std::string::npos);
 }
 
+TEST_F(TabCommandTest, TuningChangesTheTabTheCaptionAndTheCounts)
+{
+    // On a natural minor harp Eb is hole 2 blow, no overblow; the rest as on the standard harp.
+    EXPECT_EQ(run({"--tab", "--tuning", "Natural Minor", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), "Qorvina 0.6beta - melody\n" + trackList(1, {"Song", "Melody"}) +
+                             "C Harp (+0va) Natural Minor\n"
+                             "0\t96\t60\t+1\tBlow\n"
+                             "96\t192\t62\t1\tDraw\n"
+                             "192\t288\t63\t+2\tBlow\n"
+                             "288\t384\t48\tC-1\t\n"
+                             "Normal Blow\t2\nNormal Draw\t1\nDraw Bends\t0\nBlow Bends\t0\n"
+                             "OverBlows\t0\nOverDraws\t0\nUnavailable\t1\n");
+    // Named Richter, the output is the standard harp's, caption included.
+    EXPECT_EQ(run({"--tab", "--tuning=richter", melody()}), kExitLoaded);
+    const std::string richter = out.str();
+    EXPECT_EQ(run({"--tab", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), richter);
+}
+
 TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
 {
     const std::string file = melody();
@@ -137,6 +156,8 @@ TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
         {"--tab", "--octave", "5x", file},
         {"--tab", "--track", "16", file},
         {"--tab", "--loud", file},
+        {"--tab", "--tuning", "Lucky 13", file},
+        {"--tab", "--tuning"},
         {"--frobnicate"},
     };
     for (const auto &args : cases) {
