@@ -23,7 +23,7 @@ int runWindowProgram(int argc, char **argv)
     });
     if (!app.InitApplication() || !app.InitInstance())
         return app.ExitInstance(1);
-    return app.ExitInstance(app.exec());
+    return app.ExitInstance(app.run());
 }
 
 } // namespace

@@ -122,11 +122,14 @@ bool Cwm_AppBase::createMainWindow()
     registerDialogCommands(wnd);
     wnd->showStartup();
 
-    if (!m_commandLine.isEmpty()) {
+    // A termination signal during the boxes of start-up ends the program before any song
+    // is loaded or played.
+    if (!m_commandLine.isEmpty() && !m_terminating) {
         // Each argument is one file name; an empty one names nothing, as blanks alone did.
         shell::playListReplace(m_commandLine);
         shell::playListGoTo(0);
-        shell::Play();
+        if (!m_terminating)
+            shell::Play();
     }
     return true;
 }
@@ -150,10 +153,20 @@ void Cwm_AppBase::onTerminationSignal()
 {
     char buffer[16];
     [[maybe_unused]] ssize_t n = ::read(termPipe[0], buffer, sizeof buffer);
-    // Closing every window ends the event loop; instance exit then stops the player and
-    // releases everything in order.
+    // Closing every window and leaving every event loop, the nested ones of message boxes
+    // and modal dialogs included, ends the program; instance exit then stops the player
+    // and releases everything in order. A loop still to come (a box later in start-up, or
+    // the main loop when the signal came before it) returns at once: see run().
+    m_terminating = true;
     closeAllWindows();
-    quit();
+    exit(0);
+}
+
+int Cwm_AppBase::run()
+{
+    // Qt starts its main loop afresh even after exit(): a signal taken during start-up
+    // must not leave the program running without its window.
+    return m_terminating ? 0 : exec();
 }
 
 // ---- Cwm_App ----

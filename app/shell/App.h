@@ -4,7 +4,7 @@
 //     Cwm_App app(argc, argv);
 //     if (!app.InitInstance())
 //         return app.ExitInstance(1);
-//     return app.ExitInstance(app.exec());
+//     return app.ExitInstance(app.run());
 #pragma once
 
 #include "ProfileFile.h"
@@ -30,6 +30,12 @@ class Cwm_AppBase : public QApplication
 public:
     Cwm_AppBase(int &argc, char **argv);
     ~Cwm_AppBase() override;
+
+    /// Runs the main event loop and returns its exit code; 0 at once when a termination
+    /// signal already arrived during start-up.
+    int run();
+    /// True once a termination signal (SIGTERM, SIGINT, SIGHUP) was taken.
+    bool terminationRequested() const { return m_terminating; }
 
     /// Once for the first instance: nothing to do.
     virtual bool InitApplication() { return true; }
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<qorvina::ui::ProfileFile> m_profile;
     QStringList m_commandLine;
     QSocketNotifier *m_termNotifier = nullptr;
+    bool m_terminating = false;
 };
 
 /// The program's own steps of start-up and shutdown.
