@@ -1,5 +1,7 @@
 #include "SongLoader.h"
 
+#include "SongLyrics.h"
+
 #include "DisplayNotes.h"
 #include "Notify.h"
 #include "TabLayout.h"
@@ -26,6 +28,9 @@ EventCountReader countReader;
 SongLoadReader songReader;
 
 namespace {
+
+// The texts of the storing pass, turned into songLyrics at its end.
+LyricsCollector lyricsCollector;
 
 // The player's ticks per beat are divided by 4 for its steps: a division below 4
 // cannot be timed, and a negative one is SMPTE time, which this version does not play.
@@ -127,6 +132,8 @@ std::string format(const char *fmt, int a)
 
 } // namespace
 
+std::string decodeText(const char *text, std::size_t n) { return nameText(text, n); }
+
 // ---- The counting pass
 
 int16_t EventCountReader::onChannelMessage(int16_t, int16_t channel, int16_t, int16_t)
@@ -182,6 +189,10 @@ int16_t SongLoadReader::onMetaEvent(int16_t type, int16_t length, const uint8_t 
         const char *text = reinterpret_cast<const char *>(data);
         trackLabels[static_cast<std::size_t>(trackIndex)] = nameText(text, strnlen(text, n));
     }
+    // Text, track name and lyric events: the song's words. Kept apart from the track store.
+    if (type == 1 || type == 3 || type == 5)
+        lyricsCollector.addMeta(trackIndex, type, currentTime, reinterpret_cast<const char *>(data),
+                                static_cast<std::size_t>(std::max<int16_t>(messageLength, 0)));
     return 0;
 }
 
@@ -219,6 +230,7 @@ int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
 int16_t LoadMidiFile(const std::string &path)
 {
     loadedTrackCount = 0;
+    songLyrics = {};
     if (!midiFileHandle.open(path)) {
         ui::messageBox("Error opening file!", "LoadMidiFile");
         return -1;
@@ -248,7 +260,10 @@ int16_t LoadMidiFile(const std::string &path)
     skippedEventCount = 0;
     tempoEventCount = 0;
     songReader.tempo = -1;
+    lyricsCollector.clear();
     songReader.read();
+    songLyrics = lyricsCollector.finish();
+    lyricsCollector.clear();
     if (songReader.tempo == -1)
         songReader.tempo = 500000;
     midiFileHandle.close();
@@ -303,6 +318,8 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
     harp::noteSearchIndex = 0;
     window.clearPositionDisplays();
     harp::clearSelection();
+    songLyrics = {};
+    window.setLyrics(songLyrics);
 
     window.setBusyCursor(true);
     if (LoadMidiFile(path) != 0) {
@@ -312,6 +329,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
     }
 
     if (loadedTrackCount <= 0) {
+        songLyrics = {};
         window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
     } else if (static_cast<uint16_t>(songReader.format) > 1 ||
                songReader.division < kSmallestDivision) {
@@ -320,6 +338,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
         ui::messageBox("Invalid Format for this version", "LoadMidiFile", ui::MessageIcon::None,
                        window.windowId());
         loadedTrackCount = 0;
+        songLyrics = {};
         window.setBusyCursor(false);
         return 0;
     } else {
@@ -328,6 +347,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
         window.setSongPosition(0);
         window.selectTrack(selectedTrack);
         harp::buildDisplayNotes(selectedTrack);
+        window.setLyrics(songLyrics);
         window.setScrollRange(songLength / songReader.division + 1);
         window.updateTempoDisplay();
     }

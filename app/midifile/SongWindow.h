@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Notify.h"
+#include "SongLyrics.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,10 @@ public:
     virtual void clearPositionDisplays() = 0;
     /// Has the tablature strip repainted.
     virtual void repaintNoteStrip() = 0;
+    /// The words of the song being loaded: empty while it loads (and for a song without
+    /// words or one refused), then the loaded song's. A window without a words line ignores
+    /// them.
+    virtual void setLyrics(const SongLyrics & /*lyrics*/) {}
 };
 
 } // namespace qorvina::midifile

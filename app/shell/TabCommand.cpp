@@ -6,6 +6,7 @@
 #include "Notify.h"
 #include "PlayList.h"
 #include "SongLoader.h"
+#include "SongLyrics.h"
 #include "TabLayout.h"
 
 #include <charconv>
@@ -164,12 +165,41 @@ void printCounters(std::ostream &out)
         out << label << '\t' << count << '\n';
 }
 
+// Message boxes of a load become lines on standard error while it lives.
+class ErrorLineSink {
+public:
+    explicit ErrorLineSink(std::ostream &err)
+        : previous_(ui::setMessageSink([&err](const ui::MessageBoxRequest &box) {
+              if (box.caption.empty())
+                  err << box.text << '\n';
+              else
+                  err << box.caption << ": " << box.text << '\n';
+          }))
+    {
+    }
+    ~ErrorLineSink() { ui::setMessageSink(std::move(previous_)); }
+    ErrorLineSink(const ErrorLineSink &) = delete;
+    ErrorLineSink &operator=(const ErrorLineSink &) = delete;
+
+private:
+    ui::MessageSink previous_;
+};
+
+const char *breakMark(midifile::LyricBreak b)
+{
+    switch (b) {
+    case midifile::LyricBreak::Line: return "/";
+    case midifile::LyricBreak::Paragraph: return "\\";
+    default: return "";
+    }
+}
+
 } // namespace
 
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
-           " [--tab [--key NAME] [--octave N] [--track SLOT] [--notes]] FILE...";
+           " [--tab [--key NAME] [--octave N] [--track SLOT] [--notes] | --lyrics] FILE...";
 }
 
 std::optional<int> runCommandLine(const std::string &program,
@@ -203,6 +233,9 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   (Richter; blanks may be left out: PaddyRichter)\n"
             << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
             << "  --notes          note names instead of tab texts\n"
+            << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
+            << "                   syllable, and / or \\ where a line or paragraph ends,\n"
+            << "                   tab-separated), then the karaoke @ information lines\n"
             << "  --help           this text\n"
             << "  --version        the program's version\n\n"
             << "Exit status: 0 a song was loaded, 1 it could not be loaded, 2 bad options.\n";
@@ -218,6 +251,11 @@ std::optional<int> runCommandLine(const std::string &program,
             std::vector<std::string> rest(args.begin(), args.end());
             rest.erase(rest.begin() + static_cast<long>(i));
             return runTabCommand(program, rest, out, err);
+        }
+        if (args[i] == "--lyrics") {
+            std::vector<std::string> rest(args.begin(), args.end());
+            rest.erase(rest.begin() + static_cast<long>(i));
+            return runLyricsCommand(program, rest, out, err);
         }
     }
     if (first.size() > 1 && first[0] == '-' && first != "--") {
@@ -273,6 +311,55 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
 
     PlayListClear();
     ui::setMessageSink(std::move(previous));
+    return loaded ? kExitLoaded : kExitNotLoaded;
+}
+
+} // namespace qorvina::shell
+
+namespace qorvina::shell {
+
+int runLyricsCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err)
+{
+    std::string file;
+    bool onlyFiles = false, haveFile = false;
+    std::string problem;
+    for (const std::string &arg : args) {
+        if (!onlyFiles && arg == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
+            problem = "unknown option '" + arg + "'";
+            break;
+        } else if (haveFile) {
+            problem = "more than one file given";
+            break;
+        } else {
+            file = arg;
+            haveFile = true;
+        }
+    }
+    if (problem.empty() && !haveFile)
+        problem = "no file given";
+    if (!problem.empty()) {
+        err << program << ": " << problem << '\n' << usageText(program) << '\n';
+        return kExitUsage;
+    }
+
+    bool loaded = false;
+    {
+        ErrorLineSink sink(err);
+        TextSongWindow window;
+        PlayListClear();
+        PlayListAdd(file);
+        PlayListGoTo(window, 0);
+        loaded = midifile::loadedTrackCount > 0;
+        PlayListClear();
+    }
+    for (const midifile::LyricSyllable &s : midifile::songLyrics.syllables)
+        out << s.tick << '\t' << s.text << '\t' << breakMark(s.breakAfter) << '\n';
+    for (const std::string &line : midifile::songLyrics.infoLines)
+        out << line << '\n';
+    out.flush();
     return loaded ? kExitLoaded : kExitNotLoaded;
 }
 

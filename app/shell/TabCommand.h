@@ -17,7 +17,7 @@ inline constexpr int kExitUsage = 2;     ///< bad options
 /// The one-line usage text.
 std::string usageText(const std::string &program);
 
-/// Handles the options that do not start the window: --help, --version and --tab.
+/// Handles the options that do not start the window: --help, --version, --tab and --lyrics.
 /// args are the program's arguments without the program name. Returns the exit status,
 /// or nothing when the arguments are for the window program.
 std::optional<int> runCommandLine(const std::string &program, const std::vector<std::string> &args,
@@ -28,5 +28,11 @@ std::optional<int> runCommandLine(const std::string &program, const std::vector<
 /// the track list, the harp caption, one line per display note and the hole usage.
 int runTabCommand(const std::string &program, const std::vector<std::string> &args,
                   std::ostream &out, std::ostream &err);
+
+/// `--lyrics FILE` (args after --lyrics): loads FILE as the program does and prints one line
+/// per syllable (tick, syllable, and a slash or backslash where a line or paragraph ends,
+/// tab-separated), then the karaoke information lines. Exit statuses as for --tab.
+int runLyricsCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err);
 
 } // namespace qorvina::shell

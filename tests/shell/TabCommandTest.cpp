@@ -228,4 +228,54 @@ TEST_F(TabCommandTest, ProgramPrintsTheTablature)
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }
 
+// --lyrics: the words of a karaoke file, in process and from the real program.
+TEST_F(TabCommandTest, LyricsListsSyllablesBreaksAndInformation)
+{
+    const std::string kar = (dir / "Song.KAR").string();
+    ASSERT_TRUE(SmfBuilder()
+                    .header(1, 3, 96)
+                    .track(TrackBuilder().name(0, "Song").tempo(0, 500000)
+                               .text(0, 1, "@KMIDI KARAOKE FILE").endOfTrack())
+                    .track(TrackBuilder()
+                               .name(0, "Words")
+                               .text(0, 1, "@TA Song")
+                               .text(0, 1, "\\A ")
+                               .text(96, 1, "ma")
+                               .text(96, 1, "/zing")
+                               .text(96, 1, "\\grace")
+                               .endOfTrack())
+                    .track(TrackBuilder().name(0, "Melody").noteOn(0, 0, 60).noteOff(96, 0, 60)
+                               .endOfTrack())
+                    .writeFile(kar));
+    const std::string expected = "0\tA \t\n96\tma\t/\n192\tzing\t\\\n288\tgrace\t\n"
+                                 "@KMIDI KARAOKE FILE\n@TA Song\n";
+    EXPECT_EQ(run({"--lyrics", kar}), kExitLoaded);
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(err.str(), "");
+
+    // A song without words prints nothing and is still loaded.
+    EXPECT_EQ(run({"--lyrics", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), "");
+
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--lyrics"}, {"--lyrics", kar, kar}, {"--lyrics", "--x", kar}}) {
+        EXPECT_EQ(run(args), kExitUsage);
+        EXPECT_NE(err.str().find("usage: qorvina"), std::string::npos);
+    }
+
+    const std::string outFile = (dir / "words.txt").string();
+    const int status = std::system(
+        ("'" QORVINA_BINARY "' --lyrics '" + kar + "' >'" + outFile + "' 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(outFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), expected);
+    const int missing = std::system(("'" QORVINA_BINARY "' --lyrics '" +
+                                     (dir / "none.kar").string() + "' >/dev/null 2>&1")
+                                        .c_str());
+    EXPECT_EQ(WEXITSTATUS(missing), 1);
+}
+
 } // namespace

@@ -1,0 +1,150 @@
+#include "SongLyrics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace qorvina::midifile {
+
+// The decoding of track names (UTF-8 when valid, else Windows-1252), shared with the loader.
+std::string decodeText(const char *text, std::size_t n);
+
+SongLyrics songLyrics;
+
+namespace {
+
+constexpr char kKaraokeMark[] = "@KMIDI KARAOKE FILE";
+
+bool isWordsName(const std::string &name)
+{
+    // Trailing blanks and the letter case vary between karaoke editors.
+    std::size_t n = name.size();
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t'))
+        --n;
+    return n == 5 && strncasecmp(name.data(), "Words", 5) == 0;
+}
+
+LyricBreak stronger(LyricBreak a, LyricBreak b) { return a > b ? a : b; }
+
+// The break a mark stands for: '/' or CR a line, '\' or LF a paragraph.
+LyricBreak markBreak(char c, bool karaoke)
+{
+    if (c == '\r' || (karaoke && c == '/'))
+        return LyricBreak::Line;
+    if (c == '\n' || (karaoke && c == '\\'))
+        return LyricBreak::Paragraph;
+    return LyricBreak::None;
+}
+
+} // namespace
+
+std::vector<std::string> SongLyrics::titles() const
+{
+    std::vector<std::string> out;
+    for (const std::string &line : infoLines)
+        if (line.size() >= 2 && line[0] == '@' && (line[1] == 'T' || line[1] == 't'))
+            out.push_back(line.substr(2));
+    return out;
+}
+
+int SongLyrics::sungAt(int32_t tick) const
+{
+    const auto it = std::upper_bound(syllables.begin(), syllables.end(), tick,
+                                     [](int32_t t, const LyricSyllable &s) { return t < s.tick; });
+    return static_cast<int>(it - syllables.begin()) - 1;
+}
+
+void LyricsCollector::clear()
+{
+    lyricEvents_.clear();
+    textEvents_.clear();
+    namedWords_.clear();
+    karaokeMark_ = false;
+}
+
+void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *text, std::size_t n)
+{
+    if (track < 0 || (type != 1 && type != 3 && type != 5))
+        return;
+    n = strnlen(text, n);
+    if (type == 3) {
+        if (static_cast<std::size_t>(track) >= namedWords_.size())
+            namedWords_.resize(static_cast<std::size_t>(track) + 1, 0);
+        namedWords_[static_cast<std::size_t>(track)] = isWordsName(decodeText(text, n)) ? 1 : 0;
+        return;
+    }
+    if (type == 1 && n >= sizeof kKaraokeMark - 1 &&
+        strncasecmp(text, kKaraokeMark, sizeof kKaraokeMark - 1) == 0)
+        karaokeMark_ = true;
+    std::vector<Text> &list = type == 5 ? lyricEvents_ : textEvents_;
+    if (list.size() < kMaxLyricTexts)
+        list.push_back({track, tick, decodeText(text, n)});
+}
+
+SongLyrics LyricsCollector::finish() const
+{
+    SongLyrics out;
+    auto namedWords = [this](int track) {
+        return static_cast<std::size_t>(track) < namedWords_.size() &&
+               namedWords_[static_cast<std::size_t>(track)] != 0;
+    };
+    const bool haveWordsTrack =
+        std::any_of(textEvents_.begin(), textEvents_.end(),
+                    [&](const Text &t) { return namedWords(t.track); });
+    const bool karaoke = karaokeMark_ || haveWordsTrack;
+
+    // The information lines of a karaoke file may stand in any of its tracks.
+    if (karaoke)
+        for (const Text &t : textEvents_)
+            if (!t.text.empty() && t.text[0] == '@' && out.infoLines.size() < kMaxLyricTexts)
+                out.infoLines.push_back(t.text);
+
+    std::vector<const Text *> words;
+    const bool fromLyrics = !lyricEvents_.empty();
+    if (fromLyrics) {
+        for (const Text &t : lyricEvents_)
+            words.push_back(&t);
+    } else if (karaoke) {
+        for (const Text &t : textEvents_)
+            if (!haveWordsTrack || namedWords(t.track))
+                words.push_back(&t);
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Text *a, const Text *b) { return a->tick < b->tick; });
+
+    for (const Text *t : words) {
+        const std::string &s = t->text;
+        if (!s.empty() && s[0] == '@') {
+            if (fromLyrics && out.infoLines.size() < kMaxLyricTexts)
+                out.infoLines.push_back(s);
+            continue;
+        }
+        // Marks at the front end what came before; at the back (lyric events) this syllable.
+        std::size_t begin = 0, end = s.size();
+        LyricBreak before = LyricBreak::None, after = LyricBreak::None;
+        for (LyricBreak b; begin < end && (b = markBreak(s[begin], !fromLyrics)) != LyricBreak::None;
+             ++begin)
+            before = stronger(before, b);
+        if (fromLyrics)
+            for (LyricBreak b; end > begin && (b = markBreak(s[end - 1], false)) != LyricBreak::None;
+                 --end)
+                after = stronger(after, b);
+        if (before != LyricBreak::None && !out.syllables.empty())
+            out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, before);
+
+        std::string text = s.substr(begin, end - begin);
+        for (char &c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        if (text.find_first_not_of(' ') == std::string::npos) {
+            // Nothing to show: a bare mark, an empty or a blank event.
+            if (after != LyricBreak::None && !out.syllables.empty())
+                out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, after);
+            continue;
+        }
+        out.syllables.push_back({t->tick, std::move(text), after});
+    }
+    return out;
+}
+
+} // namespace qorvina::midifile
