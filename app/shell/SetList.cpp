@@ -1,0 +1,190 @@
+#include "SetList.h"
+
+#include <strings.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace qorvina::shell {
+namespace {
+
+constexpr std::string_view kHeader = "#EXTM3U";
+constexpr std::string_view kSettingsTag = "#QORVINA:";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+/// No playlist line comes near this; a longer one is taken for a binary file.
+constexpr std::size_t kLongestLine = 8192;
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && strncasecmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool holdsControlCharacters(std::string_view line)
+{
+    for (unsigned char c : line)
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F)
+            return true;
+    return false;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/// The path of a file:// address ("file:///a%20b.mid", "file://localhost/a.mid"), or
+/// nothing when the line is no such address.
+std::optional<std::string> fileUrlPath(std::string_view line)
+{
+    if (!startsWithNoCase(line, "file://"))
+        return std::nullopt;
+    std::string_view rest = line.substr(7);
+    if (startsWithNoCase(rest, "localhost/"))
+        rest.remove_prefix(9);
+    if (rest.empty() || rest.front() != '/')
+        return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 &&
+            hexDigit(rest[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
+            i += 2;
+        } else {
+            out += rest[i];
+        }
+    }
+    return out;
+}
+
+/// An address of another kind (http://, smb:// ...): kept as written, never a file here.
+bool isForeignAddress(std::string_view line)
+{
+    const auto colon = line.find("://");
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    for (char c : line.substr(0, colon))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+              c == '-' || c == '.'))
+            return false;
+    return true;
+}
+
+std::string resolve(std::string_view line, const fs::path &folder)
+{
+    if (auto p = fileUrlPath(line))
+        return fs::path(*p).lexically_normal().string();
+    if (isForeignAddress(line))
+        return std::string(line);
+    fs::path p(std::string{line});
+    if (p.is_relative())
+        p = folder / p;
+    return p.lexically_normal().string();
+}
+
+} // namespace
+
+bool isSetListName(const std::string &path)
+{
+    const std::string ext = fs::path(path).extension().string();
+    return strcasecmp(ext.c_str(), ".m3u") == 0 || strcasecmp(ext.c_str(), ".m3u8") == 0;
+}
+
+ParsedSetList parseSetList(std::string_view text, const fs::path &folder, int capacity)
+{
+    ParsedSetList out;
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    std::optional<SongSettings> pending;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        ++lineNumber;
+        if (raw.size() > kLongestLine || holdsControlCharacters(raw)) {
+            out.error = SetListError::NotAPlaylist;
+            out.badLine = lineNumber;
+            out.entries.clear();
+            out.droppedEntries = 0;
+            return out;
+        }
+        const std::string_view line = trim(raw);
+        if (line.empty())
+            continue;
+        if (line.front() == '#') {
+            if (lineNumber == 1 && startsWithNoCase(line, kHeader))
+                out.hasHeader = true;
+            else if (startsWithNoCase(line, kSettingsTag))
+                pending = parseSongSettings(line.substr(kSettingsTag.size()));
+            continue; // #EXTINF and every other comment
+        }
+        if (static_cast<int>(out.entries.size()) >= capacity) {
+            ++out.droppedEntries;
+        } else {
+            SetListEntry e;
+            e.path = resolve(line, folder);
+            e.settings = pending;
+            out.entries.push_back(std::move(e));
+        }
+        pending.reset();
+    }
+    if (out.entries.empty())
+        out.error = SetListError::Empty;
+    return out;
+}
+
+int markMissingSongs(std::vector<SetListEntry> &entries)
+{
+    int missing = 0;
+    for (SetListEntry &e : entries) {
+        std::error_code ec;
+        e.missing = isForeignAddress(e.path) || !fs::is_regular_file(e.path, ec);
+        missing += e.missing ? 1 : 0;
+    }
+    return missing;
+}
+
+std::string pathInList(const std::string &path, const fs::path &folder)
+{
+    const fs::path p(path);
+    if (!p.is_absolute() || isForeignAddress(path))
+        return path;
+    const fs::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (rel.empty() || rel.begin()->string() == "..")
+        return p.lexically_normal().string();
+    // A name starting with '#' would read as a comment line.
+    return rel.string().front() == '#' ? "./" + rel.string() : rel.string();
+}
+
+std::string formatSetList(const std::vector<SetListEntry> &entries, const fs::path &folder)
+{
+    std::string out(kHeader);
+    out += '\n';
+    for (const SetListEntry &e : entries) {
+        if (e.settings) {
+            out += kSettingsTag;
+            out += formatSongSettings(*e.settings);
+            out += '\n';
+        }
+        out += pathInList(e.path, folder);
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace qorvina::shell

@@ -1,0 +1,26 @@
+// Set-list files on disk: read with the songs that are missing marked, and written
+// atomically (a temporary file renamed over the old one), so that a crash or a full disk
+// leaves the old list or the new one, never half of one.
+#pragma once
+
+#include "SetList.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qorvina::shell {
+
+/// The list in the file at path, with missing set on the entries that name no file.
+/// Nothing when the file cannot be read.
+std::optional<ParsedSetList> readSetListFile(const std::string &path, int capacity);
+
+/// Writes the entries as a set list to path. False, with any old file left as it was,
+/// when it cannot be written.
+bool writeSetListFile(const std::string &path, const std::vector<SetListEntry> &entries);
+
+/// Replaces the file at path by text through a temporary file renamed over it. False,
+/// with the old file as it was, when any step fails.
+bool writeFileAtomically(const std::string &path, const std::string &text);
+
+} // namespace qorvina::shell

@@ -1,0 +1,49 @@
+// The settings a player keeps for one song: the harp (key, octave, tuning), the track
+// shown, the speed, the transpose of the shown track, the practice loop and whether note
+// names are shown. A set list carries them beside each entry, and the per-song memory
+// keeps them for every song played, both in the same one-line text form:
+//
+//     key=G;octave=4;tuning=Richter;track=1;speed=80;transpose=-2;loop=1920-7680;notes=1
+//
+// Only the fields that differ from the defaults are written; reading takes the fields in
+// any order, ignores names it does not know, and reads a value out of range as the
+// default, so that a hand-edited or foreign line never stops a song from loading.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qorvina::shell {
+
+/// The standard tuning, the default.
+inline constexpr const char *kDefaultTuning = "Richter";
+
+struct SongSettings {
+    int key = 5;                     ///< index into the harp key table (0 G .. 11 F#), 5 = C
+    int octave = 5;                  ///< 0..10
+    std::string tuning = kDefaultTuning;
+    int track = -1;                  ///< slot 0..15 shown; -1 = the one the loader chooses
+    int speed = 100;                 ///< percent of the song's tempo, 25..200
+    int transpose = 0;               ///< semitones applied to the shown track, -48..48
+    int32_t loopStart = -1;          ///< practice loop in ticks; both -1 = no loop
+    int32_t loopEnd = -1;
+    bool notes = false;              ///< note names instead of tab texts
+
+    bool hasLoop() const { return loopStart >= 0 && loopEnd > loopStart; }
+    bool operator==(const SongSettings &) const = default;
+};
+
+inline constexpr int kMinSpeed = 25, kMaxSpeed = 200;
+inline constexpr int kMinTranspose = -48, kMaxTranspose = 48;
+
+/// The fields of s that differ from the defaults, as "name=value" joined by ';' in the
+/// order of the struct; "" when every field has its default.
+std::string formatSongSettings(const SongSettings &s);
+
+/// Reads text in the form formatSongSettings writes. Blanks around names and values are
+/// ignored, names and key names match without regard to case; an unknown name is
+/// skipped, and a value that is malformed or out of range leaves that field's default.
+SongSettings parseSongSettings(std::string_view text);
+
+} // namespace qorvina::shell
