@@ -35,20 +35,6 @@ std::optional<int32_t> intIn(std::string_view s, int32_t lo, int32_t hi)
     return v;
 }
 
-/// A tuning is named by letters, digits, blanks, '-' and '_'; anything else is no name.
-bool isTuningName(std::string_view s)
-{
-    if (s.empty() || s.size() > 40)
-        return false;
-    for (char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == ' ' || c == '-' || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 void apply(SongSettings &s, std::string_view name, std::string_view value)
 {
     if (equalsNoCase(name, "key")) {
@@ -59,8 +45,8 @@ void apply(SongSettings &s, std::string_view name, std::string_view value)
         if (auto v = intIn(value, 0, 10))
             s.octave = *v;
     } else if (equalsNoCase(name, "tuning")) {
-        if (isTuningName(value))
-            s.tuning = std::string(value);
+        if (const int t = harp::tuningIndex(value); t >= 0)
+            s.tuning = t;
     } else if (equalsNoCase(name, "track")) {
         if (auto v = intIn(value, 0, 15))
             s.track = *v;
@@ -103,8 +89,8 @@ std::string formatSongSettings(const SongSettings &s)
         add("key", harp::harpKeyTable[s.key].name);
     if (s.octave != d.octave)
         add("octave", std::to_string(s.octave));
-    if (s.tuning != d.tuning && isTuningName(s.tuning))
-        add("tuning", s.tuning);
+    if (s.tuning != d.tuning && s.tuning >= 0 && s.tuning < harp::kTuningCount)
+        add("tuning", harp::tuningTable[s.tuning].name);
     if (s.track != d.track && s.track >= 0)
         add("track", std::to_string(s.track));
     if (s.speed != d.speed)

@@ -16,13 +16,10 @@
 
 namespace qorvina::shell {
 
-/// The standard tuning, the default.
-inline constexpr const char *kDefaultTuning = "Richter";
-
 struct SongSettings {
     int key = 5;                     ///< index into the harp key table (0 G .. 11 F#), 5 = C
     int octave = 5;                  ///< 0..10
-    std::string tuning = kDefaultTuning;
+    int tuning = 0;                  ///< tuning id of the harp model, 0 = Richter
     int track = -1;                  ///< slot 0..15 shown; -1 = the one the loader chooses
     int speed = 100;                 ///< percent of the song's tempo, 25..200
     int transpose = 0;               ///< semitones applied to the shown track, -48..48
@@ -42,7 +39,7 @@ inline constexpr int kMinTranspose = -48, kMaxTranspose = 48;
 std::string formatSongSettings(const SongSettings &s);
 
 /// Reads text in the form formatSongSettings writes. Blanks around names and values are
-/// ignored, names and key names match without regard to case; an unknown name is
+/// ignored, names, key names and tuning names match as the harp model matches them; an unknown name is
 /// skipped, and a value that is malformed or out of range leaves that field's default.
 SongSettings parseSongSettings(std::string_view text);
 

@@ -71,13 +71,13 @@ TEST(SongSettingsText, DefaultsWriteNothingAndEachChangedFieldWritesItself)
         {SongSettings{}, ""},
         {settingsWith([](SongSettings &s) { s.key = 0; }), "key=G"},
         {settingsWith([](SongSettings &s) { s.key = 11; s.octave = 4; }), "key=F#;octave=4"},
-        {settingsWith([](SongSettings &s) { s.tuning = "Paddy Richter"; }), "tuning=Paddy Richter"},
+        {settingsWith([](SongSettings &s) { s.tuning = 1; }), "tuning=Paddy Richter"},
         {settingsWith([](SongSettings &s) { s.track = 0; }), "track=0"},
         {settingsWith([](SongSettings &s) { s.speed = 80; s.transpose = -3; }), "speed=80;transpose=-3"},
         {settingsWith([](SongSettings &s) { s.loopStart = 1920; s.loopEnd = 7680; }), "loop=1920-7680"},
         {settingsWith([](SongSettings &s) { s.notes = true; }), "notes=1"},
         {settingsWith([](SongSettings &s) {
-             s.key = 1; s.octave = 6; s.tuning = "Country"; s.track = 3; s.speed = 150;
+             s.key = 1; s.octave = 6; s.tuning = 2; s.track = 3; s.speed = 150;
              s.transpose = 12; s.loopStart = 0; s.loopEnd = 96; s.notes = true;
          }),
          "key=Ab;octave=6;tuning=Country;track=3;speed=150;transpose=12;loop=0-96;notes=1"},
@@ -100,7 +100,7 @@ TEST(SongSettingsText, ReadsTolerantlyAndTakesValuesOutOfRangeAsDefaults)
         {"octave=-1;track=-1;speed=abc;key=H;key=;loop=5-5;loop=9-3;loop=x-9", SongSettings{}},
         {"speed=80x;octave=4.5;transpose=+2", settingsWith([](SongSettings &s) { s.transpose = 2; })},
         {"colour=red;=3;nonsense;;speed=200", settingsWith([](SongSettings &s) { s.speed = 200; })},
-        {"tuning=Bad;Name;tuning=<script>", settingsWith([](SongSettings &s) { s.tuning = "Bad"; })},
+        {"tuning=melody-maker;Name;tuning=<script>;tuning=Solo", settingsWith([](SongSettings &s) { s.tuning = 5; })},
         {"loop= 10 - 20 ", settingsWith([](SongSettings &s) { s.loopStart = 10; s.loopEnd = 20; })},
         {"speed=99999999999999999999", SongSettings{}},
     };
