@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace qorvina::harp {
 
@@ -38,6 +39,15 @@ int16_t tabHighKey = 0;
 TabEntry tabTable[kTabTableSize] = {};
 
 namespace {
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 bool validHole(int hole) { return hole >= 0 && hole < kHoleCount; }
 
@@ -236,6 +246,22 @@ std::string describeNote(int key)
         std::snprintf(text, sizeof text, "Not! (%s %c%dva)", name, tag.sign, tag.magnitude);
     }
     return text;
+}
+
+int harpKeyIndex(std::string_view name)
+{
+    for (int i = 0; i < kKeyCount; ++i)
+        if (sameNameIgnoringCase(name, harpKeyTable[i].name))
+            return i;
+    // Harps of the black keys are sold under either name; these are the table's other spelling.
+    static constexpr struct {
+        const char *alias;
+        int index;
+    } aliases[] = {{"Db", 6}, {"Gb", 11}, {"A#", 3}, {"D#", 8}, {"G#", 1}};
+    for (const auto &a : aliases)
+        if (sameNameIgnoringCase(name, a.alias))
+            return a.index;
+    return -1;
 }
 
 } // namespace qorvina::harp

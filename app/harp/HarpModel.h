@@ -44,6 +44,10 @@ struct TabEntry {
 extern const HarpKey harpKeyTable[kKeyCount];
 /// Pitch names by pitch class (key mod 12): sharps for C# and F#, flats for Eb, Ab and Bb.
 extern const char *const noteNames[12];
+/// Index into harpKeyTable of a key name, in any letter case: a name of the table or one of the
+/// enharmonic names harps are also sold under (Db, Gb, A#, D#, G#); -1 for anything else.
+/// The names shown stay those of the table.
+int harpKeyIndex(std::string_view name);
 /// "Draw", "Blow", "1Bend", "2Bend", "3Bend", "Over!" by technique code.
 extern const char *const techniqueWords[kTechniqueCount];
 /// Semitones above hole 1 blow of a C harp, by hole index (standard Richter tuning).

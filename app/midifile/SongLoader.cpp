@@ -339,7 +339,13 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
                        window.windowId());
         loadedTrackCount = 0;
         songLyrics = {};
+        // The previous song is gone from the store: show what any failed load shows rather
+        // than its title and tracks, which could no longer be played.
+        window.setTrackList({"Midi File not loaded"});
+        window.selectTrack(0);
+        window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
         window.setBusyCursor(false);
+        window.repaintNoteStrip();
         return 0;
     } else {
         window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));

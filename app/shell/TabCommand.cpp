@@ -11,7 +11,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <strings.h>
 
 namespace qorvina::shell {
 namespace {
@@ -60,14 +59,6 @@ bool parseInt(const std::string &s, int low, int high, int &value)
     return true;
 }
 
-int keyIndex(const std::string &name)
-{
-    for (int i = 0; i < harp::kKeyCount; ++i)
-        if (strcasecmp(name.c_str(), harp::harpKeyTable[i].name) == 0)
-            return i;
-    return -1;
-}
-
 // Parses the arguments after --tab; an error text when they are not usable.
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
 {
@@ -103,7 +94,7 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
         } else if (arg == "--key") {
             if (!takeValue())
                 return "--key needs a key name";
-            o.key = keyIndex(value);
+            o.key = harp::harpKeyIndex(value);
             if (o.key < 0)
                 return "unknown harp key '" + value + "'";
         } else if (arg == "--tuning") {
@@ -226,7 +217,8 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   the title, the track list (the shown track marked *),\n"
             << "                   the harp, one line per note (start, end, key, text,\n"
             << "                   technique, tab-separated) and the hole usage counts\n"
-            << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C)\n"
+            << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C);\n"
+            << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab\n"
             << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
             << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
             << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"

@@ -105,6 +105,8 @@ void clearPositionDisplays()
 {
     beatCounter.setText(QString());
     noteDisplay.setText(QString());
+    // A light left on from the last beat would claim a beat that nothing is playing.
+    beatLight.setCheck(0);
     scrollDragging = 0;
     if (harpLayoutHooks().releaseAllHoles)
         harpLayoutHooks().releaseAllHoles();

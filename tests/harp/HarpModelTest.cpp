@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -132,6 +134,25 @@ TEST_F(HarpModel, HoleNoteNamesFollowTheKeyButNotTheOctave)
     harpOctave = 0;
     EXPECT_STREQ(holeNoteName(5, 2, Bend3), "Ab");
     EXPECT_STREQ(holeNoteName(0, 0, Blow), "G");  // offset -5 still wraps to a pitch class
+}
+
+// Harps of the black keys are sold under both names; either finds the same harp, and the
+// enharmonic of a white key (Cb, E#) or a double sign is no harp at all.
+TEST(HarpKeyNames, TableNamesAndEnharmonicAliasesInAnyCase)
+{
+    for (int i = 0; i < kKeyCount; ++i)
+        EXPECT_EQ(harpKeyIndex(harpKeyTable[i].name), i) << harpKeyTable[i].name;
+    const std::pair<const char *, const char *> aliases[] = {
+        {"Db", "C#"}, {"Gb", "F#"}, {"A#", "Bb"}, {"D#", "Eb"}, {"G#", "Ab"},
+        {"db", "C#"}, {"GB", "F#"}, {"a#", "Bb"}, {"f#", "F#"}, {"eB", "Eb"},
+    };
+    for (const auto &[alias, name] : aliases) {
+        const int i = harpKeyIndex(alias);
+        ASSERT_GE(i, 0) << alias;
+        EXPECT_STREQ(harpKeyTable[i].name, name) << alias;
+    }
+    for (const char *bad : {"", "H", "Cb", "E#", "C##", "Dbb", "C# ", "#", "Bbb"})
+        EXPECT_EQ(harpKeyIndex(bad), -1) << '"' << bad << '"';
 }
 
 TEST_F(HarpModel, OctaveTagHasASignAlsoForZero)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -348,10 +349,15 @@ TEST_F(SongLoaderTest, FormatTwoIsSkippedThenRefused)
                       boxLine("Load Message", "2 messages skipped for memory reasons!", "", 0),
                       boxLine("LoadMidiFile", "Invalid Format for this version", "", kWindow)}));
         EXPECT_EQ(loadedTrackCount, 0);
-        EXPECT_EQ(window.title, "Qorvina 0.6beta - old") << "title unchanged";
-        EXPECT_EQ(window.trackList, oldList) << "track list unchanged";
+        // The old song is gone from the store: nothing of it may stay on show.
+        EXPECT_EQ(window.title, kInvalidTitle);
+        EXPECT_NE(window.trackList, oldList);
+        EXPECT_EQ(window.trackList, std::vector<std::string>{"Midi File not loaded"});
+        EXPECT_EQ(window.selected, 0);
         EXPECT_EQ(qorvina::harp::displayNoteCount, 0);
-        EXPECT_EQ(window.log.back(), "idle") << "nothing repainted";
+        EXPECT_NE(std::find(window.log.begin(), window.log.end(), "clear"), window.log.end())
+            << "the position displays are cleared";
+        EXPECT_EQ(window.log.back(), "repaint") << "the old notes are wiped from the view";
         EXPECT_EQ(MIDIGETTRACKLENGTH(0), 1) << "the store holds the refused file";
     }
 

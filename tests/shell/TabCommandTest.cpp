@@ -119,6 +119,20 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
               kExitLoaded);
     EXPECT_EQ(out.str(), first);
 
+    // The enharmonic names a harp is sold under choose the same harp; the caption keeps the
+    // table's name.
+    for (const auto &[alias, caption] : {std::pair{"Db", "C# Harp (+0va)"}, std::pair{"gb", "F# Harp (+0va)"},
+                                         std::pair{"A#", "Bb Harp (+0va)"}, std::pair{"D#", "Eb Harp (+0va)"},
+                                         std::pair{"G#", "Ab Harp (+0va)"}}) {
+        SCOPED_TRACE(alias);
+        EXPECT_EQ(run({"--tab", "--key", alias, melody()}), kExitLoaded);
+        EXPECT_NE(out.str().find(std::string("\n") + caption + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(run({"--tab", "--key=Db", melody()}), kExitLoaded);
+    const std::string db = out.str();
+    EXPECT_EQ(run({"--tab", "--key=C#", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), db) << "an alias prints exactly what the table's name prints";
+
     // Another slot than the chosen one: the tempo track shows no notes.
     EXPECT_EQ(run({"--tab", "--track", "0", melody()}), kExitLoaded);
     EXPECT_NE(out.str().find("* Channel  0: On (Song)\n"), std::string::npos);
@@ -151,6 +165,7 @@ TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
         {"--tab"},
         {"--tab", file, file},
         {"--tab", "--key", "H", file},
+        {"--tab", "--key", "Cb", file},
         {"--tab", "--key"},
         {"--tab", "--octave", "11", file},
         {"--tab", "--octave", "5x", file},
@@ -190,7 +205,7 @@ TEST_F(TabCommandTest, FileThatCannotBeLoadedExitsWithOne)
     EXPECT_EQ(out.str().substr(0, out.str().find('\n', 40) + 1),
               "Qorvina 0.6beta - Invalid File\n* Midi File not loaded\n");
 
-    // A refused format leaves the title and the list as a fresh window shows them.
+    // A refused format shows what any failed load shows: the previous song is gone.
     const std::string smpte = (dir / "smpte.mid").string();
     ASSERT_TRUE(SmfBuilder()
                     .header(0, 1, 0xE728)
@@ -199,7 +214,7 @@ TEST_F(TabCommandTest, FileThatCannotBeLoadedExitsWithOne)
     EXPECT_EQ(run({"--tab", smpte}), kExitNotLoaded);
     EXPECT_EQ(err.str(), "LoadMidiFile: Invalid Format for this version\n");
     EXPECT_EQ(out.str().substr(0, out.str().find("C Harp")),
-              "Qorvina 0.6beta\n* Midi File not loaded\n");
+              "Qorvina 0.6beta - Invalid File\n* Midi File not loaded\n");
 }
 
 // The real program, as a player would run it.
