@@ -224,3 +224,24 @@ TEST_F(NotificationTest, PostsAfterTheWindowIsGoneAreDropped)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(PostMessage(hwnd, WM_MIDIPLAYER, MPN_POSITION, 5), 0);
 }
+
+// A song refused for its format after one that played: nothing of the old song stays on
+// show, since it is no longer loaded and cannot play.
+TEST_F(NotificationTest, RefusedSongLeavesNoStaleWindow)
+{
+    loadSongs({writeSong("good.mid", 192, {{60, 0, 192 * 8}})});
+    postFromPlayer(MPN_POSITION, 192);
+    ASSERT_EQ(shell::beatLight.check(), 1);
+    ASSERT_EQ(shell::beatCounter.text(), "1");
+    ASSERT_GT(shell::trackList.count(), 1);
+
+    loadSongs({writeSong("smpte.mid", 0xE728, {{60, 0, 96}})});
+    EXPECT_EQ(shell::mainWindow->windowTitle(), "Qorvina 0.6beta - Invalid File");
+    ASSERT_EQ(shell::trackList.count(), 1);
+    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+    EXPECT_EQ(shell::trackList.curSel(), 0);
+    EXPECT_EQ(shell::beatCounter.text(), "");
+    EXPECT_EQ(shell::noteDisplay.text(), "");
+    EXPECT_EQ(shell::beatLight.check(), 0) << "no beat without a song";
+    EXPECT_EQ(harp::displayNoteCount, 0);
+}
