@@ -44,14 +44,10 @@ public:
         }
     }
 
-    void reset(const std::vector<uint32_t> &notesOff) override
+    void reset(const std::vector<uint32_t> &messages) override
     {
-        for (uint32_t m : notesOff)
+        for (uint32_t m : messages)
             send(m, 3);
-        for (uint32_t ch = 0; ch < 16; ++ch) {
-            send(0xB0 | ch | (64u << 8), 3);  // sustain off
-            send(0xB0 | ch | (123u << 8), 3); // all notes off
-        }
     }
 
 private:

@@ -15,9 +15,10 @@ public:
     virtual ~Port() = default;
     /// Sends one short message of length bytes (1 to 3, status first).
     virtual void send(uint32_t message, int length) = 0;
-    /// Turns every note off on all channels; notesOff are the messages that release
-    /// the notes known to be sounding (the port may send more, or something else).
-    virtual void reset(const std::vector<uint32_t> &notesOff) = 0;
+    /// Silences the device: messages are the three-byte messages of the reset (the
+    /// sounding notes' note-offs, then on every channel the pedals lifted, All Sound Off
+    /// and All Notes Off); a port sends them, or does what they mean its own way.
+    virtual void reset(const std::vector<uint32_t> &messages) = 0;
 };
 
 class Device {

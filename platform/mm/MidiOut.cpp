@@ -7,13 +7,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 
 namespace qorvina::mm {
 namespace {
 
-/// Which notes are sounding on one open device, and whether the sustain pedal is down.
+/// The pedals a song can leave down: sustain, sostenuto and soft. Sustain and sostenuto
+/// hold released notes; soft only colours them, but is lifted all the same.
+constexpr uint32_t kPedals[] = {64, 66, 67};
+
+/// Which notes are sounding on one open device, and which pedals are down.
 class NoteTracker {
 public:
     void note(uint32_t message)
@@ -26,15 +31,17 @@ public:
         } else if (status == 0x80 || status == 0x90) {
             if (count_[ch][key] > 0)
                 --count_[ch][key];
-        } else if (status == 0xB0 && key == 64) {
-            sustain_[ch] = velocity >= 64;
         } else if (status == 0xB0 && (key == 123 || key == 120)) {
             std::memset(count_[ch], 0, sizeof count_[ch]);
+        } else if (status == 0xB0) {
+            for (std::size_t p = 0; p < std::size(kPedals); ++p)
+                if (static_cast<uint32_t>(key) == kPedals[p])
+                    pedalDown_[ch][p] = velocity >= 64;
         }
     }
 
     /// The messages that release every sounding note (one note-off per note-on), and
-    /// lift the sustain pedal where it is down.
+    /// lift every pedal that is down.
     std::vector<uint32_t> releases() const
     {
         std::vector<uint32_t> out;
@@ -42,8 +49,9 @@ public:
             for (uint32_t key = 0; key < 128; ++key)
                 for (int n = 0; n < count_[ch][key]; ++n)
                     out.push_back(0x80 | ch | (key << 8));
-            if (sustain_[ch])
-                out.push_back(0xB0 | ch | (64u << 8));
+            for (std::size_t p = 0; p < std::size(kPedals); ++p)
+                if (pedalDown_[ch][p])
+                    out.push_back(0xB0 | ch | (kPedals[p] << 8));
         }
         return out;
     }
@@ -52,8 +60,23 @@ public:
 
 private:
     uint8_t count_[16][128] = {};
-    bool sustain_[16] = {};
+    bool pedalDown_[16][std::size(kPedals)] = {};
 };
+
+/// What a reset sends: the tracked note-offs, then on every channel the pedals lifted
+/// (a note a pedal holds outlives its note-off and an All Notes Off alike), All Sound Off
+/// (120) and All Notes Off (123).
+std::vector<uint32_t> resetMessages(const NoteTracker &notes)
+{
+    std::vector<uint32_t> out = notes.releases();
+    for (uint32_t ch = 0; ch < 16; ++ch) {
+        for (uint32_t pedal : kPedals)
+            out.push_back(0xB0 | ch | (pedal << 8));
+        out.push_back(0xB0 | ch | (120u << 8));
+        out.push_back(0xB0 | ch | (123u << 8));
+    }
+    return out;
+}
 
 struct Open {
     std::shared_ptr<Device> device;
@@ -259,7 +282,7 @@ MMRESULT midiOutReset(HMIDIOUT handle)
     Open *o = t.find(handle);
     if (!o)
         return MMSYSERR_INVALHANDLE;
-    o->port->reset(o->notes.releases());
+    o->port->reset(resetMessages(o->notes));
     o->notes.clear();
     return MMSYSERR_NOERROR;
 }

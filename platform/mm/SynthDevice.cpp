@@ -176,12 +176,11 @@ public:
         }
     }
 
-    void reset(const std::vector<uint32_t> &) override
+    void reset(const std::vector<uint32_t> &messages) override
     {
-        // Lift the pedal first: a note released under it would keep sounding.
-        for (int ch = 0; ch < 16; ++ch)
-            fluid_synth_cc(synth_, ch, 64, 0);
-        fluid_synth_all_notes_off(synth_, -1);
+        // FluidSynth takes the pedals, All Sound Off and All Notes Off as controllers.
+        for (uint32_t m : messages)
+            send(m, 3);
     }
 
 private:

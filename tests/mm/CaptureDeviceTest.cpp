@@ -135,6 +135,36 @@ TEST_F(CaptureDevice, ClosingTurnsOffEveryNoteStillSounding)
               (std::vector<std::string>{"open", "msg 90 3c 64", "reset", "close"}));
 }
 
+TEST_F(CaptureDevice, ClosingLiftsEveryPedalLeftDown)
+{
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> sent;
+        std::vector<std::string> atClose; // what closing adds before "close"
+    };
+    const Case cases[] = {
+        {"sostenuto holds a note past its note-off", {0x643C90, 0x7F42B0, 0x003C80}, {"msg b0 42 00"}},
+        {"soft and sustain on two channels, in pedal order",
+         {0x7F43B3, 0x4040B3, 0x7F40B9}, {"msg b3 40 00", "msg b3 43 00", "msg b9 40 00"}},
+        {"a pedal lifted again is left alone", {0x7F42B0, 0x3F42B0, 0x7F43B1, 0x0043B1}, {}},
+        {"notes first, then the pedals of their channel", {0x7F42B2, 0x644092},
+         {"msg 82 40 00", "msg b2 42 00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        HMIDIOUT h;
+        ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+        for (uint32_t m : c.sent)
+            midiOutShortMsg(h, m);
+        midiOutClose(h);
+        const auto w = words(readLines(file));
+        ASSERT_EQ(w.size(), 1 + c.sent.size() + c.atClose.size() + 1);
+        std::vector<std::string> tail(w.end() - static_cast<std::ptrdiff_t>(c.atClose.size()) - 1, w.end() - 1);
+        EXPECT_EQ(tail, c.atClose);
+    }
+}
+
 TEST_F(CaptureDevice, MalformedMessagesAreRefusedWhole)
 {
     HMIDIOUT h;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -110,6 +111,80 @@ TEST(SynthDevice, RendersNotesIntoTheWavFile)
     for (int16_t s : samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 1000) << "the note is heard";
+}
+
+/// The root mean square of the frames of [fromMs, toMs) after the file's start.
+double rms(const std::vector<int16_t> &samples, int rate, int channels, int64_t fromMs, int64_t toMs)
+{
+    const size_t from = static_cast<size_t>(fromMs * rate / 1000) * channels;
+    const size_t to = std::min(samples.size(), static_cast<size_t>(toMs * rate / 1000) * channels);
+    if (from >= to)
+        return -1;
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+TEST(SynthDevice, NotesHeldByThePedalsFallSilentOnResetAndOnClose)
+{
+    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0 &&
+        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("QORVINA_SOUNDFONT"))
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    const std::string wav = ::testing::TempDir() + "qorvina_pedals_" + std::to_string(::getpid()) + ".wav";
+    setenv("QORVINA_SYNTH_WAV", wav.c_str(), 1);
+    unsetenv("QORVINA_MIDI_CAPTURE");
+    ASSERT_GE(midiOutGetNumDevs(), 1u);
+    mmShutdownSynth(); // a file of this test's own, starting with the open below
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    HMIDIOUT h;
+    ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    // A church organ sounds for as long as its note is held; the sostenuto pedal holds
+    // the note past its note-off, the soft pedal goes down with it.
+    struct Held {
+        int64_t noteOnMs, silencedMs;
+    };
+    auto holdWithSostenuto = [&](int key) {
+        midiOutShortMsg(h, 0x0013C0);
+        Held held{sinceStart(), 0};
+        midiOutShortMsg(h, 0x7F0090 | (key << 8));
+        wait(50);
+        midiOutShortMsg(h, 0x7F42B0); // sostenuto down
+        midiOutShortMsg(h, 0x7F43B0); // soft down
+        midiOutShortMsg(h, 0x000080 | (key << 8));
+        wait(550);
+        return held;
+    };
+    Held reset = holdWithSostenuto(60);
+    reset.silencedMs = sinceStart();
+    ASSERT_EQ(midiOutReset(h), MMSYSERR_NOERROR);
+    wait(1000);
+    Held closed = holdWithSostenuto(67);
+    closed.silencedMs = sinceStart();
+    ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
+    wait(1000);
+    mmShutdownSynth();
+
+    int rate = 0, channels = 0;
+    const auto samples = wavSamples(wav, rate, channels);
+    std::remove(wav.c_str());
+    ASSERT_EQ(rate, 48000);
+    // The file is written in real time, never ahead of the clock: what it holds at a time
+    // is the sound of that moment or, on a loaded machine, of a later one. The windows
+    // leave room for that: a held note lasts 600 ms, the silence 1000 ms.
+    for (const auto &[what, held] : {std::pair{"reset", reset}, std::pair{"close", closed}}) {
+        SCOPED_TRACE(what);
+        EXPECT_GT(rms(samples, rate, channels, held.noteOnMs + 150, held.noteOnMs + 300), 300)
+            << "the held note sounds";
+        EXPECT_LT(rms(samples, rate, channels, held.silencedMs + 250, held.silencedMs + 600), 30)
+            << "nothing sounds after the " << what;
+    }
 }
 
 } // namespace
