@@ -48,10 +48,91 @@ int32_t slotTime(int slot, int index)
     return store().block && index < store().slotCount[slot] ? readRecord(slot, index).time : -1;
 }
 
+/// The unit of the waits: 1 / (division × 1000 × speed) ms, so that a step of the scaled
+/// tempo map is an exact number of units whatever the speed.
+int64_t waitUnit(const PlayerState &p)
+{
+    return static_cast<int64_t>(p.division) * 1000 * p.speed;
+}
+
 /// Half a millisecond: the passes fall on the millisecond nearest to the tempo map's time.
 int64_t halfMillisecond(const PlayerState &p)
 {
-    return static_cast<int64_t>(p.division) * 1000 / 2;
+    return waitUnit(p) / 2;
+}
+
+/// The tempo in force: the song's tempo scaled by the speed, rounded.
+int32_t tempoInForce(const PlayerState &p, int32_t tempo)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(tempo) * 100 + p.speed / 2) / p.speed);
+}
+
+void postTempo(const PlayerState &p)
+{
+    notify(p.notifyWindow, MPN_TEMPO, tempoInForce(p, p.tempo));
+}
+
+/// Changes the speed, keeping the part of a millisecond already counted (it is in units
+/// of the old speed).
+void changeSpeed(PlayerState &p, int16_t percent)
+{
+    p.dueRemainder = p.dueRemainder * percent / p.speed;
+    p.speed = percent;
+}
+
+bool loopSet(const PlayerState &p) { return p.loopEnd > p.loopStart && p.loopStart >= 0; }
+
+/// The loop holds the playback from a position below its end: it turns back there.
+bool inLoop(const PlayerState &p, int32_t position) { return loopSet(p) && position < p.loopEnd; }
+
+// ---- Clicks: the count-in and the metronome ----
+
+/// Sounds one click, ending the one before (percussion needs no length, but every
+/// note-on gets its note-off).
+void click(PlayerState &p, bool accent)
+{
+    if (p.outputSuspended)
+        return;
+    if (p.clickSounding >= 0)
+        midiOutShortMsg(p.outHandle, 0x80u | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
+    const uint16_t key = accent ? p.accentKey : p.beatKey;
+    midiOutShortMsg(p.outHandle, 0x90u | p.clickChannel | (static_cast<uint32_t>(key) << 8) |
+                                     (static_cast<uint32_t>(p.clickVelocity) << 16));
+    p.clickSounding = static_cast<int16_t>(key);
+}
+
+void endClick(PlayerState &p)
+{
+    if (p.clickSounding >= 0 && !p.outputSuspended)
+        midiOutShortMsg(p.outHandle, 0x80u | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
+    p.clickSounding = -1;
+}
+
+/// The first metronome beat at or after tick at: the time signature in force there (4/4
+/// in quarter notes before the first), bars counted from where it begins; a time
+/// signature that begins before the next beat of the one before begins a bar there.
+void findBeat(PlayerState &p, int32_t at)
+{
+    PlayerState::Meter m{0, 4, std::max<int32_t>(1, p.division)};
+    int64_t until = INT64_MAX;
+    for (int i = 0; i < p.meterCount; ++i) {
+        if (p.meters[i].time <= at) {
+            m = p.meters[i];
+        } else {
+            until = p.meters[i].time;
+            break;
+        }
+    }
+    const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(at) - m.time);
+    const int64_t k = (from + m.beatTicks - 1) / m.beatTicks;
+    int64_t t = m.time + k * m.beatTicks;
+    bool accent = k % m.beatsPerBar == 0;
+    if (t >= until) {
+        t = until;
+        accent = true;
+    }
+    p.nextClick = t > INT32_MAX ? -1 : static_cast<int32_t>(t);
+    p.nextClickAccent = accent;
 }
 
 void stopSequence()
@@ -84,7 +165,7 @@ void chase()
                 midiOutShortMsg(p.outHandle, shortMessage(e));
             } else if (isTempo(e)) {
                 p.tempo = tempoOf(e);
-                notify(p.notifyWindow, MPN_TEMPO, p.tempo);
+                postTempo(p);
             }
             ++p.cursor[j];
         }
@@ -105,61 +186,175 @@ bool sounds(const PlayerState &p, int slot, const TrackEvent &e)
     return e.status == kProgramChange; // programs sound whatever the mode
 }
 
+/// The return from the loop's end to its start, at no time of its own: the notes still
+/// sounding end, and programs, controllers, pitch bend and tempo are chased to the start
+/// (the last value of each before it), so the start sounds as it does when played into.
+void loopJoint()
+{
+    PlayerState &p = player();
+    const TrackStore &st = store();
+    midiOutNotesOff(p.outHandle);
+    p.clickSounding = -1;
+    p.position = p.loopStart;
+    // The last controller value per channel and number, and pitch bend per channel:
+    // 0x8000 = none seen.
+    uint16_t controller[16][128];
+    uint32_t bend[16];
+    int16_t bendSlot[16];
+    int16_t controllerSlot[16][128];
+    std::fill(&controller[0][0], &controller[0][0] + 16 * 128, uint16_t{0x8000});
+    std::fill(bend, bend + 16, 0x8000u);
+    int32_t tempo = p.baseTempo;
+    for (int j = 0; j < ZX_TRACK_SLOTS; ++j) {
+        p.cursor[j] = 0;
+        const int16_t count = st.block ? st.slotCount[j] : 0;
+        while (p.cursor[j] < count) {
+            const TrackEvent e = readRecord(j, p.cursor[j]);
+            if (e.time >= p.position)
+                break;
+            if (isTempo(e)) {
+                tempo = tempoOf(e);
+            } else if (e.status == kProgramChange) {
+                if (sounds(p, j, e))
+                    midiOutShortMsg(p.outHandle, shortMessage(e));
+            } else if (e.status == 0xB0 && e.channel < 16 && e.data1 < 128) {
+                controller[e.channel][e.data1] = static_cast<uint16_t>(e.data2 & 0x7F);
+                controllerSlot[e.channel][e.data1] = static_cast<int16_t>(j);
+            } else if (e.status == 0xE0 && e.channel < 16) {
+                bend[e.channel] = shortMessage(e);
+                bendSlot[e.channel] = static_cast<int16_t>(j);
+            }
+            ++p.cursor[j];
+        }
+        p.nextTime[j] = slotTime(j, p.cursor[j]);
+    }
+    const TrackEvent anyController{0, 0, 0xB0, 0, 0};
+    for (uint32_t ch = 0; ch < 16; ++ch) {
+        for (uint32_t n = 0; n < 128; ++n)
+            if (controller[ch][n] != 0x8000 && sounds(p, controllerSlot[ch][n], anyController))
+                midiOutShortMsg(p.outHandle, 0xB0u | ch | (n << 8) | (static_cast<uint32_t>(controller[ch][n]) << 16));
+        if (bend[ch] != 0x8000u && sounds(p, bendSlot[ch], anyController))
+            midiOutShortMsg(p.outHandle, bend[ch]);
+    }
+    if (tempo != p.tempo) {
+        p.tempo = tempo;
+        postTempo(p);
+    }
+    if (p.metronome)
+        findBeat(p, p.position);
+    ++p.loopPass;
+    if (p.speedStep > 0 && p.speed < p.speedTarget) {
+        changeSpeed(p, static_cast<int16_t>(std::min(p.speed + p.speedStep, static_cast<int>(p.speedTarget))));
+        notify(p.notifyWindow, MPN_SPEED, p.speed);
+        postTempo(p);
+    }
+}
+
+/// The wait for ticks at tempo (the song's, scaled by the speed), in whole milliseconds
+/// less the lateness of this pass; the rest of a millisecond is carried to the next wait.
+int32_t waitFor(PlayerState &p, int64_t ticks, int32_t tempo)
+{
+    p.lateness = (timeGetTime() - p.nextDueTime + 60000u) % 60000u;
+    // 64 bits: slow tempos with fine divisions pass 32.
+    const int64_t unit = waitUnit(p);
+    const int64_t exact = static_cast<int64_t>(tempo) * ticks * 100 + p.dueRemainder;
+    const int64_t stepMs = exact / unit;
+    p.dueRemainder = exact - stepMs * unit;
+    const int32_t delay = static_cast<int32_t>(stepMs - static_cast<int64_t>(p.lateness));
+    p.nextDueTime = timeGetTime() + static_cast<uint32_t>(delay);
+    return delay;
+}
+
+/// One click of the count-in; the song's position stays where the start put it.
+void countInStep()
+{
+    PlayerState &p = player();
+    click(p, p.countInDone % p.countInBar == 0);
+    ++p.countInDone;
+    --p.countInLeft;
+    notify(p.notifyWindow, MPN_COUNTIN, p.countInDone);
+}
+
+/// The song's part of a pass: moves the position, plays what is due and works out the
+/// advance to the next event, grid point, metronome beat or loop end. False when the
+/// song has ended or playback stopped.
+bool songStep()
+{
+    PlayerState &p = player();
+    const TrackStore &st = store();
+    const bool looping = inLoop(p, p.position);
+    p.position += p.advance;
+    const bool joined = looping && p.position >= p.loopEnd;
+    if (joined)
+        loopJoint();
+    else if (!p.metronome && p.clickSounding >= 0)
+        endClick(p); // the count-in's last click ends where the song begins
+    notify(p.notifyWindow, MPN_POSITION, p.position);
+    if (joined)
+        notify(p.notifyWindow, MPN_LOOP, p.loopPass);
+    const int32_t gridStep = p.division / 4;
+    p.advance = gridStep - (p.position % gridStep);
+
+    if (p.metronome && p.nextClick >= 0 && p.nextClick <= p.position) {
+        click(p, p.nextClickAccent);
+        findBeat(p, p.position + 1);
+    }
+
+    int finished = 0;
+    for (int j = 0; j < ZX_TRACK_SLOTS && p.playing; ++j) {
+        // The store may have been freed, refilled or resized since the last pass
+        // (the caller should stop first): only records that exist now are read.
+        const int16_t count = st.block ? st.slotCount[j] : 0;
+        if (p.cursor[j] >= count)
+            p.nextTime[j] = -1;
+        while (count > 0 && p.nextTime[j] >= 0 && p.nextTime[j] <= p.position) {
+            const TrackEvent e = readRecord(j, p.cursor[j]);
+            if (isTempo(e)) {
+                p.tempo = tempoOf(e);
+                postTempo(p);
+            } else {
+                if (sounds(p, j, e))
+                    midiOutShortMsg(p.outHandle, shortMessage(e));
+                if (j == p.monitoredTrack && (e.status == 0x90 || e.status == 0x80))
+                    notify(p.notifyWindow, MPN_NOTE, p.cursor[j]);
+            }
+            ++p.cursor[j];
+            p.nextTime[j] = slotTime(j, p.cursor[j]);
+        }
+        if (p.nextTime[j] >= 0 && p.nextTime[j] - p.position < p.advance)
+            p.advance = p.nextTime[j] - p.position;
+        if (p.nextTime[j] < 0 || count == 0)
+            ++finished;
+    }
+    const bool looped = inLoop(p, p.position);
+    if (finished == ZX_TRACK_SLOTS && !looped) {
+        stopSequence();
+        notify(p.notifyWindow, MPN_END, p.position);
+        return false;
+    }
+    if (!p.playing)
+        return false;
+    if (p.metronome && p.nextClick > p.position && p.nextClick - p.position < p.advance)
+        p.advance = p.nextClick - p.position;
+    if (looped && p.loopEnd - p.position < p.advance)
+        p.advance = p.loopEnd - p.position;
+    return true;
+}
+
 /// One timer pass (the caller holds the lock and has checked that it is playing).
 void pass()
 {
     PlayerState &p = player();
-    const TrackStore &st = store();
     int32_t delay = 0;
     for (;;) {
-        p.position += p.advance;
-        notify(p.notifyWindow, MPN_POSITION, p.position);
-        const int32_t gridStep = p.division / 4;
-        p.advance = gridStep - (p.position % gridStep);
-
-        int finished = 0;
-        for (int j = 0; j < ZX_TRACK_SLOTS && p.playing; ++j) {
-            // The store may have been freed, refilled or resized since the last pass
-            // (the caller should stop first): only records that exist now are read.
-            const int16_t count = st.block ? st.slotCount[j] : 0;
-            if (p.cursor[j] >= count)
-                p.nextTime[j] = -1;
-            while (count > 0 && p.nextTime[j] >= 0 && p.nextTime[j] <= p.position) {
-                const TrackEvent e = readRecord(j, p.cursor[j]);
-                if (isTempo(e)) {
-                    p.tempo = tempoOf(e);
-                    notify(p.notifyWindow, MPN_TEMPO, p.tempo);
-                } else {
-                    if (sounds(p, j, e))
-                        midiOutShortMsg(p.outHandle, shortMessage(e));
-                    if (j == p.monitoredTrack && (e.status == 0x90 || e.status == 0x80))
-                        notify(p.notifyWindow, MPN_NOTE, p.cursor[j]);
-                }
-                ++p.cursor[j];
-                p.nextTime[j] = slotTime(j, p.cursor[j]);
-            }
-            if (p.nextTime[j] >= 0 && p.nextTime[j] - p.position < p.advance)
-                p.advance = p.nextTime[j] - p.position;
-            if (p.nextTime[j] < 0 || count == 0)
-                ++finished;
+        if (p.countInLeft > 0) {
+            countInStep();
+            delay = waitFor(p, p.countInTicks, p.countInTempo);
+        } else {
+            if (!songStep())
+                return;
+            delay = waitFor(p, p.advance, p.tempo);
         }
-        if (finished == ZX_TRACK_SLOTS) {
-            stopSequence();
-            notify(p.notifyWindow, MPN_END, p.position);
-            return;
-        }
-        if (!p.playing)
-            return;
-
-        p.lateness = (timeGetTime() - p.nextDueTime + 60000u) % 60000u;
-        // The step in whole milliseconds, the rest carried to the next step. 64 bits:
-        // slow tempos with fine divisions pass 32.
-        const int64_t unit = static_cast<int64_t>(p.division) * 1000;
-        const int64_t exact = static_cast<int64_t>(p.tempo) * p.advance + p.dueRemainder;
-        const int64_t stepMs = exact / unit;
-        p.dueRemainder = exact - stepMs * unit;
-        delay = static_cast<int32_t>(stepMs - static_cast<int64_t>(p.lateness));
-        p.nextDueTime = timeGetTime() + static_cast<uint32_t>(delay);
         if (delay >= 0)
             break;
         // Behind: catch up at once instead of waiting for another event.
@@ -203,7 +398,13 @@ int16_t startPlay(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t div
     p.advance = 0;
     p.position = position;
     p.playing = 1;
+    p.countInLeft = 0;
+    p.countInDone = 0;
+    p.clickSounding = -1;
     chase();
+    p.nextClick = -1;
+    if (p.metronome)
+        findBeat(p, p.position);
     p.nextDueTime = timeGetTime() + p.periodMin;
     p.dueRemainder = halfMillisecond(p);
     p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
@@ -295,7 +496,27 @@ int16_t MIDISTARTPLAY(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t
                       int16_t /*deviceHandle*/, int16_t deviceId, int32_t position, int16_t monitored)
 {
     std::lock_guard lock(playerMutex());
-    return startPlay(window, trackCount, tempo, division, deviceId, position, monitored);
+    PlayerState &p = player();
+    const int16_t result = startPlay(window, trackCount, tempo, division, deviceId, position, monitored);
+    if (result != ZX_OK)
+        return result;
+    p.baseTempo = tempo;
+    p.loopPass = 1;
+    if (p.countInBeats > 0) {
+        // The count-in goes at the tempo the song has where it starts, including a tempo
+        // event at that very tick (the first pass would play it).
+        p.countInTempo = p.tempo;
+        const TrackStore &st = store();
+        for (int i = p.cursor[0]; i < st.slotCount[0]; ++i) {
+            const TrackEvent e = readRecord(0, i);
+            if (e.time != p.position)
+                break;
+            if (isTempo(e))
+                p.countInTempo = tempoOf(e);
+        }
+        p.countInLeft = p.countInBeats;
+    }
+    return ZX_OK;
 }
 
 int32_t MIDISTOPPLAY(int16_t /*window*/)
@@ -322,6 +543,104 @@ int16_t MIDISETTEMPO(int32_t tempo)
 {
     std::lock_guard lock(playerMutex());
     player().tempo = tempo;
+    player().baseTempo = tempo;
+    return ZX_OK;
+}
+
+int16_t MIDISETLOOP(int32_t start, int32_t end)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (start == -1 && end == -1) {
+        p.loopStart = p.loopEnd = -1;
+        return ZX_OK;
+    }
+    if (start < 0 || end <= start)
+        return ZX_ERR_RANGE;
+    p.loopStart = start;
+    p.loopEnd = end;
+    p.loopPass = 1;
+    return ZX_OK;
+}
+
+int16_t MIDISETSPEED(int16_t percent)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (percent < ZX_SPEED_MIN || percent > ZX_SPEED_MAX)
+        return ZX_ERR_RANGE;
+    if (percent != p.speed) {
+        changeSpeed(p, percent);
+        postTempo(p);
+    }
+    return ZX_OK;
+}
+
+int16_t MIDISETSPEEDSTEP(int16_t step, int16_t target)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (step < 0 || step > ZX_SPEED_MAX - ZX_SPEED_MIN || target < ZX_SPEED_MIN || target > ZX_SPEED_MAX)
+        return ZX_ERR_RANGE;
+    p.speedStep = step;
+    p.speedTarget = target;
+    return ZX_OK;
+}
+
+int16_t MIDISETCOUNTIN(int16_t beats, int16_t beatsPerBar, int32_t beatTicks)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (beats < 0 || beats > ZX_MAX_COUNTIN || beatsPerBar < 1 || beatTicks < 1)
+        return ZX_ERR_RANGE;
+    p.countInBeats = beats;
+    p.countInBar = beatsPerBar;
+    p.countInTicks = beatTicks;
+    return ZX_OK;
+}
+
+int16_t MIDISETCLICKS(int16_t channel, int16_t accentKey, int16_t beatKey, int16_t velocity)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (channel < 0 || channel > 15 || accentKey < 0 || accentKey > 127 || beatKey < 0 || beatKey > 127 ||
+        velocity < 1 || velocity > 127)
+        return ZX_ERR_RANGE;
+    endClick(p);
+    p.clickChannel = static_cast<uint16_t>(channel);
+    p.accentKey = static_cast<uint16_t>(accentKey);
+    p.beatKey = static_cast<uint16_t>(beatKey);
+    p.clickVelocity = static_cast<uint16_t>(velocity);
+    return ZX_OK;
+}
+
+int16_t MIDISETMETERS(int16_t count, const int32_t *meters)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (count < 0 || count > ZX_MAX_METERS || (count > 0 && !meters))
+        return ZX_ERR_RANGE;
+    for (int i = 0; i < count; ++i) {
+        const int32_t time = meters[3 * i], beats = meters[3 * i + 1], ticks = meters[3 * i + 2];
+        if (time < 0 || beats < 1 || ticks < 1 || (i > 0 && time <= meters[3 * (i - 1)]))
+            return ZX_ERR_RANGE;
+    }
+    for (int i = 0; i < count; ++i)
+        p.meters[i] = {meters[3 * i], meters[3 * i + 1], meters[3 * i + 2]};
+    p.meterCount = count;
+    if (p.playing && p.metronome)
+        findBeat(p, p.position + 1);
+    return ZX_OK;
+}
+
+int16_t MIDISETMETRONOME(int16_t on)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    const uint16_t was = p.metronome;
+    p.metronome = on ? 1 : 0;
+    if (p.playing && p.metronome && !was)
+        findBeat(p, p.position + 1);
     return ZX_OK;
 }
 

@@ -60,7 +60,20 @@ typedef struct TrackEvent {
 #define MPN_POSITION  0   /* lParam: new position in ticks */
 #define MPN_NOTE      1   /* lParam: index of the note event within the monitored slot */
 #define MPN_END       3   /* lParam: final position */
-#define MPN_TEMPO     4   /* lParam: new tempo, microseconds per quarter note */
+#define MPN_TEMPO     4   /* lParam: the tempo in force (the song's, scaled by the speed),
+                             microseconds per quarter note */
+#define MPN_LOOP      5   /* lParam: the pass through the loop that begins (2 at the first return) */
+#define MPN_SPEED     6   /* lParam: the speed in percent, raised by the speed steps */
+#define MPN_COUNTIN   7   /* lParam: the count-in click just sounded, from 1 */
+
+/* Practice limits */
+#define ZX_SPEED_MIN    25    /* percent of the song's tempo map */
+#define ZX_SPEED_MAX    200
+#define ZX_MAX_COUNTIN  64    /* clicks of a count-in */
+#define ZX_MAX_METERS   256   /* time signatures of MIDISETMETERS */
+#define ZX_CLICK_CHANNEL 9    /* General MIDI percussion */
+#define ZX_CLICK_ACCENT  76   /* high wood block: the first beat of a bar */
+#define ZX_CLICK_BEAT    77   /* low wood block: the other beats */
 
 /* ---- Track store ---- */
 
@@ -107,6 +120,55 @@ ZENTRAX_API int32_t MIDISTOPPLAY(int16_t window);
 ZENTRAX_API int32_t MIDISEEKPLAY(ZX_HWND window, int32_t position);
 /** Sets the tempo in microseconds per quarter note. */
 ZENTRAX_API int16_t MIDISETTEMPO(int32_t tempo);
+/* ---- Practice: loop, speed, count-in and metronome ----
+ * Each takes effect at the next timer pass, also while playing; all keep their values
+ * across starts, stops and songs until they are set again. */
+
+/**
+ * Loops playback between start and end (ticks): a pass that reaches end turns off every
+ * note sounding on the output, chases programs, controllers, pitch bend and tempo to
+ * start (the last value of each before it) and goes on from start at once, as if start
+ * followed end in the tempo map; nothing at or after end sounds. Playback that stands at
+ * or after end when it reaches it is not held. Posts MPN_LOOP with the pass at each return.
+ * start and end both -1 clear the loop. 0, or -3 when end is not after start or start is
+ * negative (the loop is then unchanged).
+ */
+ZENTRAX_API int16_t MIDISETLOOP(int32_t start, int32_t end);
+/**
+ * Plays at percent (25..200) of the song's tempo map: every tempo of the song, and the
+ * tempo given to MIDISTARTPLAY and MIDISETTEMPO, is scaled; MPN_TEMPO reports the tempo
+ * in force, and is posted when the speed changes. 0, or -3 outside 25..200 (unchanged).
+ */
+ZENTRAX_API int16_t MIDISETSPEED(int16_t percent);
+/**
+ * The speed trainer: at each return to the loop's start the speed rises by step percent,
+ * not beyond target, posting MPN_SPEED and MPN_TEMPO. step 0 stops it. 0, or -3 when step
+ * is negative or above 175, or target lies outside 25..200.
+ */
+ZENTRAX_API int16_t MIDISETSPEEDSTEP(int16_t step, int16_t target);
+/**
+ * A count-in before each MIDISTARTPLAY: beats clicks (0 = none, at most 64), beatTicks
+ * apart at the song's tempo where it starts (scaled by the speed), the first of every
+ * beatsPerBar accented; the song's first pass follows the last click by one beat.
+ * Posts MPN_COUNTIN for each click. 0, or -3 for values out of range (unchanged).
+ */
+ZENTRAX_API int16_t MIDISETCOUNTIN(int16_t beats, int16_t beatsPerBar, int32_t beatTicks);
+/**
+ * The click notes of the count-in and the metronome: channel (0..15), the key of a bar's
+ * first beat, the key of the other beats, velocity (1..127). Each click ends the one
+ * before. Initially channel 9, keys 76 and 77, velocity 100. 0, or -3 (unchanged).
+ */
+ZENTRAX_API int16_t MIDISETCLICKS(int16_t channel, int16_t accentKey, int16_t beatKey, int16_t velocity);
+/**
+ * The song's time signatures for the metronome: count (0..256) triples of longs
+ * {tick, beats per bar, ticks per beat}, ticks rising; before the first (and with none)
+ * 4/4 in quarter notes. Bars are counted from each time signature's tick. 0, or -3 for a
+ * table out of order or with a value out of range (unchanged).
+ */
+ZENTRAX_API int16_t MIDISETMETERS(int16_t count, const int32_t *meters);
+/** Metronome on (non-zero) or off: a click on every beat while the song plays. 0. */
+ZENTRAX_API int16_t MIDISETMETRONOME(int16_t on);
+
 /** The timer callback; called only by the platform timer. */
 ZENTRAX_API void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t message, uint32_t user,
                                      uint32_t dw1, uint32_t dw2);

@@ -255,6 +255,19 @@ MMRESULT midiOutClose(HMIDIOUT handle)
     return MMSYSERR_NOERROR;
 }
 
+MMRESULT midiOutNotesOff(HMIDIOUT handle)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    Open *o = t.find(handle);
+    if (!o)
+        return MMSYSERR_INVALHANDLE;
+    for (uint32_t m : o->notes.releases())
+        o->port->send(m, 3);
+    o->notes.clear();
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT midiOutShortMsg(HMIDIOUT handle, uint32_t message)
 {
     const int length = shortMessageLength(message);

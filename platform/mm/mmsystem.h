@@ -91,6 +91,12 @@ QORVINA_MM_API MMRESULT midiOutOpen(HMIDIOUT *handle, int deviceId, uintptr_t ca
 /** Closes the device after turning off every note still sounding on it. */
 QORVINA_MM_API MMRESULT midiOutClose(HMIDIOUT handle);
 /**
+ * Turns off every note still sounding on the device, with the same messages closing it
+ * would send (one note-off per sounding note-on, the sustain pedal lifted where it is
+ * down), and keeps it open. Nothing else is sent: programs and controllers stay.
+ */
+QORVINA_MM_API MMRESULT midiOutNotesOff(HMIDIOUT handle);
+/**
  * Sends one short message at once: status in the low byte, then the data bytes.
  * A message whose status byte lacks bit 7 or whose data bytes have it is refused
  * (MMSYSERR_INVALPARAM) and nothing is sent.

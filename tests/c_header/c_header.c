@@ -14,6 +14,27 @@ int main(void)
     /* The engine's exports link from C too; nothing plays without a start. */
     if (MIDIPLAYERINIT() != ZX_OK || MIDIISPLAYING() != 0 || MIDISTOPPLAY(0) != 0)
         return 4;
+    /* Practice playback: values in range are taken, values outside are refused. */
+    {
+        const int32_t meters[6] = {0, 4, 96, 384, 3, 96};
+        if (MIDISETLOOP(96, 480) != ZX_OK || MIDISETLOOP(480, 96) != ZX_ERR_RANGE ||
+            MIDISETLOOP(-1, -1) != ZX_OK)
+            return 5;
+        if (MIDISETSPEED(75) != ZX_OK || MIDISETSPEED(ZX_SPEED_MAX + 1) != ZX_ERR_RANGE ||
+            MIDISETSPEEDSTEP(5, 100) != ZX_OK || MIDISETSPEEDSTEP(-1, 100) != ZX_ERR_RANGE)
+            return 6;
+        if (MIDISETCOUNTIN(4, 4, 96) != ZX_OK || MIDISETCOUNTIN(4, 0, 96) != ZX_ERR_RANGE ||
+            MIDISETCLICKS(ZX_CLICK_CHANNEL, ZX_CLICK_ACCENT, ZX_CLICK_BEAT, 100) != ZX_OK ||
+            MIDISETCLICKS(16, 76, 77, 100) != ZX_ERR_RANGE)
+            return 7;
+        if (MIDISETMETERS(2, meters) != ZX_OK || MIDISETMETERS(1, 0) != ZX_ERR_RANGE ||
+            MIDISETMETRONOME(1) != ZX_OK || MIDISETMETRONOME(0) != ZX_OK)
+            return 8;
+        MIDISETSPEED(100);
+        MIDISETSPEEDSTEP(0, 100);
+        MIDISETCOUNTIN(0, 4, 96);
+        MIDISETMETERS(0, 0);
+    }
     MIDIFREEMEMORY();
     return (e.time == 96 && e.channel == 3 && e.status == 0x90 && e.data1 == 60 && e.data2 == 100) ? 0 : 3;
 }

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Fails when libzentrax.so exports a name outside the player's 18 functions,
-# or when any of the 18 is missing.
+# Fails when libzentrax.so exports a name outside the player's functions (the 18 of the
+# track store and the engine, and those of practice playback), or when any is missing.
 lib="$1"
 expected="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MIDIGETTRACKLENGTH
 MIDIINTTIMERHANDLER MIDIISPLAYING MIDIMONCHAN MIDIPLAYEREND MIDIPLAYERINIT MIDIRESETTRACKS
 MIDISEEKPLAY MIDISETFILEFORMAT MIDISETSOLOFLAG MIDISETTEMPO MIDISTARTPLAY MIDISTOPPLAY
-MIDITRANSPOSETRACK"
+MIDITRANSPOSETRACK
+MIDISETLOOP MIDISETSPEED MIDISETSPEEDSTEP MIDISETCOUNTIN MIDISETCLICKS MIDISETMETERS
+MIDISETMETRONOME"
 # Every defined dynamic symbol counts, whatever its kind: weak (W, V) and unique (u)
 # symbols are how escaped C++ inline functions and their statics show up. Only the
 # linker's own names (_init, _fini, ...) are left out.
@@ -17,7 +19,7 @@ for name in $actual; do
         *) echo "unexpected export: $name"; status=1 ;;
     esac
 done
-# Every one of the 18 must be there.
+# Every one of them must be there.
 required="$expected"
 for name in $required; do
     echo "$actual" | grep -qx "$name" || { echo "missing export: $name"; status=1; }

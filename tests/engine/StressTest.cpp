@@ -69,9 +69,10 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
     std::mt19937 random(20261222);
     const auto end = Clock::now() + std::chrono::seconds(3);
     int calls = 0;
-    const char *names[] = {"start", "stop", "seek", "tempo", "solo flag", "monitored track"};
+    const char *names[] = {"start", "stop", "seek", "tempo", "solo flag", "monitored track",
+                           "loop", "speed", "clicks"};
     while (Clock::now() < end) {
-        const int op = static_cast<int>(random() % 6);
+        const int op = static_cast<int>(random() % 9);
         switch (op) {
         case 0: {
             const int16_t r = MIDISTARTPLAY(window.window, 4, 20000 + random() % 100000, 96, 0, MIDI_MAPPER,
@@ -85,6 +86,24 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
         case 3: MIDISETTEMPO(20000 + random() % 150000); break;
         case 4: MIDISETSOLOFLAG(static_cast<int16_t>(random() % 3)); break;
         case 5: MIDIMONCHAN(static_cast<int16_t>(random() % 6) - 1); break;
+        case 6: {
+            const int32_t a = static_cast<int32_t>(random() % 96000);
+            if (random() % 4 == 0)
+                MIDISETLOOP(-1, -1);
+            else
+                MIDISETLOOP(a, a + 24 + static_cast<int32_t>(random() % 2000));
+            break;
+        }
+        case 7:
+            if (random() % 2)
+                MIDISETSPEED(static_cast<int16_t>(25 + random() % 176));
+            else
+                MIDISETSPEEDSTEP(static_cast<int16_t>(random() % 20), static_cast<int16_t>(25 + random() % 176));
+            break;
+        case 8:
+            MIDISETMETRONOME(static_cast<int16_t>(random() % 2));
+            MIDISETCOUNTIN(static_cast<int16_t>(random() % 3 * 4), 4, 96);
+            break;
         }
         expectConsistent(names[op]);
         if (::testing::Test::HasFatalFailure())
@@ -94,6 +113,11 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
     }
     MIDISTOPPLAY(0);
     expectConsistent("the last stop");
+    MIDISETLOOP(-1, -1);
+    MIDISETSPEED(100);
+    MIDISETSPEEDSTEP(0, 100);
+    MIDISETMETRONOME(0);
+    MIDISETCOUNTIN(0, 4, 96);
     MIDIPLAYEREND();
     window.detach();
     EXPECT_GT(calls, 200);

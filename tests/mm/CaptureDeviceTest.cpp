@@ -187,6 +187,26 @@ TEST_F(CaptureDevice, MalformedMessagesAreRefusedWhole)
     EXPECT_EQ(words(readLines(file)), (std::vector<std::string>{"open", "msg c0 05", "close"}));
 }
 
+// The loop of practice playback ends the sounding notes at its end without closing.
+TEST_F(CaptureDevice, NotesOffEndsTheSoundingNotesAndKeepsTheDeviceOpen)
+{
+    HMIDIOUT h;
+    ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    midiOutShortMsg(h, 0x643C90);
+    midiOutShortMsg(h, 0x504095);
+    midiOutShortMsg(h, 0x7F40B5); // sustain down on channel 5
+    midiOutShortMsg(h, 0x0007C5); // a program: not undone
+    ASSERT_EQ(midiOutNotesOff(h), MMSYSERR_NOERROR);
+    midiOutShortMsg(h, 0x643E90);
+    midiOutClose(h);
+    EXPECT_EQ(words(readLines(file)),
+              (std::vector<std::string>{"open", "msg 90 3c 64", "msg 95 40 50", "msg b5 40 7f", "msg c5 07",
+                                        "msg 80 3c 00", "msg 85 40 00", "msg b5 40 00", "msg 90 3e 64",
+                                        "msg 80 3e 00", "close"}))
+        << "released once: closing releases only the note played after";
+    EXPECT_EQ(midiOutNotesOff(h), MMSYSERR_INVALHANDLE);
+}
+
 TEST_F(CaptureDevice, AFileThatCannotBeWrittenLeavesTheDeviceClosed)
 {
     const std::string bad = "/nonexistent-dir/capture.txt";
