@@ -1,6 +1,7 @@
 // qorvina: the harmonica tablature MIDI player.
 #include "App.h"
 #include "AppResources.h"
+#include "ExportCommand.h"
 #include "MainWnd.h"
 #include "QtSinks.h"
 #include "Shell.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
 {
     const std::string program = "qorvina";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    qorvina::shell::setExportCommand(qorvina::shell::runExportCommand);
     if (auto status = qorvina::shell::runCommandLine(program, args, std::cout, std::cerr))
         return *status;
     return runWindowProgram(argc, argv);

@@ -39,14 +39,6 @@ public:
     int selected = 0;
 };
 
-struct TabOptions {
-    int key = 5;     // index into harpKeyTable, C
-    int octave = 5;
-    int tuning = harp::Richter;
-    int track = -1;  // -1: the slot the load chose
-    bool notes = false;
-    std::string file;
-};
 
 bool parseInt(const std::string &s, int low, int high, int &value)
 {
@@ -59,7 +51,8 @@ bool parseInt(const std::string &s, int low, int high, int &value)
     return true;
 }
 
-// Parses the arguments after --tab; an error text when they are not usable.
+} // namespace
+
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
 {
     bool onlyFiles = false;
@@ -119,6 +112,8 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
         return "no file given";
     return {};
 }
+
+namespace {
 
 std::string harpCaption()
 {
@@ -187,6 +182,41 @@ const char *breakMark(midifile::LyricBreak b)
 
 } // namespace
 
+namespace {
+CommandLineHandler exportCommand;
+} // namespace
+
+void setExportCommand(CommandLineHandler handler) { exportCommand = std::move(handler); }
+
+std::string exportUsageText(const std::string &program)
+{
+    return "usage: " + program +
+           " --export OUT.pdf|OUT.png|OUT.txt [--key NAME] [--octave N] [--tuning NAME]"
+           " [--track SLOT] [--notes] FILE";
+}
+
+CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
+{
+    harp::harpKey = static_cast<int16_t>(options.key);
+    harp::harpOctave = static_cast<int16_t>(options.octave);
+    harp::harpTuning = static_cast<int16_t>(options.tuning);
+    harp::buildTabTable();
+
+    ErrorLineSink sink(err);
+    TextSongWindow window;
+    PlayListClear();
+    PlayListAdd(options.file);
+    PlayListGoTo(window, 0);
+    const bool loaded = midifile::loadedTrackCount > 0;
+    if (loaded && options.track >= 0) {
+        // As picking another item of the track list does.
+        midifile::selectedTrack = static_cast<int16_t>(options.track);
+        window.selectTrack(options.track);
+        harp::buildDisplayNotes(midifile::selectedTrack);
+    }
+    return {loaded, window.title, window.trackList, window.selected};
+}
+
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
@@ -225,12 +255,17 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   (Richter; blanks may be left out: PaddyRichter)\n"
             << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
             << "  --notes          note names instead of tab texts\n"
+            << "  --export OUT     write the tab sheet of FILE instead of opening the window:\n"
+            << "                   OUT.pdf a PDF document, OUT.png one image per page\n"
+            << "                   (OUT-1.png, OUT-2.png ... when there are several), OUT.txt\n"
+            << "                   plain text; takes --key, --octave, --tuning, --track, --notes\n"
             << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
             << "                   syllable, and / or \\ where a line or paragraph ends,\n"
             << "                   tab-separated), then the karaoke @ information lines\n"
             << "  --help           this text\n"
             << "  --version        the program's version\n\n"
-            << "Exit status: 0 a song was loaded, 1 it could not be loaded, 2 bad options.\n";
+            << "Exit status: 0 a song was loaded (and its sheet written), 1 it could not be\n"
+            << "loaded, 2 bad options or a sheet that could not be written.\n";
         return kExitLoaded;
     }
     if (given("--version")) {
@@ -239,6 +274,11 @@ std::optional<int> runCommandLine(const std::string &program,
     }
     // --tab may stand anywhere before "--"; the other arguments are its own.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--export" || args[i].rfind("--export=", 0) == 0) {
+            if (!exportCommand)
+                break;
+            return exportCommand(program, args, out, err);
+        }
         if (args[i] == "--tab") {
             std::vector<std::string> rest(args.begin(), args.end());
             rest.erase(rest.begin() + static_cast<long>(i));
@@ -267,34 +307,11 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
         return kExitUsage;
     }
 
-    harp::harpKey = static_cast<int16_t>(options.key);
-    harp::harpOctave = static_cast<int16_t>(options.octave);
-    harp::harpTuning = static_cast<int16_t>(options.tuning);
-    harp::buildTabTable();
-
-    // Message boxes become lines on standard error.
-    ui::MessageSink previous = ui::setMessageSink([&err](const ui::MessageBoxRequest &box) {
-        if (box.caption.empty())
-            err << box.text << '\n';
-        else
-            err << box.caption << ": " << box.text << '\n';
-    });
-
-    TextSongWindow window;
-    PlayListClear();
-    PlayListAdd(options.file);
-    PlayListGoTo(window, 0);
-    const bool loaded = midifile::loadedTrackCount > 0;
-    if (loaded && options.track >= 0) {
-        // As picking another item of the track list does.
-        midifile::selectedTrack = static_cast<int16_t>(options.track);
-        window.selectTrack(options.track);
-        harp::buildDisplayNotes(midifile::selectedTrack);
-    }
-
-    out << window.title << '\n';
-    for (std::size_t i = 0; i < window.trackList.size(); ++i)
-        out << (static_cast<int>(i) == window.selected ? "* " : "  ") << window.trackList[i]
+    const CommandSong song = loadCommandSong(options, err);
+    const bool loaded = song.loaded;
+    out << song.title << '\n';
+    for (std::size_t i = 0; i < song.trackList.size(); ++i)
+        out << (static_cast<int>(i) == song.selected ? "* " : "  ") << song.trackList[i]
             << '\n';
     out << harpCaption() << '\n';
     printNotes(out, options.notes);
@@ -302,7 +319,6 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
     out.flush();
 
     PlayListClear();
-    ui::setMessageSink(std::move(previous));
     return loaded ? kExitLoaded : kExitNotLoaded;
 }
 

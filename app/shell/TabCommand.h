@@ -2,6 +2,7 @@
 // song without a display or a sound device, plus --help and --version.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,41 @@ inline constexpr int kExitUsage = 2;     ///< bad options
 
 /// The one-line usage text.
 std::string usageText(const std::string &program);
+/// The usage of --export.
+std::string exportUsageText(const std::string &program);
+
+/// The options that choose the harp, the track and the file of a command-line song.
+struct TabOptions {
+    int key = 5;     ///< index into harpKeyTable, C
+    int octave = 5;
+    int tuning = 0;  ///< index into tuningTable, Richter
+    int track = -1;  ///< -1: the slot the load chose
+    bool notes = false;
+    std::string file;
+};
+/// Parses --key, --octave, --tuning, --track, --notes and one FILE; an error text when they
+/// are not usable, else an empty one.
+std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options);
+
+/// A song loaded for the command line, with what a window would show of it.
+struct CommandSong {
+    bool loaded = false;
+    std::string title;
+    std::vector<std::string> trackList;
+    int selected = 0;
+};
+/// Sets the harp from the options and loads their file through the play list as the window
+/// does, message boxes written to err as lines; then shows the chosen --track. The song stays
+/// in the track store and the note list; the caller clears the play list when done.
+CommandSong loadCommandSong(const TabOptions &options, std::ostream &err);
+
+/// A command that runCommandLine hands its whole argument list to.
+using CommandLineHandler = std::function<int(const std::string &program,
+                                             const std::vector<std::string> &args,
+                                             std::ostream &out, std::ostream &err)>;
+/// Installs the handler of --export (the sheet writer, which needs Qt's painting); without
+/// one --export is an unknown option.
+void setExportCommand(CommandLineHandler handler);
 
 /// Handles the options that do not start the window: --help, --version, --tab and --lyrics.
 /// args are the program's arguments without the program name. Returns the exit status,

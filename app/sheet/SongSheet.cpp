@@ -1,0 +1,131 @@
+#include "SongSheet.h"
+
+#include "DisplayNotes.h"
+#include "FileByteSource.h"
+#include "HarpModel.h"
+#include "MidiFileReader.h"
+#include "SongLoader.h"
+#include "SongLyrics.h"
+#include "TabLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace qorvina::midifile {
+// The song loader's decoding of name and text events (UTF-8, else Windows-1252).
+std::string decodeText(const char *text, std::size_t n);
+} // namespace qorvina::midifile
+
+namespace qorvina::sheet {
+namespace {
+
+class MetaReader final : public midifile::DirectMidiFileReader<MetaReader> {
+public:
+    int16_t readByte() override { return static_cast<int16_t>(source.get()); }
+    int16_t onHeader(int16_t, int16_t, int16_t fileDivision) override
+    {
+        meta.read = true;
+        meta.division = fileDivision;
+        return 0;
+    }
+    int16_t onText(int16_t type, int16_t length, const uint8_t *data) override
+    {
+        if (type == 0x03 && trackIndex == 0 && !haveName && length > 0) {
+            meta.sequenceName = midifile::decodeText(reinterpret_cast<const char *>(data),
+                                                   static_cast<std::size_t>(length));
+            haveName = true;
+        }
+        return 0;
+    }
+    int16_t onTempo(int32_t micros) override
+    {
+        if (!haveTempo && micros > 0) {
+            meta.tempo = micros;
+            haveTempo = true;
+        }
+        return 0;
+    }
+    int16_t onTimeSignature(int16_t numerator, int16_t power, int16_t, int16_t) override
+    {
+        if (power >= 0 && power <= 6)
+            meta.timeSignatures.push_back({currentTime, numerator, 1 << power});
+        return 0;
+    }
+
+    midifile::FileByteSource source;
+    SongMeta meta;
+    bool haveName = false;
+    bool haveTempo = false;
+};
+
+std::string trimmed(const std::string &s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+SongMeta readSongMeta(const std::string &path)
+{
+    MetaReader reader;
+    if (!reader.source.open(path))
+        return {};
+    reader.read();
+    reader.source.close();
+    std::stable_sort(reader.meta.timeSignatures.begin(), reader.meta.timeSignatures.end(),
+                     [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
+    return reader.meta;
+}
+
+SheetNote sheetNote(int key, int32_t startTick, int32_t endTick, bool showNotes)
+{
+    SheetNote n;
+    n.startTick = startTick;
+    n.endTick = endTick;
+    n.key = static_cast<uint8_t>(key);
+    harp::TabEntry entry;
+    n.playable = harp::lookupTab(key, entry) == 0;
+    if (n.playable)
+        n.text = showNotes ? harp::noteNames[key % 12] : entry.tabText;
+    else
+        n.text = "[" + harp::noteLabel(key) + "]";
+    return n;
+}
+
+SheetInput songSheetInput(const std::string &path, bool showNotes)
+{
+    SheetInput in;
+    const SongMeta meta = readSongMeta(path);
+    const std::vector<std::string> karaokeTitles = midifile::songLyrics.titles();
+    if (!karaokeTitles.empty())
+        in.title = trimmed(karaokeTitles.front());
+    if (in.title.empty())
+        in.title = trimmed(meta.sequenceName);
+    if (in.title.empty())
+        in.title = std::filesystem::path(path).stem().string();
+
+    // The caption names the tuning itself when it is not the standard one.
+    in.harpName = harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning);
+
+    in.division = midifile::songReader.division > 0 ? midifile::songReader.division
+                                                     : (meta.division > 0 ? meta.division : 96);
+    in.tempo = meta.tempo;
+    in.timeSignatures = meta.timeSignatures;
+    in.notes.reserve(static_cast<std::size_t>(std::max<int>(harp::displayNoteCount, 0)));
+    for (int i = 0; i < harp::displayNoteCount; ++i) {
+        const harp::DisplayNote &d = harp::displayNotes[i];
+        in.notes.push_back(sheetNote(d.key, d.startTick, d.endTick, showNotes));
+    }
+    for (const midifile::LyricSyllable &s : midifile::songLyrics.syllables) {
+        const std::string text = trimmed(s.text);
+        if (!text.empty())
+            in.words.push_back({s.tick, text});
+    }
+    return in;
+}
+
+} // namespace qorvina::sheet

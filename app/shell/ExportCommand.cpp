@@ -1,0 +1,154 @@
+#include "ExportCommand.h"
+
+#include "PlayList.h"
+#include "SheetFiles.h"
+#include "SheetPainter.h"
+#include "SheetText.h"
+#include "SongLoader.h"
+#include "SongSheet.h"
+#include "TabCommand.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+namespace qorvina::shell {
+namespace {
+
+bool endsWith(const std::string &s, const char *suffix)
+{
+    const std::size_t n = std::strlen(suffix);
+    return s.size() > n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
+}
+
+// The offscreen platform's remark about a missing runtime folder means nothing to a command
+// that only paints into files.
+void quietRuntimeRemarks(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
+// Painting text needs a GUI application; the offscreen platform needs no display.
+std::unique_ptr<QGuiApplication> guiForPainting()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    qInstallMessageHandler(quietRuntimeRemarks);
+    static int argc = 3;
+    static char name[] = "qorvina", option[] = "-platform", platform[] = "offscreen";
+    static char *argv[] = {name, option, platform, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+std::optional<SheetFormat> sheetFormatOf(const std::string &path)
+{
+    if (endsWith(path, ".pdf"))
+        return SheetFormat::Pdf;
+    if (endsWith(path, ".png"))
+        return SheetFormat::Png;
+    if (endsWith(path, ".txt"))
+        return SheetFormat::Text;
+    return std::nullopt;
+}
+
+std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
+                                    SheetFormat format, std::string &problem)
+{
+    sheet::SheetLayout layout = sheet::layoutSheet(input);
+    std::vector<sheet::OutputFile> files;
+    if (format == SheetFormat::Text) {
+        files.push_back({path, sheet::renderText(layout)});
+    } else {
+        auto app = guiForPainting();
+        const QPageSize paper = sheet::defaultPageSize();
+        if (format == SheetFormat::Pdf) {
+            const QByteArray pdf =
+                sheet::sheetPdf(layout, paper, QString::fromStdString(input.title));
+            files.push_back({path, pdf.toStdString()});
+        } else {
+            const std::vector<QByteArray> pages = sheet::sheetPngs(layout, paper, 150);
+            const std::vector<std::string> paths =
+                sheet::pagePaths(path, static_cast<int>(pages.size()));
+            for (std::size_t i = 0; i < pages.size(); ++i)
+                files.push_back({paths[i], pages[i].toStdString()});
+        }
+    }
+    problem = sheet::writeFilesAtomically(files);
+    if (!problem.empty())
+        return {};
+    std::vector<std::string> written;
+    for (const sheet::OutputFile &f : files)
+        written.push_back(f.path);
+    return written;
+}
+
+int runExportCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err)
+{
+    auto usage = [&](const std::string &problem) {
+        err << program << ": " << problem << '\n' << exportUsageText(program) << '\n';
+        return kExitUsage;
+    };
+    // --export OUT is this command's own; the rest choose the song and the harp.
+    std::string outPath;
+    bool haveOut = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+        if (a == "--export" || a.rfind("--export=", 0) == 0) {
+            if (haveOut)
+                return usage("--export given twice");
+            if (a != "--export")
+                outPath = a.substr(std::strlen("--export="));
+            else if (i + 1 < args.size())
+                outPath = args[++i];
+            else
+                return usage("--export needs a file name");
+            haveOut = true;
+            continue;
+        }
+        rest.push_back(a);
+    }
+    const std::optional<SheetFormat> format = sheetFormatOf(outPath);
+    if (outPath.empty() || !format)
+        return usage("cannot tell the kind of sheet from '" + outPath +
+                     "': name it .pdf, .png or .txt");
+    TabOptions options;
+    const std::string problem = parseTabOptions(rest, options);
+    if (!problem.empty())
+        return usage(problem);
+
+    const CommandSong song = loadCommandSong(options, err);
+    int status = kExitNotLoaded;
+    if (song.loaded) {
+        std::string writeProblem;
+        const std::vector<std::string> written =
+            writeSheet(sheet::songSheetInput(options.file, options.notes), outPath, *format,
+                       writeProblem);
+        if (!writeProblem.empty()) {
+            err << program << ": " << writeProblem << "; nothing was written\n";
+            status = kExitUsage;
+        } else {
+            for (const std::string &p : written)
+                out << p << '\n';
+            status = kExitLoaded;
+        }
+    } else {
+        err << program << ": " << options.file << " could not be loaded; no sheet written\n";
+    }
+    PlayListClear();
+    return status;
+}
+
+} // namespace qorvina::shell

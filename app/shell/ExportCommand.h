@@ -1,0 +1,31 @@
+// `qorvina --export OUT.pdf|OUT.png|OUT.txt [--key NAME] [--octave N] [--tuning NAME]
+// [--track SLOT] [--notes] FILE`: writes the tab sheet of a song without any window.
+#pragma once
+
+#include "SheetLayout.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qorvina::shell {
+
+/// The kinds of file a sheet is written as.
+enum class SheetFormat { Pdf, Png, Text };
+
+/// The format a file name asks for by its extension (any letter case); none when unknown.
+std::optional<SheetFormat> sheetFormatOf(const std::string &path);
+
+/// Lays out and writes the sheet as path in format, all files or none; the paths written,
+/// or the reason on error (written to problem).
+std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
+                                    SheetFormat format, std::string &problem);
+
+/// The whole command; args are the program's arguments without the program name, --export
+/// among them. Needs no display: a GUI application on the offscreen platform is made for
+/// the painting when none exists.
+int runExportCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err);
+
+} // namespace qorvina::shell
