@@ -1,0 +1,243 @@
+// `qorvina --export` end to end: the real program writes text, PDF and page images of a
+// small song; the PDF is read back with poppler's pdftotext and pdfinfo; bad options, songs
+// that cannot be loaded and unwritable places leave nothing behind.
+#include "SmfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qorvina::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("qorvina-export-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Track 0 names the song and sets 3/4; track 1 plays bars of +4 4 +5 and, in bar 2,
+    // a C the C harp cannot play. bars bars of it.
+    std::string song(int bars = 2)
+    {
+        TrackBuilder melody;
+        melody.name(0, "Melody");
+        const int keys[] = {72, 74, 76};
+        for (int b = 0; b < bars; ++b)
+            for (int k : keys) {
+                const int key = b == 1 && k == 76 ? 48 : k;
+                melody.noteOn(0, 0, key).noteOff(96, 0, key);
+            }
+        melody.endOfTrack();
+        const std::string path = (dir / "waltz.mid").string();
+        EXPECT_TRUE(SmfBuilder()
+                        .header(1, 2, 96)
+                        .track(TrackBuilder()
+                                   .name(0, "Little Waltz")
+                                   .meta(0, 0x58, {3, 2, 24, 8})
+                                   .tempo(0, 500000)
+                                   .endOfTrack())
+                        .track(melody)
+                        .writeFile(path));
+        return path;
+    }
+
+    // Runs a shell command line; its exit status, its standard output in out.
+    int run(const std::string &command, const std::string &env = "LC_ALL=C")
+    {
+        const std::string outFile = (dir / "stdout").string();
+        const int status =
+            std::system((env + " " + command + " >'" + outFile + "' 2>'" + outFile + ".err'")
+                            .c_str());
+        out = read(outFile);
+        errText = read(outFile + ".err");
+        fs::remove(outFile);
+        fs::remove(outFile + ".err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int exportSheet(const std::string &args, const std::string &env = "LC_ALL=C")
+    {
+        return run("'" QORVINA_BINARY "' --export " + args, env);
+    }
+    static std::string read(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Everything in the test folder but the song.
+    std::vector<std::string> leftovers()
+    {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir))
+            if (e.path().filename() != "waltz.mid")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+    std::string out, errText;
+};
+
+// Positions of the texts in order in haystack; npos where one is missing or out of order.
+bool inOrder(const std::string &haystack, const std::vector<std::string> &texts)
+{
+    std::size_t at = 0;
+    for (const std::string &t : texts) {
+        at = haystack.find(t, at);
+        if (at == std::string::npos)
+            return false;
+        at += t.size();
+    }
+    return true;
+}
+
+TEST_F(ExportTest, TextSheetOfASong)
+{
+    const std::string txt = (dir / "waltz.txt").string();
+    EXPECT_EQ(exportSheet("'" + txt + "' '" + song() + "'"), 0) << errText;
+    EXPECT_EQ(out, txt + "\n");
+    EXPECT_EQ(read(txt).substr(0, read(txt).find("\nSymbols")),
+              "Little Waltz\n"
+              "C Harp (+0va)    Tempo 120 BPM\n"
+              "\n"
+              "1 3/4         2\n"
+              "| +4  4   +5  | +4  4   [C-1] |\n");
+
+    // The harp and note names as --tab takes them.
+    EXPECT_EQ(exportSheet("'" + txt + "' --key G --octave 5 --notes '" + song() + "'"), 0);
+    EXPECT_NE(read(txt).find("G Harp (+0va)"), std::string::npos);
+    EXPECT_NE(read(txt).find("| C   D   E   | C   D   [C-1] |"), std::string::npos);
+}
+
+TEST_F(ExportTest, PdfHoldsTheTabInOrderWithItsPages)
+{
+    const std::string pdf = (dir / "waltz.pdf").string();
+    ASSERT_EQ(exportSheet("'" + pdf + "' '" + song() + "'"), 0) << errText;
+    ASSERT_EQ(run("pdftotext -layout '" + pdf + "' -", ""), 0);
+    EXPECT_TRUE(inOrder(out, {"Little Waltz", "C Harp (+0va)", "Tempo 120 BPM", "+4", "4", "+5",
+                              "+4", "4", "[C-1]", "Symbols", "Page 1 of 1"}))
+        << out;
+    ASSERT_EQ(run("pdfinfo '" + pdf + "'", ""), 0);
+    EXPECT_NE(out.find("Pages:           1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("(A4)"), std::string::npos) << out;
+    ASSERT_EQ(run("pdffonts '" + pdf + "'", ""), 0);
+    EXPECT_NE(out.find("DejaVuSansMono"), std::string::npos) << out;
+    {
+        // Every font is embedded: its line says yes in the column headed "emb".
+        std::istringstream lines(out);
+        std::string header, rule, line;
+        std::getline(lines, header);
+        std::getline(lines, rule);
+        const std::size_t emb = header.find("emb");
+        ASSERT_NE(emb, std::string::npos);
+        int fonts = 0;
+        while (std::getline(lines, line)) {
+            ++fonts;
+            EXPECT_EQ(line.substr(emb, 3), "yes") << line;
+        }
+        EXPECT_GE(fonts, 2);
+    }
+
+    // 200 bars take several pages, each numbered; an American locale prints on Letter.
+    ASSERT_EQ(exportSheet("'" + pdf + "' '" + song(200) + "'", "LC_ALL=en_US.UTF-8"), 0);
+    ASSERT_EQ(run("pdfinfo '" + pdf + "'", ""), 0);
+    EXPECT_NE(out.find("(letter)"), std::string::npos) << out;
+    const auto pages = out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos);
+    const int pageCount = std::stoi(out.substr(pages + 6));
+    EXPECT_GE(pageCount, 3);
+    ASSERT_EQ(run("pdftotext -layout '" + pdf + "' -", ""), 0);
+    const std::string last = "Page " + std::to_string(pageCount) + " of " + std::to_string(pageCount);
+    EXPECT_TRUE(inOrder(out, {"Page 1 of", "200", last})) << out;
+}
+
+TEST_F(ExportTest, PngPagesAt150Dpi)
+{
+    // PNG's header: width and height are the big-endian words at bytes 16 and 20.
+    auto size = [](const std::string &png) {
+        auto word = [&png](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) |
+                   (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        return png.size() > 24 ? std::make_pair(word(16), word(20)) : std::make_pair(0, 0);
+    };
+    const std::string png = (dir / "waltz.png").string();
+    ASSERT_EQ(exportSheet("'" + png + "' '" + song() + "'"), 0) << errText;
+    EXPECT_EQ(out, png + "\n");
+    EXPECT_EQ(size(read(png)), std::make_pair(1240, 1754)) << "A4 at 150 dpi";
+
+    fs::remove(png);
+    ASSERT_EQ(exportSheet("'" + png + "' '" + song(200) + "'"), 0) << errText;
+    const std::vector<std::string> names = leftovers();
+    ASSERT_GE(names.size(), 3u);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], "waltz-" + std::to_string(i + 1) + ".png");
+    EXPECT_EQ(out.substr(0, out.find('\n')), (dir / "waltz-1.png").string());
+}
+
+TEST_F(ExportTest, FailuresLeaveNothingBehind)
+{
+    const std::string file = song();
+    const std::string blocker = (dir / "plain-file").string();
+    std::ofstream(blocker) << "x";
+    struct Case {
+        const char *name;
+        std::string args;
+        int status;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"an unwritable place", "'" + blocker + "/waltz.pdf' '" + file + "'", 2,
+         "cannot write"},
+        {"a folder that does not exist", "'" + (dir / "none/waltz.txt").string() + "' '" + file + "'",
+         2, "cannot write"},
+        {"images in an unwritable place", "'" + blocker + "/waltz.png' '" + file + "'", 2,
+         "cannot write"},
+        {"an unknown kind of file", "'" + (dir / "waltz.doc").string() + "' '" + file + "'", 2,
+         "name it .pdf, .png or .txt"},
+        {"no file name", "", 2, "needs a file name"},
+        {"an unknown tuning", "'" + (dir / "w.txt").string() + "' --tuning Klezmer '" + file + "'",
+         2, "unknown tuning"},
+        {"a bad key", "'" + (dir / "w.txt").string() + "' --key H '" + file + "'", 2,
+         "unknown harp key"},
+        {"no song", "'" + (dir / "w.txt").string() + "'", 2, "no file given"},
+        {"a song that cannot be loaded",
+         "'" + (dir / "w.pdf").string() + "' '" + (dir / "missing.mid").string() + "'", 1,
+         "could not be loaded"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exportSheet(c.args), c.status);
+        EXPECT_NE(errText.find(c.message), std::string::npos) << errText;
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"plain-file"});
+    }
+
+    // The standard tuning is known by name; a sheet that replaces an old one leaves no
+    // temporary file.
+    const std::string txt = (dir / "w.txt").string();
+    std::ofstream(txt) << "old";
+    EXPECT_EQ(exportSheet("'" + txt + "' --tuning richter '" + file + "'"), 0) << errText;
+    EXPECT_EQ(read(txt).rfind("Little Waltz\n", 0), 0u);
+    EXPECT_EQ(leftovers(), (std::vector<std::string>{"plain-file", "w.txt"}));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The sheet's layout, as tables of small songs: how bars split under time signatures, where
+// notes, chords, rests and words fall in them, and how systems fill lines and pages. The
+// systems are compared as the text renderer prints them, which shows every column at once.
+#include "SheetLayout.h"
+#include "SheetText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qorvina::sheet;
+
+namespace {
+
+constexpr int Q = 96;   // ticks per quarter note in these songs
+
+SheetNote note(int32_t start, int32_t length, const std::string &text, int key = 60,
+               bool playable = true)
+{
+    return {start, start + length, static_cast<uint8_t>(key), text, playable};
+}
+
+// Every system's lines, joined, as the text renderer writes them.
+std::string systemsText(const SheetLayout &layout)
+{
+    std::string s;
+    for (const SheetSystem &system : layout.systems) {
+        for (const std::string &line : systemTextLines(system))
+            s += line + "\n";
+        s += "--\n";
+    }
+    return s;
+}
+
+TEST(SheetBars, SplitUnderTimeSignatures)
+{
+    struct Case {
+        const char *name;
+        std::vector<TimeSignature> signatures;
+        int32_t lastTick;
+        std::vector<BarSpan> bars;
+    };
+    const std::vector<Case> cases = {
+        {"no signature is 4/4", {}, 4 * Q, {{0, 4 * Q, 4, 4}, {4 * Q, 8 * Q, 4, 4}}},
+        {"4/4 to the bar holding the last tick", {{0, 4, 4}}, 4 * Q - 1, {{0, 4 * Q, 4, 4}}},
+        {"3/4", {{0, 3, 4}}, 3 * Q, {{0, 3 * Q, 3, 4}, {3 * Q, 6 * Q, 3, 4}}},
+        {"6/8 is six eighths", {{0, 6, 8}}, 0, {{0, 3 * Q, 6, 8}}},
+        {"a change on a bar line",
+         {{0, 4, 4}, {4 * Q, 3, 4}},
+         7 * Q,
+         {{0, 4 * Q, 4, 4}, {4 * Q, 7 * Q, 3, 4}, {7 * Q, 10 * Q, 3, 4}}},
+        {"a change inside a bar ends it early",
+         {{0, 4, 4}, {2 * Q, 6, 8}},
+         2 * Q,
+         {{0, 2 * Q, 4, 4}, {2 * Q, 5 * Q, 6, 8}}},
+        {"signatures out of order and broken ones",
+         {{4 * Q, 2, 4}, {0, 3, 4}, {Q, 3, 3}, {Q, 0, 4}},
+         5 * Q,
+         {{0, 3 * Q, 3, 4}, {3 * Q, 4 * Q, 3, 4}, {4 * Q, 6 * Q, 2, 4}}},
+        {"nothing to show", {}, -1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(splitBars(c.signatures, Q, c.lastTick), c.bars);
+    }
+}
+
+TEST(SheetLayout, NotesRestsChordsAndWordsInBars)
+{
+    struct Case {
+        const char *name;
+        std::vector<TimeSignature> signatures;
+        std::vector<SheetNote> notes;
+        std::vector<Syllable> words;
+        std::string systems;
+    };
+    const std::vector<Case> cases = {
+        {"quarter notes at their times, a sixteenth a column",
+         {},
+         {note(0, Q, "+4"), note(Q, Q, "4"), note(2 * Q, Q, "+5"), note(3 * Q, Q, "5")},
+         {},
+         "1 4/4\n"
+         "| +4  4   +5  5   |\n"
+         "--\n"},
+        {"a half-bar rest stays space",
+         {},
+         {note(0, Q, "+4"), note(3 * Q, Q, "6")},
+         {},
+         "1 4/4\n"
+         "| +4          6   |\n"
+         "--\n"},
+        {"a note across the bar line is written where it starts",
+         {},
+         {note(3 * Q, 2 * Q, "+6"), note(5 * Q, Q, "6")},
+         {},
+         "1 4/4             2\n"
+         "|             +6  |     6           |\n"
+         "--\n"},
+        {"a chord stacks, the highest note on top",
+         {},
+         {note(0, Q, "+4", 72), note(0, Q, "+5", 76), note(0, Q, "+6", 79), note(Q, Q, "4", 74)},
+         {},
+         "1 4/4\n"
+         "| +6  4           |\n"
+         "| +5              |\n"
+         "| +4              |\n"
+         "--\n"},
+        {"empty bars between notes become one bar of rest",
+         {},
+         {note(0, Q, "+4"), note(16 * Q, Q, "4")},
+         {},
+         "1 4/4             2-4               5\n"
+         "| +4              | 3 bars rest     | 4               |\n"
+         "--\n"},
+        {"3/4 and 6/8 bars are narrower, the signature shown where it changes",
+         {{0, 3, 4}, {3 * Q, 6, 8}},
+         {note(0, Q, "+4"), note(Q, Q, "4"), note(2 * Q, Q, "+5"), note(3 * Q, Q / 2, "5"),
+          note(3 * Q + Q / 2, Q / 2, "+6"), note(4 * Q + Q / 2, Q, "6")},
+         {},
+         "1 3/4         2 6/8\n"
+         "| +4  4   +5  | 5 +6  6     |\n"
+         "--\n"},
+        {"off the harp: the pitch in brackets",
+         {},
+         {note(0, 4 * Q, "[C-1]", 48, false)},
+         {},
+         "1 4/4\n"
+         "| [C-1]           |\n"
+         "--\n"},
+        {"words under their notes, pushed right rather than run together",
+         {},
+         {note(0, Q / 2, "+4"), note(Q / 2, Q / 2, "4"), note(Q, 3 * Q, "+5")},
+         {{0, "Oh"}, {Q / 2, "Susanna"}, {Q, "don't"}},
+         "1 4/4\n"
+         "| +4 4       +5    |\n"
+         "  Oh Susanna don't\n"
+         "--\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetInput in;
+        in.division = Q;
+        in.timeSignatures = c.signatures;
+        in.notes = c.notes;
+        in.words = c.words;
+        EXPECT_EQ(systemsText(layoutSheet(in)), c.systems);
+    }
+}
+
+TEST(SheetLayout, FourBarsALineFewerWhenBarsAreDense)
+{
+    SheetInput in;
+    in.division = Q;
+    // Eight plain bars of quarter notes: two lines of four.
+    for (int i = 0; i < 32; ++i)
+        in.notes.push_back(note(i * Q, Q, "+4"));
+    SheetLayout plain = layoutSheet(in);
+    ASSERT_EQ(plain.systems.size(), 2u);
+    EXPECT_EQ(plain.systems[0].bars.size(), 4u);
+    EXPECT_EQ(plain.systems[0].width, SheetStyle{}.lineColumns());
+
+    // A bar of sixteenths of "10''" is far wider than its share: it stands alone, its notes
+    // one column apart, none overlapping.
+    SheetInput dense;
+    dense.division = Q;
+    dense.notes.push_back(note(0, Q, "+4"));
+    for (int i = 0; i < 16; ++i)
+        dense.notes.push_back(note(4 * Q + i * Q / 4, Q / 4, "10''"));
+    dense.notes.push_back(note(8 * Q, Q, "+4"));
+    SheetLayout layout = layoutSheet(dense);
+    ASSERT_EQ(layout.systems.size(), 3u);
+    const SheetSystem &alone = layout.systems[1];
+    ASSERT_EQ(alone.bars.size(), 1u);
+    EXPECT_EQ(alone.bars[0].number, 2);
+    ASSERT_EQ(alone.notes.size(), 16u);
+    for (std::size_t i = 1; i < alone.notes.size(); ++i)
+        EXPECT_EQ(alone.notes[i].column, alone.notes[i - 1].column + 5);
+    EXPECT_GT(alone.width, SheetStyle{}.lineColumns());
+}
+
+TEST(SheetLayout, PagesHeaderAndLegend)
+{
+    SheetInput in;
+    in.division = Q;
+    in.title = "Song";
+    for (int i = 0; i < 40 * 4; ++i)   // 40 bars: 10 systems of 3 lines
+        in.notes.push_back(note(i * Q, Q, "+4"));
+    SheetLayout layout = layoutSheet(in);
+    ASSERT_EQ(layout.systems.size(), 10u);
+    ASSERT_EQ(layout.systems[0].lines(), 2);
+
+    // 12 lines a page: the header (4) and three systems (2 + 1 + 2 + 1 + 2), then four
+    // systems a page; the legend (2 + its lines) does not fit after the last three and takes
+    // a page of its own.
+    paginate(layout, 12);
+    ASSERT_EQ(layout.pages.size(), 4u);
+    const std::vector<std::pair<int, int>> systems = {{0, 3}, {3, 4}, {7, 3}, {10, 0}};
+    for (std::size_t p = 0; p < systems.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(layout.pages[p].firstSystem, systems[p].first);
+        EXPECT_EQ(layout.pages[p].systemCount, systems[p].second);
+        EXPECT_EQ(layout.pages[p].header, p == 0);
+        EXPECT_EQ(layout.pages[p].number, static_cast<int>(p) + 1);
+    }
+    EXPECT_FALSE(layout.pages[2].legend);
+    EXPECT_TRUE(layout.pages[3].legend);
+
+    // A long page holds everything and the legend.
+    paginate(layout, 100);
+    ASSERT_EQ(layout.pages.size(), 1u);
+    EXPECT_TRUE(layout.pages[0].header && layout.pages[0].legend);
+    EXPECT_EQ(layout.pages[0].systemCount, 10);
+}
+
+TEST(SheetLayout, HarpLine)
+{
+    SheetInput in;
+    in.harpName = "C Harp (+0va)";
+    in.tempo = 600000;
+    EXPECT_EQ(harpLine(in), "C Harp (+0va)    Tempo 100 BPM");
+    in.tuningName = "Country";
+    in.position = 2;
+    EXPECT_EQ(harpLine(in), "C Harp (+0va) Country, 2nd position    Tempo 100 BPM");
+    const std::vector<std::pair<int, std::string>> ordinals = {
+        {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}};
+    for (const auto &[n, text] : ordinals)
+        EXPECT_EQ(positionName(n), text);
+}
+
+} // namespace
