@@ -119,10 +119,43 @@ TEST_F(ExportTest, TextSheetOfASong)
               "1 3/4         2\n"
               "| +4  4   +5  | +4  4   [C-1] |\n");
 
-    // The harp and note names as --tab takes them.
+    // The harp, its tuning and note names as --tab takes them.
     EXPECT_EQ(exportSheet("'" + txt + "' --key G --octave 5 --notes '" + song() + "'"), 0);
     EXPECT_NE(read(txt).find("G Harp (+0va)"), std::string::npos);
     EXPECT_NE(read(txt).find("| C   D   E   | C   D   [C-1] |"), std::string::npos);
+    EXPECT_EQ(exportSheet("'" + txt + "' --tuning Country '" + song() + "'"), 0);
+    EXPECT_NE(read(txt).find("C Harp (+0va) Country    Tempo 120 BPM\n"), std::string::npos)
+        << read(txt);
+}
+
+TEST_F(ExportTest, WordsAndTheKaraokeTitle)
+{
+    // A karaoke file: its words under the notes, its @T title before the sequence name.
+    const std::string path = (dir / "waltz.mid").string();
+    ASSERT_TRUE(SmfBuilder()
+                    .header(1, 3, 96)
+                    .track(TrackBuilder()
+                               .name(0, "Track Zero")
+                               .text(0, 1, "@KMIDI KARAOKE FILE")
+                               .text(0, 1, "@TDaisy Bell")
+                               .endOfTrack())
+                    .track(TrackBuilder().name(0, "Words").text(0, 1, "Dai").text(96, 1, "sy").endOfTrack())
+                    .track(TrackBuilder()
+                               .noteOn(0, 0, 79)
+                               .noteOff(96, 0, 79)
+                               .noteOn(0, 0, 76)
+                               .noteOff(96, 0, 76)
+                               .endOfTrack())
+                    .writeFile(path));
+    const std::string txt = (dir / "daisy.txt").string();
+    ASSERT_EQ(exportSheet("'" + txt + "' '" + path + "'"), 0) << errText;
+    EXPECT_EQ(read(txt).substr(0, read(txt).find("\nSymbols")),
+              "Daisy Bell\n"
+              "C Harp (+0va)    Tempo 120 BPM\n"
+              "\n"
+              "1 4/4\n"
+              "| +6  +5          |\n"
+              "  Dai sy\n");
 }
 
 TEST_F(ExportTest, PdfHoldsTheTabInOrderWithItsPages)
@@ -216,6 +249,8 @@ TEST_F(ExportTest, FailuresLeaveNothingBehind)
         {"no file name", "", 2, "needs a file name"},
         {"an unknown tuning", "'" + (dir / "w.txt").string() + "' --tuning Klezmer '" + file + "'",
          2, "unknown tuning"},
+        {"--export twice", "'" + (dir / "w.txt").string() + "' --export x.pdf '" + file + "'", 2,
+         "given twice"},
         {"a bad key", "'" + (dir / "w.txt").string() + "' --key H '" + file + "'", 2,
          "unknown harp key"},
         {"no song", "'" + (dir / "w.txt").string() + "'", 2, "no file given"},
@@ -231,8 +266,7 @@ TEST_F(ExportTest, FailuresLeaveNothingBehind)
         EXPECT_EQ(leftovers(), std::vector<std::string>{"plain-file"});
     }
 
-    // The standard tuning is known by name; a sheet that replaces an old one leaves no
-    // temporary file.
+    // A sheet that replaces an old one leaves no temporary file.
     const std::string txt = (dir / "w.txt").string();
     std::ofstream(txt) << "old";
     EXPECT_EQ(exportSheet("'" + txt + "' --tuning richter '" + file + "'"), 0) << errText;
