@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -35,10 +36,40 @@ int32_t saturate(int64_t v)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t windowSpan(const ViewGeometry &g, int division)
+int zoomOf(const ViewGeometry &g)
 {
-    return saturate(int64_t{g.viewWidth / kPixelsPerBeat + 1} * division);
+    return std::clamp<int>(g.zoomPercent, kZoomMin, kZoomMax);
 }
+
+// Ticks times pixels-per-beat over the division, in one exact step, so that 100 % gives the
+// same pixel as 64 pixels per quarter note always did.
+int64_t ticksToPixels(int64_t ticks, const ViewGeometry &g, int division)
+{
+    return ticks * kPixelsPerBeat * zoomOf(g) / (int64_t{kZoomNormal} * division);
+}
+
+} // namespace
+
+int32_t timeWindowSpan(const ViewGeometry &g, int division)
+{
+    const int64_t beats =
+        int64_t{g.viewWidth} * kZoomNormal / (int64_t{kPixelsPerBeat} * zoomOf(g)) + 1;
+    return saturate(beats * division);
+}
+
+namespace {
+
+// How close to the right edge the position may come before the page turns: two quarter notes,
+// fewer when zoomed in, where the window holds fewer quarter notes.
+int64_t pagingMargin(const ViewGeometry &g, int division)
+{
+    const int zoom = zoomOf(g);
+    if (zoom <= kZoomNormal)
+        return 2 * int64_t{division};
+    return 2 * int64_t{division} * kZoomNormal / zoom;
+}
+
+constexpr int kZoomSteps[] = {50, 67, 80, 100, 125, 150, 200, 250, 300, 400};
 
 std::function<void()> &stripInvalidator()
 {
@@ -60,7 +91,40 @@ void setViewGeometry(TabViewState &state, int left, int top, int width, int heig
     g.staffTopY = narrow(top + 51);
     g.baselineY = narrow(top + height - 100);
     g.rowStep = narrow((g.baselineY - g.staffTopY) / 27);
-    state.viewEnd = saturate(int64_t{state.viewStart} + windowSpan(g, division));
+    state.viewEnd = saturate(int64_t{state.viewStart} + timeWindowSpan(g, division));
+}
+
+int setViewZoom(TabViewState &state, int percent, int division)
+{
+    ViewGeometry &g = state.geometry;
+    g.zoomPercent = narrow(std::clamp(percent, kZoomMin, kZoomMax));
+    state.viewEnd = saturate(int64_t{state.viewStart} + timeWindowSpan(g, division));
+    return g.zoomPercent;
+}
+
+int zoomStep(int percent, int direction)
+{
+    percent = std::clamp(percent, kZoomMin, kZoomMax);
+    if (direction > 0) {
+        for (int z : kZoomSteps)
+            if (z > percent)
+                return z;
+        return kZoomMax;
+    }
+    if (direction < 0) {
+        for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+            if (*it < percent)
+                return *it;
+        return kZoomMin;
+    }
+    return percent;
+}
+
+int pixelsPerBeat(const ViewGeometry &g) { return kPixelsPerBeat * zoomOf(g) / kZoomNormal; }
+
+double zoomedFontSize(double size, const ViewGeometry &g)
+{
+    return size * zoomOf(g) / kZoomNormal;
 }
 
 bool pagingDue(const TabViewState &state, const SongView &song)
@@ -69,7 +133,8 @@ bool pagingDue(const TabViewState &state, const SongView &song)
     if (d <= 0)
         return false;
     const int64_t pos = song.songPosition;
-    return pos < state.viewStart || pos > int64_t{state.viewEnd} - 2 * d;
+    return pos < state.viewStart ||
+           pos > int64_t{state.viewEnd} - pagingMargin(state.geometry, d);
 }
 
 bool pageTimeWindow(TabViewState &state, const SongView &song)
@@ -78,7 +143,7 @@ bool pageTimeWindow(TabViewState &state, const SongView &song)
         return false;
     const int d = song.division;
     state.viewStart = (song.songPosition / d) * d;
-    state.viewEnd = saturate(int64_t{state.viewStart} + windowSpan(state.geometry, d));
+    state.viewEnd = saturate(int64_t{state.viewStart} + timeWindowSpan(state.geometry, d));
     return true;
 }
 
@@ -97,7 +162,7 @@ int32_t tickToX(const TabViewState &state, int32_t tick, int division)
     if (division <= 0)
         return state.geometry.viewLeft;
     return saturate(state.geometry.viewLeft +
-                    (int64_t{tick} - state.viewStart) * kPixelsPerBeat / division);
+                    ticksToPixels(int64_t{tick} - state.viewStart, state.geometry, division));
 }
 
 NoteRect noteBox(const TabViewState &state, const DisplayNote &note, int division,
@@ -180,8 +245,13 @@ NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
 
 NoteRect boxAroundText(NoteRect box, int textWidth)
 {
+    return boxAroundText(box, box.left + 1, textWidth);
+}
+
+NoteRect boxAroundText(NoteRect box, int textX, int textWidth)
+{
     // The text starts one pixel inside the left outline; one pixel spare before the right one.
-    box.right = std::max(box.right, box.left + 1 + textWidth + 2);
+    box.right = std::max(box.right, textX + textWidth + 2);
     return box;
 }
 
@@ -213,6 +283,55 @@ VisibleNotes visibleNotes(const TabViewState &state, const DisplayNote *notes, i
     return v;
 }
 
+std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
+                                const DisplayNote *notes, VisibleNotes v,
+                                const TextWidth &textWidth)
+{
+    std::vector<int32_t> xs;
+    if (!notes || v.first < 0 || v.end <= v.first)
+        return xs;
+    struct Placed {
+        int32_t left, right, top, bottom;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(static_cast<std::size_t>(v.end - v.first));
+    for (int i = v.first; i < v.end; ++i) {
+        const NoteLook look = noteLook(state, song, i, notes[i]);
+        const int32_t w = textWidth ? textWidth(look.text) : 0;
+        const int32_t top = look.box.top;
+        const int32_t bottom = look.box.top + std::max<int32_t>(state.noteBoxHeight, 1);
+        int32_t x = look.box.left + 1;
+        // Moving right past one text can land on another placed earlier: look again until
+        // the place is free. Each move passes a text for good, so this ends.
+        for (bool moved = true; moved && w > 0;) {
+            moved = false;
+            for (const Placed &p : placed) {
+                if (p.bottom <= top || p.top >= bottom || p.right <= p.left)
+                    continue;
+                if (x < p.right + 1 && x + w > p.left) {
+                    x = p.right + 1;
+                    moved = true;
+                }
+            }
+        }
+        xs.push_back(x);
+        placed.push_back({x, x + w, top, bottom});
+    }
+    return xs;
+}
+
+int32_t textXOf(const TabViewState &state, const SongView &song, const DisplayNote *notes,
+                VisibleNotes v, int index, const TextWidth &textWidth)
+{
+    if (notes && v.first >= 0 && index >= v.first && index < v.end) {
+        VisibleNotes upTo{v.first, index + 1}; // later notes never move an earlier text
+        return placeTexts(state, song, notes, upTo, textWidth).back();
+    }
+    if (!notes)
+        return 0;
+    return noteLook(state, song, index, notes[index]).box.left + 1;
+}
+
 int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int division,
            int octave, int32_t x, int32_t y)
 {
@@ -227,9 +346,14 @@ int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int d
 std::vector<ViewLine> frameLines(const ViewGeometry &g)
 {
     std::vector<ViewLine> lines;
-    for (int s = 0; s < g.viewWidth; s += 16) {
+    const int zoom = zoomOf(g);
+    // One tick per sixteenth note: 16 pixels at 100 %, placed exactly at every zoom.
+    for (int k = 0;; ++k) {
+        const int s = static_cast<int>(int64_t{k} * 16 * zoom / kZoomNormal);
+        if (s >= g.viewWidth)
+            break;
         const int x = g.viewLeft + s;
-        lines.push_back({x, g.rulerY - (s % kPixelsPerBeat == 0 ? 10 : 5), x, g.rulerY});
+        lines.push_back({x, g.rulerY - (k % 4 == 0 ? 10 : 5), x, g.rulerY});
     }
     const int right = g.viewLeft + g.viewWidth;
     lines.push_back({g.viewLeft, g.rulerY, right, g.rulerY});
@@ -245,8 +369,8 @@ int32_t progressX(const TabViewState &state, const SongView &song)
 {
     if (song.division <= 0)
         return 0;
-    return saturate((int64_t{song.songPosition} - state.viewStart) * kPixelsPerBeat /
-                    song.division);
+    return saturate(ticksToPixels(int64_t{song.songPosition} - state.viewStart, state.geometry,
+                                  song.division));
 }
 
 std::vector<ViewLine> progressLines(const TabViewState &state, const SongView &song)

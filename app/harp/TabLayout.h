@@ -3,7 +3,11 @@
 // fixed lines of the ruler and staff, and hit-testing. The Qt widget (TabView) only draws what
 // these functions say, so painting, partial repaints and mouse clicks all agree on one box.
 //
-// Coordinates are client pixels, times are ticks; 64 pixels are one quarter note.
+// Coordinates are client pixels, times are ticks; 64 pixels are one quarter note at 100 %.
+// The zoom (ViewGeometry::zoomPercent, 50-400 %) scales the time axis, the ruler's ticks and,
+// through the font the widget draws with, the boxes' height, texts and accidentals; every
+// function here takes it through the geometry, so the paint, the partial repaints, the paging
+// and the hit-testing stay in step at any zoom. At 100 % everything is as without a zoom.
 #pragma once
 
 #include "DisplayNotes.h"
@@ -16,6 +20,10 @@
 namespace qorvina::harp {
 
 inline constexpr int kPixelsPerBeat = 64;
+/// The zoom range of the view, in per cent of the unzoomed geometry.
+inline constexpr int kZoomMin = 50;
+inline constexpr int kZoomMax = 400;
+inline constexpr int kZoomNormal = 100;
 /// The fixed top line of the note area; notes whose box reaches it are clamped below it.
 inline constexpr int kTopLineY = 31;
 
@@ -29,6 +37,8 @@ struct ViewGeometry {
     int16_t staffTopY = 0;  ///< viewTop + 51: the y of diatonic row 27
     int16_t baselineY = 0;  ///< viewTop + viewHeight - 100: the y of diatonic row 0
     int16_t rowStep = 0;    ///< pixels per diatonic step; 0 or negative on short views
+    /// Per cent of the unzoomed time scale, kZoomMin-kZoomMax; kept by setViewGeometry.
+    int16_t zoomPercent = kZoomNormal;
 };
 
 /// The application state the view reads but does not own: the playback position and the
@@ -98,11 +108,26 @@ extern const Rgb noteBrushColours[8];
 // ---- Geometry and time window ----
 
 /// Sets the geometry for a client area of width x height at (left, top) and keeps the width of
-/// the time window at viewWidth / 64 + 1 quarter notes.
+/// the time window at viewWidth / pixelsPerBeat + 1 quarter notes. Keeps the zoom.
 void setViewGeometry(TabViewState &state, int left, int top, int width, int height,
                      int division);
+/// Sets the zoom, held to kZoomMin-kZoomMax, and the time window's width that follows from
+/// it; the left edge stays. Returns the zoom set.
+int setViewZoom(TabViewState &state, int percent, int division);
+/// The zoom a step in (+1) or out (-1) leads to from percent, along 50, 67, 80, 100, 125, 150,
+/// 200, 250, 300, 400 (a value between steps goes to the next one in that direction).
+int zoomStep(int percent, int direction);
+/// Ticks the time window spans: viewWidth / pixelsPerBeat + 1 quarter notes (a page of the
+/// scroll bar).
+int32_t timeWindowSpan(const ViewGeometry &g, int division);
+/// Pixels per quarter note at the geometry's zoom: 64 at 100 %.
+int pixelsPerBeat(const ViewGeometry &g);
+/// A font size (points, or pixels) scaled by the geometry's zoom.
+double zoomedFontSize(double size, const ViewGeometry &g);
+
 /// Pages the time window when the position lies left of it or within two quarter notes of its
-/// right edge: the quarter note holding the position becomes the left edge. True when paged.
+/// right edge (at zooms above 100 % the margin shrinks with the window, to 2 * 100 / zoom
+/// quarter notes): the quarter note holding the position becomes the left edge. True when paged.
 /// Nothing with a division of 0 or less.
 bool pageTimeWindow(TabViewState &state, const SongView &song);
 /// Whether the next paint will page: pageTimeWindow would move the window.
@@ -115,7 +140,7 @@ NoteRect noteStripRect(const ViewGeometry &g);
 /// Diatonic row of a key on the staff: row 7 is the ledger C below it, rows 9-17 its lines,
 /// with the harp's octave always at the same place.
 int staffRow(int key, int harpOctave);
-/// x of a tick, 64 pixels per quarter note from viewStart; viewLeft without a division.
+/// x of a tick, pixelsPerBeat per quarter note from viewStart; viewLeft without a division.
 int32_t tickToX(const TabViewState &state, int32_t tick, int division);
 /// The unclamped box of a note: its duration across, centred on its row. With a division of
 /// 0 or less the box is empty and never hit.
@@ -146,6 +171,8 @@ NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
 /// shorter than its text is widened to the right so that the text stays inside its outline.
 /// Only the drawing widens; a click still hits the note's own box.
 NoteRect boxAroundText(NoteRect box, int textWidth);
+/// The same for a text that starts at textX (moved right of box.left + 1 by placeTexts).
+NoteRect boxAroundText(NoteRect box, int textX, int textWidth);
 /// The colour of the text inside a box of this brush: black, but white on the dark brown of
 /// a selected, sounded note, where black would hardly show.
 Rgb noteTextColour(NoteBrush brush);
@@ -159,6 +186,20 @@ struct VisibleNotes {
 };
 VisibleNotes visibleNotes(const TabViewState &state, const DisplayNote *notes, int count);
 
+/// Where the texts of the visible notes start. A text starts at its box's left + 1 unless the
+/// text of an earlier note lies there on the same height: then it moves right to one pixel past
+/// the end of that text, so no text ever prints over another (short notes whose texts would
+/// run together, "33'3''", read "3 3' 3''"). A text keeps its own box's top; the box is widened
+/// to hold it as drawn (boxAroundText). textWidth measures a text in the view's font.
+/// Returns one x per note of v, in order; empty when v is empty.
+using TextWidth = std::function<int(const std::string &)>;
+std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
+                                const DisplayNote *notes, VisibleNotes v,
+                                const TextWidth &textWidth);
+/// Where one visible note's text starts, as placeTexts places it among the notes of v.
+int32_t textXOf(const TabViewState &state, const SongView &song, const DisplayNote *notes,
+                VisibleNotes v, int index, const TextWidth &textWidth);
+
 /// The note under a point, searching from firstVisibleNote while notes start before viewEnd,
 /// always with the unclamped box; -1 when none.
 int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int division,
@@ -166,10 +207,10 @@ int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int d
 
 // ---- Fixed lines ----
 
-/// Ruler ticks (every 16 pixels, taller each quarter note), the ruler line, the top line and
+/// Ruler ticks (every sixteenth note, 16 pixels at 100 %, taller each quarter note), the ruler line, the top line and
 /// the five staff lines, in drawing order.
 std::vector<ViewLine> frameLines(const ViewGeometry &g);
-/// x up to which the progress lines run: ((songPosition - viewStart) * 64) / division.
+/// x up to which the progress lines run: ((songPosition - viewStart) * pixelsPerBeat) / division.
 int32_t progressX(const TabViewState &state, const SongView &song);
 /// The two progress lines along the ruler and the top line, from the left edge to progressX.
 std::vector<ViewLine> progressLines(const TabViewState &state, const SongView &song);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -77,6 +78,56 @@ void TabView::setViewGeometry(int left, int top, int width, int height)
     harp::setViewGeometry(tabView, left, top, width, height, song().division);
 }
 
+int TabView::setZoom(int percent)
+{
+    const int before = tabView.geometry.zoomPercent;
+    const int now = setViewZoom(tabView, percent, song().division);
+    if (now != before) {
+        tabView.noteBoxHeight = -1; // measured again from the zoomed font at the next paint
+        update();
+    }
+    return now;
+}
+
+QFont TabView::viewFont() const
+{
+    QFont f = font();
+    if (tabView.geometry.zoomPercent == kZoomNormal)
+        return f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(zoomedFontSize(f.pointSizeF(), tabView.geometry));
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, static_cast<int>(zoomedFontSize(f.pixelSize(), tabView.geometry))));
+    return f;
+}
+
+TextWidth TabView::textWidth() const
+{
+    const QFontMetrics fm(viewFont());
+    return [fm](const std::string &text) {
+        return fm.horizontalAdvance(QString::fromStdString(text));
+    };
+}
+
+void TabView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // One step per notch (120 eighths of a degree); touchpads send smaller deltas that add up.
+    wheelTurn_ += event->angleDelta().y();
+    while (wheelTurn_ >= 120) {
+        wheelTurn_ -= 120;
+        emit zoomRequested(+1);
+    }
+    while (wheelTurn_ <= -120) {
+        wheelTurn_ += 120;
+        emit zoomRequested(-1);
+    }
+    event->accept();
+}
+
 void TabView::resizeEvent(QResizeEvent *event)
 {
     setViewGeometry(0, 0, width(), height());
@@ -108,9 +159,10 @@ void TabView::paintEvent(QPaintEvent *event)
 void TabView::paintView(QPainter &painter)
 {
     painter.save();
-    painter.setFont(font());
+    const QFont f = viewFont();
+    painter.setFont(f);
     if (tabView.noteBoxHeight == -1)
-        tabView.noteBoxHeight = static_cast<int16_t>(QFontMetrics(font()).height() + 1);
+        tabView.noteBoxHeight = static_cast<int16_t>(QFontMetrics(f).height() + 1);
     const ViewGeometry &g = tabView.geometry;
     if (g.viewWidth > 0 && g.viewHeight > 0) {
         const SongView s = song();
@@ -133,45 +185,49 @@ void TabView::drawVisibleNotes(QPainter &painter, const SongView &s)
         return;
     const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
     tabView.firstVisibleNote = static_cast<int16_t>(v.first);
-    // The accidentals first, then the boxes: a sign that reaches into the box of a neighbour
-    // one step higher goes under that box instead of over its tab text.
-    for (NotePart part : {NotePart::Accidental, NotePart::Box})
+    // The accidentals first, then the boxes, then the texts: a sign that reaches into the box
+    // of a neighbour one step higher goes under that box instead of over its tab text, and a
+    // text that a short note's neighbour would cover stays on top (placeTexts keeps the texts
+    // themselves apart).
+    const std::vector<int32_t> xs = placeTexts(tabView, s, displayNotes, v, textWidth());
+    for (NotePart part : {NotePart::Accidental, NotePart::Box, NotePart::Text})
         for (int i = v.first; i >= 0 && i < v.end; ++i)
-            paintNote(painter, s, i, part);
+            paintNote(painter, s, i, part, xs[static_cast<std::size_t>(i - v.first)]);
 }
 
-void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePart part)
+void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePart part,
+                        int32_t textX)
 {
     if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
         return;
     const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
     painter.save();
-    painter.setFont(font());
+    painter.setFont(viewFont());
     painter.setPen(QPen(Qt::black, 0));
+    const QString text = QString::fromStdString(look.text);
     if (part == NotePart::Accidental) {
         if (look.accidental)
             drawTextAt(painter, look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
                        QString(QChar::fromLatin1(look.accidental)));
-    } else {
-        const QString text = QString::fromStdString(look.text);
+    } else if (part == NotePart::Box) {
         painter.setBrush(noteBrush(look.brush));
-        drawBox(painter, boxAroundText(look.box, painter.fontMetrics().horizontalAdvance(text)));
+        drawBox(painter, boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text)));
+    } else {
         const Rgb ink = noteTextColour(look.brush);
         painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
-        drawTextAt(painter, look.box.left + 1, look.box.top, text);
+        drawTextAt(painter, textX, look.box.top, text);
     }
     painter.restore();
 }
 
-QRect TabView::noteRepaintRect(const NoteLook &look) const
+QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX) const
 {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(viewFont());
     const int textWidth = fm.horizontalAdvance(QString::fromStdString(look.text));
-    QRect r = toQRect(boxAroundText(look.box, textWidth));
-    const int x = look.box.left + 1;
-    r |= QRect(x, look.box.top, textWidth + 1, fm.height());
+    QRect r = toQRect(boxAroundText(look.box, textX, textWidth));
+    r |= QRect(textX, look.box.top, textWidth + 1, fm.height());
     if (look.accidental)
-        r |= QRect(x, look.box.top - tabView.noteBoxHeight + 2,
+        r |= QRect(look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
                    fm.horizontalAdvance(QChar::fromLatin1(look.accidental)) + 1, fm.height());
     return r.adjusted(-1, -1, 1, 1);
 }
@@ -189,7 +245,9 @@ void TabView::drawNote(int index)
         invalidateNoteStrip(); // the paint will show another page
         return;
     }
-    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index])));
+    const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
+    const int32_t x = textXOf(tabView, s, displayNotes, v, index, textWidth());
+    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index]), x));
 }
 
 void TabView::paintProgressLines(QPainter &painter, const SongView &s)

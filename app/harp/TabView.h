@@ -58,6 +58,13 @@ public:
 
     /// Sets the geometry (also done by every resize) and keeps the time window's width.
     void setViewGeometry(int left, int top, int width, int height);
+    /// Zooms the view to percent (held to 50-400): the time scale, the ruler, and the font of
+    /// the texts and accidentals, so the boxes' height, measured from it, follows. Repaints the
+    /// whole view when the zoom changed. Returns the zoom set.
+    int setZoom(int percent);
+    int zoom() const { return tabView.geometry.zoomPercent; }
+    /// The font the notes are drawn in: the widget's font scaled by the zoom.
+    QFont viewFont() const;
 
     /// The whole paint: measures the note box height at the first paint, draws ruler ticks,
     /// ruler, top line and staff, pages and draws the visible notes, then the progress lines.
@@ -75,20 +82,26 @@ public:
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
     void leftButtonPressed(QPoint point);
+    /// The wheel turned over the view with Ctrl held: +1 a step in, -1 a step out.
+    void zoomRequested(int direction);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void drawVisibleNotes(QPainter &painter, const SongView &song);
-    enum class NotePart { Accidental, Box };
-    void paintNote(QPainter &painter, const SongView &song, int index, NotePart part);
+    enum class NotePart { Accidental, Box, Text };
+    void paintNote(QPainter &painter, const SongView &song, int index, NotePart part,
+                   int32_t textX);
+    TextWidth textWidth() const;
     void paintProgressLines(QPainter &painter, const SongView &song);
-    QRect noteRepaintRect(const NoteLook &look) const;
+    QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
 
     SongSource source_;
+    int wheelTurn_ = 0; ///< eighths of a degree turned with Ctrl, not yet a whole zoom step
 };
 
 } // namespace qorvina::harp

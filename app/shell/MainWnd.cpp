@@ -296,7 +296,7 @@ void Cwm_MainWnd::onHScroll(int code, int pos)
     }
 
     int64_t target = songPosition;
-    const int64_t page = (int64_t{harp::tabView.geometry.viewWidth} / 64 + 1) * d;
+    const int64_t page = harp::timeWindowSpan(harp::tabView.geometry, d);
     switch (code) {
     case ui::SB_LINELEFT:
         target -= d;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace qorvina::harp {
@@ -303,6 +305,168 @@ TEST_F(TabLayout, ProgressLinesRunFromTheLeftEdgeToThePosition)
     song.division = 0;
     EXPECT_TRUE(progressLines(state, song).empty());
     EXPECT_EQ(progressX(state, song), 0);
+}
+
+// The zoom scales the time axis: at 100 % every box is the unzoomed one, at 50, 200 and 400 %
+// each x from the window's left edge scales exactly; the rows (fitted to the height) and the
+// box heights (measured from the zoomed font, here given) stay as set.
+TEST_F(TabLayout, ZoomScalesTheTimeAxisAndLeaves100PercentAsItWas)
+{
+    const std::vector<DisplayNote> notes = {note(60, 0, 48), note(62, 48, 60), note(67, 61, 200),
+                                            note(69, 300, 301), note(100, 400, 450)};
+    view(640, 400, 48);
+    std::vector<NoteRect> unzoomed;
+    for (const DisplayNote &n : notes)
+        unzoomed.push_back(noteBox(state, n, 48, 5));
+    // The arithmetic of 64 pixels per quarter note, written out.
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(unzoomed[i].left, notes[i].startTick * 64 / 48) << i;
+        EXPECT_EQ(unzoomed[i].right, notes[i].endTick * 64 / 48) << i;
+    }
+
+    struct Case {
+        int zoom;
+        int32_t viewEnd;   // 640 / pixelsPerBeat + 1 quarter notes
+        int firstTicks[4]; // ruler ticks x of the first four sixteenths
+    };
+    const Case cases[] = {
+        {100, 528, {0, 16, 32, 48}},
+        {50, 21 * 48, {0, 8, 16, 24}},
+        {200, 6 * 48, {0, 32, 64, 96}},
+        {400, 3 * 48, {0, 64, 128, 192}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(setViewZoom(state, c.zoom, 48), c.zoom);
+        EXPECT_EQ(state.viewStart, 0) << "the left edge stays";
+        EXPECT_EQ(state.viewEnd, c.viewEnd);
+        EXPECT_EQ(pixelsPerBeat(state.geometry), 64 * c.zoom / 100);
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const NoteRect b = noteBox(state, notes[i], 48, 5);
+            EXPECT_EQ(b.left, int64_t{notes[i].startTick} * 64 * c.zoom / (100 * 48)) << i;
+            EXPECT_EQ(b.right, int64_t{notes[i].endTick} * 64 * c.zoom / (100 * 48)) << i;
+            EXPECT_EQ(b.top, unzoomed[i].top) << i;
+            EXPECT_EQ(b.bottom, unzoomed[i].bottom) << i;
+        }
+        const std::vector<ViewLine> lines = frameLines(state.geometry);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(lines[static_cast<std::size_t>(k)].x0, c.firstTicks[k]) << k;
+            EXPECT_EQ(lines[static_cast<std::size_t>(k)].y0, 320 - (k == 0 ? 10 : 5)) << k;
+        }
+        song.songPosition = 48;
+        EXPECT_EQ(progressX(state, song), 64 * c.zoom / 100);
+        song.songPosition = 0;
+    }
+    // 100 % again is exactly the unzoomed view, and resizes keep the zoom.
+    setViewZoom(state, 200, 48);
+    setViewGeometry(state, 0, 0, 640, 400, 48);
+    EXPECT_EQ(state.geometry.zoomPercent, 200);
+    EXPECT_EQ(state.viewEnd, 6 * 48);
+    setViewZoom(state, 100, 48);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(noteBox(state, notes[i], 48, 5), unzoomed[i]) << i;
+    EXPECT_EQ(timeWindowSpan(state.geometry, 48), 11 * 48);
+
+    // Out of range is held to the range; the steps run 50 .. 400 and stop at the ends.
+    EXPECT_EQ(setViewZoom(state, 10, 48), 50);
+    EXPECT_EQ(setViewZoom(state, 1000, 48), 400);
+    std::vector<int> in{50};
+    while (in.back() < 400)
+        in.push_back(zoomStep(in.back(), +1));
+    EXPECT_EQ(in, (std::vector<int>{50, 67, 80, 100, 125, 150, 200, 250, 300, 400}));
+    EXPECT_EQ(zoomStep(400, +1), 400);
+    EXPECT_EQ(zoomStep(50, -1), 50);
+    EXPECT_EQ(zoomStep(100, -1), 80);
+    EXPECT_EQ(zoomStep(110, -1), 100) << "between steps: the next one in that direction";
+    EXPECT_EQ(zoomStep(110, +1), 125);
+}
+
+// At 200 % the window holds 6 quarter notes of a 640-pixel view; the page turns one quarter
+// note before its right edge, and clicks hit the zoomed boxes.
+TEST_F(TabLayout, PagingAndHitTestingFollowTheZoom)
+{
+    view(640, 400, 48);
+    setViewZoom(state, 200, 48);
+    ASSERT_EQ(state.viewEnd, 288);
+    struct Step {
+        int32_t position;
+        bool pages;
+        int32_t start, end;
+    };
+    const Step steps[] = {
+        {240, false, 0, 288},   // viewEnd - 1 quarter note
+        {241, true, 240, 528},
+        {480, false, 240, 528},
+        {481, true, 480, 768},
+        {100, true, 96, 384},   // left of the window
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.position);
+        song.songPosition = s.position;
+        EXPECT_EQ(pagingDue(state, song), s.pages);
+        EXPECT_EQ(pageTimeWindow(state, song), s.pages);
+        EXPECT_EQ(state.viewStart, s.start);
+        EXPECT_EQ(state.viewEnd, s.end);
+    }
+    // Window 96 .. 384 now; a note at ticks 120-132 is 24 pixels from x 64 at 200 %.
+    const std::vector<DisplayNote> notes = {note(60, 90, 120), note(67, 120, 132),
+                                            note(72, 132, 200), note(64, 384, 400)};
+    const int count = static_cast<int>(notes.size());
+    const VisibleNotes v = visibleNotes(state, notes.data(), count);
+    EXPECT_EQ(v.first, 0);
+    EXPECT_EQ(v.end, 3);
+    state.firstVisibleNote = static_cast<int16_t>(v.first);
+    const NoteRect b1 = noteBox(state, notes[1], 48, 5);
+    EXPECT_EQ(b1.left, 64);
+    EXPECT_EQ(b1.right, 96);
+    auto hit = [&](int x, int y) { return noteAt(state, notes.data(), count, 48, 5, x, y); };
+    EXPECT_EQ(hit(64, b1.top), 1);
+    EXPECT_EQ(hit(95, b1.bottom - 1), 1);
+    EXPECT_EQ(hit(96, b1.top), -1) << "right edge excluded";
+    EXPECT_EQ(hit(63, b1.top), -1) << "the left neighbour ends there, a row lower";
+    // At 100 % the same point hits nothing: the box lies at 32 .. 48.
+    setViewZoom(state, 100, 48);
+    EXPECT_EQ(hit(64, b1.top), -1);
+    EXPECT_EQ(hit(32, b1.top), 1);
+}
+
+// Short notes on one row: their texts never overlap at any zoom. A text moves right past the
+// text before it; one with room keeps its place, and the drawn box holds its text.
+TEST_F(TabLayout, TextsOfShortNeighboursNeverOverlap)
+{
+    // Hole 3 draw, 3' and 3'': keys 71, 70, 69 are on rows a step apart; the same key three
+    // times puts three texts on one height.
+    const auto width = [](const std::string &t) { return 7 * static_cast<int>(t.size()); };
+    for (int zoom : {50, 100, 200, 400}) {
+        SCOPED_TRACE(zoom);
+        view(640, 400, 48);
+        setViewZoom(state, zoom, 48);
+        const std::vector<DisplayNote> notes = {note(69, 0, 6),   note(69, 6, 12),
+                                                note(69, 12, 18), note(69, 18, 24),
+                                                note(71, 200, 296)};
+        const int count = static_cast<int>(notes.size());
+        const VisibleNotes v = visibleNotes(state, notes.data(), count);
+        ASSERT_EQ(v.first, 0);
+        const std::vector<int32_t> xs = placeTexts(state, song, notes.data(), v, width);
+        ASSERT_EQ(xs.size(), static_cast<std::size_t>(v.end - v.first));
+        const int w = width("3''");
+        EXPECT_EQ(xs[0], noteBox(state, notes[0], 48, 5).left + 1) << "the first keeps its place";
+        for (std::size_t i = 1; i < 4; ++i) {
+            const int32_t own = noteBox(state, notes[i], 48, 5).left + 1;
+            EXPECT_GE(xs[i], xs[i - 1] + w + 1) << i << ": starts past the text before it";
+            EXPECT_EQ(xs[i], std::max(own, xs[i - 1] + w + 1)) << i << ": no further than needed";
+            EXPECT_EQ(textXOf(state, song, notes.data(), v, static_cast<int>(i), width), xs[i]);
+            const NoteRect drawn = boxAroundText(noteBox(state, notes[i], 48, 5), xs[i], w);
+            EXPECT_GE(drawn.right, xs[i] + w + 2) << "the outline holds the moved text";
+        }
+        if (v.end > 4)
+            EXPECT_EQ(xs[4], noteBox(state, notes[4], 48, 5).left + 1) << "a free text stays";
+    }
+    // Notes on rows far apart do not move each other.
+    view(640, 400, 48);
+    const std::vector<DisplayNote> chord = {note(60, 0, 6), note(84, 0, 6)};
+    const std::vector<int32_t> xs = placeTexts(state, song, chord.data(), VisibleNotes{0, 2}, width);
+    EXPECT_EQ(xs, (std::vector<int32_t>{1, 1}));
 }
 
 TEST_F(TabLayout, SharedOperationsReachTheRegisteredView)
