@@ -22,6 +22,7 @@ std::array<uint8_t, kSlotCount> channelPrograms{};
 std::array<std::string, kSlotCount> trackLabels{};
 std::array<int32_t, kSlotCount> slotEventCounts{};
 int16_t selectedTrack = 0;
+std::vector<KeySignatureEvent> keySignatures;
 FileByteSource midiFileHandle;
 
 EventCountReader countReader;
@@ -177,6 +178,7 @@ int16_t SongLoadReader::onTrackStart()
         MIDIRESETTRACKS();
         channelPrograms.fill(0);
         trackLabels.fill("?");
+        keySignatures.clear();
     }
     return 0;
 }
@@ -225,6 +227,25 @@ int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
     return 0;
 }
 
+int16_t SongLoadReader::onKeySignature(int16_t sharpsFlats, int16_t minor)
+{
+    // The count is a signed byte of the file.
+    const int sf = sharpsFlats > 127 ? sharpsFlats - 256 : sharpsFlats;
+    // A song has a handful; a damaged file with thousands costs no more than this many.
+    if (keySignatures.size() < 4096)
+        keySignatures.push_back({currentTime, static_cast<int8_t>(sf), minor != 0});
+    return 0;
+}
+
+const KeySignatureEvent *keySignatureAtOrBefore(int32_t tick)
+{
+    const KeySignatureEvent *first = nullptr;
+    for (const KeySignatureEvent &k : keySignatures)
+        if (k.tick <= tick && (!first || k.tick < first->tick))
+            first = &k;
+    return first;
+}
+
 // ---- Loading
 
 int16_t LoadMidiFile(const std::string &path)
@@ -238,6 +259,7 @@ int16_t LoadMidiFile(const std::string &path)
 
     // Counting pass.
     loadedTrackCount = 0;
+    keySignatures.clear();
     songLength = 0;
     skippedEventCount = 0;
     MIDIFREEMEMORY();

@@ -38,6 +38,18 @@ extern std::array<uint8_t, kSlotCount> channelPrograms;
 extern std::array<std::string, kSlotCount> trackLabels;
 /// Per slot, the records the counting pass found: the capacities of the track store.
 extern std::array<int32_t, kSlotCount> slotEventCounts;
+/// A key-signature meta event: when it comes (ticks) and the key it names.
+struct KeySignatureEvent {
+    int32_t tick = 0;
+    int8_t sharpsFlats = 0; ///< sharps 1-7, flats -1 to -7
+    bool minor = false;
+};
+/// The key-signature events of the song in the order of the file, any track; empty before
+/// a load and for a song without one.
+extern std::vector<KeySignatureEvent> keySignatures;
+/// The earliest key-signature event at or before tick (the first in the file among equals);
+/// null when there is none.
+const KeySignatureEvent *keySignatureAtOrBefore(int32_t tick);
 /// The slot shown in the track list, whose notes are drawn and which playback monitors.
 extern int16_t selectedTrack;
 /// The file the current pass reads.
@@ -66,6 +78,7 @@ public:
     int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2) override;
     int16_t onProgram(int16_t channel, int16_t program) override;
     int16_t onTempo(int32_t microsPerQuarter) override;
+    int16_t onKeySignature(int16_t sharpsFlats, int16_t minor) override;
 };
 
 extern EventCountReader countReader;

@@ -1,16 +1,21 @@
 #include "TabCommand.h"
 
 #include "DisplayNotes.h"
+#include "HarpFinder.h"
 #include "HarpModel.h"
 #include "HoleUsage.h"
 #include "Notify.h"
 #include "PlayList.h"
+#include "ShownTrackKey.h"
 #include "SongLoader.h"
 #include "SongLyrics.h"
 #include "TabLayout.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <strings.h>
 
 namespace qorvina::shell {
 namespace {
@@ -51,9 +56,36 @@ bool parseInt(const std::string &s, int low, int high, int &value)
     return true;
 }
 
+// The tunings of a comma-separated list of names, or every tuning for "all".
+bool parseTunings(const std::string &text, std::vector<int> &tunings)
+{
+    std::vector<int> list;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        if (strcasecmp(item.c_str(), "all") == 0) {
+            for (int t = 0; t < harp::kTuningCount; ++t)
+                if (std::find(list.begin(), list.end(), t) == list.end())
+                    list.push_back(t);
+        } else {
+            const int t = harp::tuningIndex(item);
+            if (t < 0)
+                return false;
+            if (std::find(list.begin(), list.end(), t) == list.end())
+                list.push_back(t);
+        }
+        start = comma + 1;
+    }
+    if (list.empty())
+        return false;
+    tunings = list;
+    return true;
+}
+
 } // namespace
 
-std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
+std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o, bool rank)
 {
     bool onlyFiles = false;
     bool haveFile = false;
@@ -84,6 +116,19 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o)
             haveFile = true;
         } else if (arg == "--") {
             onlyFiles = true;
+        } else if (rank && arg == "--can") {
+            if (!takeValue())
+                return "--can needs a list of techniques";
+            const auto skills = harp::parseSkills(value);
+            if (!skills)
+                return "unknown technique in '" + value +
+                       "' (bend1 bend2 bend3 blowbend overblow overdraw all none)";
+            o.skills = *skills;
+        } else if (rank && arg == "--tunings") {
+            if (!takeValue() || !parseTunings(value, o.tunings))
+                return "--tunings needs tuning names separated by commas, or all";
+        } else if (rank && arg != "--track") {
+            return "unknown option '" + args[i] + "'";
         } else if (arg == "--key") {
             if (!takeValue())
                 return "--key needs a key name";
@@ -220,7 +265,9 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
-           " [--tab [--key NAME] [--octave N] [--track SLOT] [--notes] | --lyrics] FILE...";
+           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] | --lyrics]"
+           " FILE...\n"
+           "       " + program + " --rank [--track SLOT] [--can LIST] [--tunings LIST] FILE";
 }
 
 std::optional<int> runCommandLine(const std::string &program,
@@ -262,6 +309,14 @@ std::optional<int> runCommandLine(const std::string &program,
             << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
             << "                   syllable, and / or \\ where a line or paragraph ends,\n"
             << "                   tab-separated), then the karaoke @ information lines\n"
+            << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
+            << "                   a header line, then one tab-separated row per harp, best\n"
+            << "                   first (name, position, unplayable notes, bends, overblows\n"
+            << "                   and overdraws, hardness, share of notes in holes 4 to 7)\n"
+            << "  --can LIST       what the player can play, for --rank: bend1 bend2 bend3\n"
+            << "                   (draw bends up to that depth) blowbend overblow overdraw,\n"
+            << "                   or all or none, separated by commas (bend3,blowbend)\n"
+            << "  --tunings LIST   tunings to rank, separated by commas, or all (Richter)\n"
             << "  --help           this text\n"
             << "  --version        the program's version\n\n"
             << "Exit status: 0 a song was loaded (and its sheet written), 1 it could not be\n"
@@ -272,17 +327,18 @@ std::optional<int> runCommandLine(const std::string &program,
         out << midifile::kApplicationTitle << '\n';
         return kExitLoaded;
     }
-    // --tab may stand anywhere before "--"; the other arguments are its own.
+    // --tab and --rank may stand anywhere before "--"; the other arguments are theirs.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         if (args[i] == "--export" || args[i].rfind("--export=", 0) == 0) {
             if (!exportCommand)
                 break;
             return exportCommand(program, args, out, err);
         }
-        if (args[i] == "--tab") {
+        if (args[i] == "--tab" || args[i] == "--rank") {
             std::vector<std::string> rest(args.begin(), args.end());
             rest.erase(rest.begin() + static_cast<long>(i));
-            return runTabCommand(program, rest, out, err);
+            return args[i] == "--tab" ? runTabCommand(program, rest, out, err)
+                                      : runRankCommand(program, rest, out, err);
         }
         if (args[i] == "--lyrics") {
             std::vector<std::string> rest(args.begin(), args.end());
@@ -320,6 +376,48 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
 
     PlayListClear();
     return loaded ? kExitLoaded : kExitNotLoaded;
+}
+
+int runRankCommand(const std::string &program, const std::vector<std::string> &args,
+                   std::ostream &out, std::ostream &err)
+{
+    TabOptions options;
+    const std::string problem = parseTabOptions(args, options, true);
+    if (!problem.empty()) {
+        err << program << ": " << problem << '\n' << usageText(program) << '\n';
+        return kExitUsage;
+    }
+
+    const CommandSong song = loadCommandSong(options, err);
+    const bool loaded = song.loaded;
+    if (loaded) {
+        harp::PlayerProfile profile;
+        profile.skills = options.skills;
+        profile.harps.clear();
+        for (int tuning : options.tunings)
+            for (int key = 0; key < harp::kKeyCount; ++key)
+                profile.harps.push_back({static_cast<int16_t>(key), static_cast<int16_t>(tuning)});
+        const ShownTrackSummary summary = summarizeShownTrack();
+        out << rankTableHeader() << '\n';
+        for (const harp::HarpRank &r : rankShownTrack(summary, profile))
+            out << rankTableRow(r) << '\n';
+        out.flush();
+    }
+    PlayListClear();
+    return loaded ? kExitLoaded : kExitNotLoaded;
+}
+
+std::string rankTableHeader()
+{
+    return "Harp\tPosition\tUnplayable\tBends\tOverblows/Overdraws\tHardness\tHoles 4-7";
+}
+
+std::string rankTableRow(const harp::HarpRank &r)
+{
+    return harp::harpName(r.key, r.octave, r.tuning) + '\t' + harp::positionName(r.position) +
+           '\t' + std::to_string(r.unplayable) + '\t' + std::to_string(r.bends) + '\t' +
+           std::to_string(r.overs) + '\t' + std::to_string(r.hardness) + '\t' +
+           std::to_string(static_cast<int>(std::lround(r.middleShare() * 100))) + '%';
 }
 
 } // namespace qorvina::shell

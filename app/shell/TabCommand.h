@@ -1,6 +1,9 @@
 // The command-line side of the program: `qorvina --tab ...` prints the tablature of a
-// song without a display or a sound device, plus --help and --version.
+// song without a display or a sound device, `qorvina --rank ...` ranks the harps for it,
+// plus --help and --version.
 #pragma once
+
+#include "HarpFinder.h"
 
 #include <functional>
 #include <optional>
@@ -28,10 +31,15 @@ struct TabOptions {
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
     std::string file;
+    // --rank only
+    harp::PlayerSkills skills;          ///< --can
+    std::vector<int> tunings{0};        ///< --tunings, Richter alone unless told
 };
 /// Parses --key, --octave, --tuning, --track, --notes and one FILE; an error text when they
-/// are not usable, else an empty one.
-std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options);
+/// are not usable, else an empty one. For --rank (rank set) it parses --track, --can,
+/// --tunings and one FILE instead.
+std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options,
+                            bool rank = false);
 
 /// A song loaded for the command line, with what a window would show of it.
 struct CommandSong {
@@ -70,5 +78,15 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
 /// tab-separated), then the karaoke information lines. Exit statuses as for --tab.
 int runLyricsCommand(const std::string &program, const std::vector<std::string> &args,
                      std::ostream &out, std::ostream &err);
+
+/// `--rank [--track SLOT] [--can LIST] [--tunings LIST] FILE` (args after --rank): loads FILE
+/// as --tab does and prints the ranking of the twelve keys in every octave and in each tuning
+/// of the list for the shown track: a header line and one tab-separated row per harp.
+int runRankCommand(const std::string &program, const std::vector<std::string> &args,
+                   std::ostream &out, std::ostream &err);
+
+/// The header line and one row of the ranked table (no line end), as --rank prints them.
+std::string rankTableHeader();
+std::string rankTableRow(const harp::HarpRank &rank);
 
 } // namespace qorvina::shell

@@ -56,6 +56,32 @@ protected:
         return path;
     }
 
+    // A G major scale up and down in track 1; track 0 holds a key signature at signatureTick
+    // when one is asked for (sharps or flats, minor).
+    std::string gMajorScale(int sharpsFlats = 99, bool minor = false, uint32_t signatureTick = 0)
+    {
+        TrackBuilder meta = TrackBuilder().name(0, "Song").tempo(0, 500000);
+        if (sharpsFlats != 99)
+            meta.meta(signatureTick, 0x59, {static_cast<uint8_t>(sharpsFlats), uint8_t{minor}});
+        TrackBuilder tune = TrackBuilder().name(0, "Tune");
+        for (int key : {67, 69, 71, 72, 74, 76, 78, 79, 78, 76, 74, 72, 71, 69, 67})
+            tune.noteOn(0, 0, key).noteOff(96, 0, key);
+        const std::string path =
+            (dir / ("scale" + std::to_string(sharpsFlats) + std::to_string(signatureTick) + ".mid"))
+                .string();
+        EXPECT_TRUE(SmfBuilder().header(1, 2, 96).track(meta.endOfTrack()).track(tune.endOfTrack()).writeFile(path));
+        return path;
+    }
+
+    std::vector<std::string> outLines() const
+    {
+        std::istringstream lines(out.str());
+        std::vector<std::string> l;
+        for (std::string s; std::getline(lines, s);)
+            l.push_back(s);
+        return l;
+    }
+
     int run(const std::vector<std::string> &args)
     {
         out.str("");
@@ -158,6 +184,53 @@ TEST_F(TabCommandTest, TuningChangesTheTabTheCaptionAndTheCounts)
     EXPECT_EQ(out.str(), richter);
 }
 
+TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
+{
+    const char header[] = "Harp\tPosition\tUnplayable\tBends\tOverblows/Overdraws\tHardness\tHoles 4-7";
+    EXPECT_EQ(run({"--rank", gMajorScale()}), kExitLoaded);
+    auto l = outLines();
+    ASSERT_EQ(l.size(), 1u + 12 * 11) << "the twelve Richter keys in eleven octaves";
+    EXPECT_EQ(l[0], header);
+    EXPECT_EQ(l[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(err.str(), "");
+
+    // A key signature at the first note names the key: E minor is the G harp's 4th position.
+    EXPECT_EQ(run({"--rank", gMajorScale(1, true)}), kExitLoaded);
+    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t4th\t0\t0\t0\t0\t100%");
+    // One after the first note does not.
+    EXPECT_EQ(run({"--rank", gMajorScale(1, true, 50)}), kExitLoaded);
+    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+
+    // Every tuning: 792 harps; a player without bends still has the G harp; the tempo track
+    // has no notes, so every harp plays all of its none.
+    EXPECT_EQ(run({"--rank", "--tunings", "all", "--can", "none", gMajorScale()}), kExitLoaded);
+    l = outLines();
+    EXPECT_EQ(l.size(), 1u + 792);
+    EXPECT_EQ(l[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(l[2], "G Harp (+0va) Paddy Richter\t1st\t0\t0\t0\t0\t100%") << "A in hole 3 is not played";
+    EXPECT_NE(out.str().find("G Harp (+0va) Country\t1st\t2\t0\t0\t0\t87%"), std::string::npos)
+        << "C (twice) is 5' on a G country harp";
+    EXPECT_EQ(run({"--rank", "--track", "0", "--tunings=Country,melody maker", gMajorScale()}),
+              kExitLoaded);
+    l = outLines();
+    EXPECT_EQ(l.size(), 1u + 2 * 12 * 11);
+    EXPECT_EQ(l[1], "G Harp (-5va) Country\t12th\t0\t0\t0\t0\t0%")
+        << "no notes: C major, and the first harp of the first tuning first";
+
+    // The real program prints the same table.
+    EXPECT_EQ(run({"--rank", "--can", "bend3,blowbend", gMajorScale()}), kExitLoaded);
+    const std::string expected = out.str();
+    const std::string outFile = (dir / "rank.txt").string();
+    const int status = std::system(("'" QORVINA_BINARY "' --rank --can bend3,blowbend '" +
+                                    gMajorScale() + "' >'" + outFile + "' 2>&1")
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(outFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), expected);
+}
+
 TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
 {
     const std::string file = melody();
@@ -173,6 +246,13 @@ TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
         {"--tab", "--loud", file},
         {"--tab", "--tuning", "Lucky 13", file},
         {"--tab", "--tuning"},
+        {"--tab", "--can", "all", file},
+        {"--rank", "--can", "wah", file},
+        {"--rank", "--tunings", "Lucky 13", file},
+        {"--rank", "--tunings", "", file},
+        {"--rank", "--key", "G", file},
+        {"--rank", "--notes", file},
+        {"--rank"},
         {"--frobnicate"},
     };
     for (const auto &args : cases) {

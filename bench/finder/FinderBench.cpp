@@ -1,0 +1,100 @@
+// The cost of finding a harp: for a track of 16,383 notes (the most a slot holds), counting
+// the notes once per MIDI key, then judging and sorting all 792 harps (12 keys x 11 octaves x
+// 6 tunings). The goal is the whole ranking, counting included, under 1 ms once the note list
+// exists, so that opening Find Harp adds no visible delay.
+#include "HarpFinder.h"
+#include "MedianReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace qorvina::harp;
+
+constexpr int kNotes = 16383;
+
+// A long melody: keys over four octaves around middle C, lengths of a sixteenth to a half.
+const std::vector<DisplayNote> &longTrack()
+{
+    static const std::vector<DisplayNote> notes = [] {
+        std::vector<DisplayNote> v;
+        std::mt19937 random(14);
+        std::uniform_int_distribution<int> key(40, 100), length(24, 192);
+        int32_t t = 0;
+        for (int i = 0; i < kNotes; ++i) {
+            const int32_t end = t + length(random);
+            v.push_back({static_cast<uint16_t>(i), static_cast<uint8_t>(key(random)), t, end});
+            t = end;
+        }
+        return v;
+    }();
+    return notes;
+}
+
+const std::vector<OwnedHarp> &everyHarp()
+{
+    static const std::vector<OwnedHarp> harps = [] {
+        std::vector<OwnedHarp> h;
+        for (int t = 0; t < kTuningCount; ++t)
+            for (int k = 0; k < kKeyCount; ++k)
+                h.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
+        return h;
+    }();
+    return harps;
+}
+
+void BM_CountNotes(benchmark::State &state)
+{
+    const auto &notes = longTrack();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countNotes(notes.data(), kNotes));
+}
+BENCHMARK(BM_CountNotes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_EstimateKey(benchmark::State &state)
+{
+    const NoteCounts counts = countNotes(longTrack().data(), kNotes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(estimateKey(counts));
+}
+BENCHMARK(BM_EstimateKey)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_Rank792Harps(benchmark::State &state)
+{
+    const NoteCounts counts = countNotes(longTrack().data(), kNotes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rankHarps(counts, 7, kAllSkills, everyHarp()));
+    state.counters["harps"] = static_cast<double>(rankHarps(counts, 7, kAllSkills, everyHarp()).size());
+}
+BENCHMARK(BM_Rank792Harps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// What Find Harp does when it opens: count, estimate the key, rank.
+void BM_WholeRanking(benchmark::State &state)
+{
+    const auto &notes = longTrack();
+    for (auto _ : state) {
+        const NoteCounts counts = countNotes(notes.data(), kNotes);
+        const SongKey key = songKey(counts, std::nullopt);
+        benchmark::DoNotOptimize(rankHarps(counts, key.tonic, kAllSkills, everyHarp()));
+    }
+}
+BENCHMARK(BM_WholeRanking)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::printf("track: %d notes, %zu harps x 11 octaves = %zu\n", kNotes, everyHarp().size(), everyHarp().size() * 11);
+    qorvina::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double whole = reporter.time("BM_WholeRanking");
+    if (whole > 0)
+        std::printf("whole ranking of 792 harps (median) = %.3f ms (goal < 1 ms)\n", whole / 1000.0);
+    benchmark::Shutdown();
+    return 0;
+}
