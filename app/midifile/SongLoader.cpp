@@ -332,6 +332,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
     const std::string name = std::filesystem::path(path).stem().string();
 
     stopPlayback(window.windowId());
+    window.playbackStopped();
     window.setSongPosition(0);
 
     // Forget what belongs to the old song.

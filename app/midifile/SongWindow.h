@@ -37,6 +37,9 @@ public:
     virtual void clearPositionDisplays() = 0;
     /// Has the tablature strip repainted.
     virtual void repaintNoteStrip() = 0;
+    /// The loader stopped the player before the track store changes: what the player
+    /// posted until then belongs to the old song.
+    virtual void playbackStopped() {}
     /// The words of the song being loaded: empty while it loads (and for a song without
     /// words or one refused), then the loaded song's. A window without a words line ignores
     /// them.

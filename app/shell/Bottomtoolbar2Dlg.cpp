@@ -179,8 +179,14 @@ void Cwm_Bottomtoolbar2Dlg::chooseShownTrack()
 {
     ui::setBusyCursor(true);
     selectedTrack() = static_cast<int16_t>(std::max(0, m_TrackList.curSel()));
-    harp::buildDisplayNotes(selectedTrack());
+    // The player follows the new track first; only then are its earlier notifications,
+    // which name events of the old track, forgotten (the old track's pressed holes are
+    // released below). Building the note list in between would leave the player on the
+    // old track all that while.
     MIDIMONCHAN(selectedTrack());
+    if (mainWindow)
+        mainWindow->forgetPlayerNotifications();
+    harp::buildDisplayNotes(selectedTrack());
     harp::clearSelection();
     clearPositionDisplays();
     ui::setBusyCursor(false);

@@ -43,7 +43,11 @@ public:
         static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
         return t;
     }
-    PlayerMessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(type()), message(m), wParam(w), lParam(l) {}
+    PlayerMessageEvent(uint32_t g, UINT m, WPARAM w, LPARAM l)
+        : QEvent(type()), generation(g), message(m), wParam(w), lParam(l)
+    {
+    }
+    uint32_t generation; ///< the window's notification generation when it was posted
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -86,15 +90,20 @@ Cwm_MainBaseWnd::~Cwm_MainBaseWnd()
 void Cwm_MainBaseWnd::receive(void *context, HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Called on the poster's thread (the player's timer): only queue it for the UI thread.
-    QCoreApplication::postEvent(static_cast<Cwm_MainBaseWnd *>(context),
-                                new PlayerMessageEvent(message, wParam, lParam));
+    auto *window = static_cast<Cwm_MainBaseWnd *>(context);
+    QCoreApplication::postEvent(
+        window, new PlayerMessageEvent(window->m_notificationGeneration.load(std::memory_order_acquire),
+                                       message, wParam, lParam));
 }
 
 bool Cwm_MainBaseWnd::event(QEvent *e)
 {
     if (e->type() == PlayerMessageEvent::type()) {
         auto *m = static_cast<PlayerMessageEvent *>(e);
-        if (m->message == WM_MIDIPLAYER)
+        // A notification of an earlier song, track or start would be read against the
+        // current one (another track's event, another song's tempo): it is dropped.
+        if (m->message == WM_MIDIPLAYER &&
+            m->generation == m_notificationGeneration.load(std::memory_order_acquire))
             onMidiPlayer(m->wParam, m->lParam);
         return true;
     }

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 class QAction;
@@ -46,6 +48,11 @@ public:
     /// Sets the check mark of a menu item (making it checkable).
     void setCommandChecked(int id, bool checked);
 
+    /// Starts a new generation of the player's notifications: any posted before it (for
+    /// an earlier song, track or start of playback) and not yet handled is dropped when it
+    /// arrives. Called once the player no longer posts for what went before.
+    void forgetPlayerNotifications() { m_notificationGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
     qorvina::ui::CSimToolbar *topBar() const { return m_pTopBar; }
     qorvina::ui::CSimToolbar *bottomBar() const { return m_pBottomBar; }
 
@@ -70,6 +77,8 @@ private:
 
     HWND m_hWnd = 0;
     QHash<int, QAction *> m_actions;
+    /// Stamped on each notification by the posting thread, compared on the UI thread.
+    std::atomic<uint32_t> m_notificationGeneration{0};
 };
 
 /// The program's half: view, scroll bar, click, dropped files, File Open, the about box and
@@ -97,6 +106,7 @@ public:
     void updateTempoDisplay() override;
     void clearPositionDisplays() override;
     void repaintNoteStrip() override;
+    void playbackStopped() override { forgetPlayerNotifications(); }
 
     /// A scroll code of the frame's scroll bar with the thumb position it concerns.
     void onHScroll(int code, int pos);

@@ -41,6 +41,10 @@ ui::WindowId ownerHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
 /// Play steps 3 and 4: start the player where the song stands.
 void startPlayer()
 {
+    // Whatever the player posted before this start is of no use now (an end of song, say,
+    // would load the next one).
+    if (mainWindow)
+        mainWindow->forgetPlayerNotifications();
     const int16_t result =
         MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,

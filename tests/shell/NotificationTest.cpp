@@ -2,6 +2,11 @@
 #include "ShellTestSupport.h"
 
 #include "Controls.h"
+#include "ManualClock.h"
+
+#include <QComboBox>
+
+#include <functional>
 
 #include "DisplayNotes.h"
 #include "HarpModel.h"
@@ -244,4 +249,109 @@ TEST_F(NotificationTest, RefusedSongLeavesNoStaleWindow)
     EXPECT_EQ(shell::noteDisplay.text(), "");
     EXPECT_EQ(shell::beatLight.check(), 0) << "no beat without a song";
     EXPECT_EQ(harp::displayNoteCount, 0);
+}
+
+namespace {
+
+/// The player on the manual clock, its notifications held back in the window's queue until
+/// the test delivers them, as a busy user-interface thread would hold them.
+class HeldNotificationTest : public NotificationTest
+{
+protected:
+    void SetUp() override
+    {
+        NotificationTest::SetUp();
+        mmUseManualClock(1, 0);
+        shell::setHarpLayoutHooks({[this](int hole, int, const char *tab, bool pressed) {
+                                       holes.push_back(std::to_string(hole) + tab + (pressed ? " on" : " off"));
+                                   },
+                                   [this] { holes.push_back("release"); }});
+    }
+    void TearDown() override
+    {
+        shell::Stop();
+        shell::setHarpLayoutHooks({});
+        mmUseManualClock(0, 0);
+        NotificationTest::TearDown();
+    }
+    /// Writes a format-1 song of these tracks.
+    static std::string writeTracks(const std::string &name, const std::vector<qorvina::testing::TrackBuilder> &tracks)
+    {
+        qorvina::testing::SmfBuilder song;
+        song.header(1, static_cast<int>(tracks.size()), 96);
+        for (const qorvina::testing::TrackBuilder &t : tracks)
+            song.track(t);
+        const std::string path = tempPath(name);
+        song.writeFile(path);
+        return path;
+    }
+    std::vector<std::string> holes; // the Harp Layout's presses, releases and release-alls
+};
+
+} // namespace
+
+TEST_F(HeldNotificationTest, NotesOfTheOldTrackAreNotReadInTheNewOne)
+{
+    // Track 0 sounds middle C; track 1 opens with a program change, so that its event 1
+    // (the index of track 0's note-on) is a note-on of C above.
+    qorvina::testing::TrackBuilder low, high;
+    low.tempo(0, 500000).noteOn(0, 0, 60).noteOff(384, 0, 60).endOfTrack();
+    high.program(0, 1, 22).noteOn(0, 1, 72).noteOff(192, 1, 72).endOfTrack();
+    loadSongs({writeTracks("two-tracks.mid", {low, high})});
+    ASSERT_EQ(shell::selectedTrack(), 0);
+
+    shell::Play();
+    mmAdvanceClock(1000); // the first pass: both note-ons sound, track 0's is posted
+    QComboBox *combo = shell::mainWindow->transportBar()->m_TrackList.combo();
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    ASSERT_EQ(shell::selectedTrack(), 1);
+    holes.clear();
+    deliverPosted();
+    EXPECT_EQ(shell::noteDisplay.text(), "") << "another track's note was shown";
+    EXPECT_EQ(holes, std::vector<std::string>{}) << "another track's hole was pressed";
+
+    // What the player posts after the change is the new track's, and is shown.
+    mmAdvanceClock(1100000); // past track 1's note-off at tick 192, its second beat
+    deliverPosted();
+    EXPECT_EQ(holes, std::vector<std::string>{"3+4 off"});
+    EXPECT_GE(shell::songPosition, 192);
+    EXPECT_EQ(shell::beatCounter.text(), "2");
+}
+
+TEST_F(HeldNotificationTest, TheOldSongsTempoAndEndStayWithIt)
+{
+    // Song A slows to 60 bpm on its second beat and ends on its third; song B has no tempo
+    // event and plays at 120.
+    qorvina::testing::TrackBuilder a;
+    a.tempo(0, 500000).noteOn(0, 0, 60).tempo(96, 1000000).noteOff(96, 0, 60).endOfTrack();
+    const std::string songA = writeTracks("slows.mid", {a});
+    qorvina::testing::TrackBuilder b;
+    b.noteOn(0, 0, 64).noteOff(96, 0, 64).endOfTrack();
+    const std::string songB = writeTracks("steady.mid", {b});
+
+    struct Case {
+        const char *what;
+        std::function<void()> change; // done while song A's posts wait
+        int16_t current;              // the play list entry loaded afterwards
+        bool playing;
+    };
+    const Case cases[] = {
+        {"song B loaded", [&] { loadSongs({songB}); }, 1, false},
+        {"song A started again", [] { shell::Rewind(); shell::Play(); }, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        loadSongs({songA, songB});
+        shell::Play();
+        mmAdvanceClock(2000000); // through the tempo change to the end of A
+        ASSERT_EQ(MIDIISPLAYING(), 0);
+        c.change();
+        deliverPosted();
+        EXPECT_EQ(shell::songTempo(), 500000);
+        EXPECT_EQ(shell::tempoText.text(), "Tempo: 120 bpm");
+        EXPECT_EQ(shell::PlayListCurrent(), c.current) << "an old end of song moved the play list";
+        EXPECT_EQ(MIDIISPLAYING(), c.playing ? 1 : 0);
+        shell::Stop();
+    }
 }
