@@ -9,10 +9,12 @@ TSAN_TARGETS ?= mm_test engine_test engine_stress_test
 
 .PHONY: deps configure build test tsan asan fuzz fuzz-coverage run bench clean install examples
 
+# Only deps installs packages (and asks for root when they are missing); test and run call
+# it, while building an already set-up tree never does.
 deps:
 	@sh scripts/install-deps
 
-configure: deps
+configure:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
@@ -20,7 +22,7 @@ build: configure
 
 # The sanitizer and fuzzing passes come first and the plain suite last, so that the run
 # closes on CTest's summary of the whole suite (for a quick run: cd build && ctest).
-test: build
+test: deps build
 	@$(MAKE) --no-print-directory tsan
 	@$(MAKE) --no-print-directory asan
 	@$(MAKE) --no-print-directory fuzz
@@ -84,7 +86,7 @@ tsan: deps
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: deps build
 	@sh scripts/run-example $(BUILD)
 
 bench: build

@@ -2,6 +2,7 @@
 // events. Each pass plays what is due, works out when the next event or grid point is
 // due and sets the next event; nothing of its own runs in between.
 #include "Engine.h"
+#include "MidiStatus.h"
 #include "TrackStore.h"
 
 #include <WindowRegistry.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <mutex>
+
+namespace midi = qorvina::midi;
 
 namespace zentrax::detail {
 
@@ -20,7 +23,7 @@ PlayerState &player()
 
 namespace {
 
-constexpr uint16_t kProgramChange = 0xC0;
+constexpr uint16_t kProgramChange = midi::ProgramChange;
 
 bool isTempo(const TrackEvent &e)
 {
@@ -94,9 +97,9 @@ void click(PlayerState &p, bool accent)
     if (p.outputSuspended)
         return;
     if (p.clickSounding >= 0)
-        midiOutShortMsg(p.outHandle, 0x80u | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
+        midiOutShortMsg(p.outHandle, midi::NoteOff | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
     const uint16_t key = accent ? p.accentKey : p.beatKey;
-    midiOutShortMsg(p.outHandle, 0x90u | p.clickChannel | (static_cast<uint32_t>(key) << 8) |
+    midiOutShortMsg(p.outHandle, midi::NoteOn | p.clickChannel | (static_cast<uint32_t>(key) << 8) |
                                      (static_cast<uint32_t>(p.clickVelocity) << 16));
     p.clickSounding = static_cast<int16_t>(key);
 }
@@ -104,7 +107,7 @@ void click(PlayerState &p, bool accent)
 void endClick(PlayerState &p)
 {
     if (p.clickSounding >= 0 && !p.outputSuspended)
-        midiOutShortMsg(p.outHandle, 0x80u | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
+        midiOutShortMsg(p.outHandle, midi::NoteOff | p.clickChannel | (static_cast<uint32_t>(p.clickSounding) << 8));
     p.clickSounding = -1;
 }
 
@@ -217,10 +220,10 @@ void loopJoint()
             } else if (e.status == kProgramChange) {
                 if (sounds(p, j, e))
                     midiOutShortMsg(p.outHandle, shortMessage(e));
-            } else if (e.status == 0xB0 && e.channel < 16 && e.data1 < 128) {
+            } else if (e.status == midi::Controller && e.channel < 16 && e.data1 < 128) {
                 controller[e.channel][e.data1] = static_cast<uint16_t>(e.data2 & 0x7F);
                 controllerSlot[e.channel][e.data1] = static_cast<int16_t>(j);
-            } else if (e.status == 0xE0 && e.channel < 16) {
+            } else if (e.status == midi::PitchBend && e.channel < 16) {
                 bend[e.channel] = shortMessage(e);
                 bendSlot[e.channel] = static_cast<int16_t>(j);
             }
@@ -228,11 +231,11 @@ void loopJoint()
         }
         p.nextTime[j] = slotTime(j, p.cursor[j]);
     }
-    const TrackEvent anyController{0, 0, 0xB0, 0, 0};
+    const TrackEvent anyController{0, 0, midi::Controller, 0, 0};
     for (uint32_t ch = 0; ch < 16; ++ch) {
         for (uint32_t n = 0; n < 128; ++n)
             if (controller[ch][n] != 0x8000 && sounds(p, controllerSlot[ch][n], anyController))
-                midiOutShortMsg(p.outHandle, 0xB0u | ch | (n << 8) | (static_cast<uint32_t>(controller[ch][n]) << 16));
+                midiOutShortMsg(p.outHandle, midi::Controller | ch | (n << 8) | (static_cast<uint32_t>(controller[ch][n]) << 16));
         if (bend[ch] != 0x8000u && sounds(p, bendSlot[ch], anyController))
             midiOutShortMsg(p.outHandle, bend[ch]);
     }
@@ -315,7 +318,7 @@ bool songStep()
             } else {
                 if (sounds(p, j, e))
                     midiOutShortMsg(p.outHandle, shortMessage(e));
-                if (j == p.monitoredTrack && (e.status == 0x90 || e.status == 0x80))
+                if (j == p.monitoredTrack && (e.status == midi::NoteOn || e.status == midi::NoteOff))
                     notify(p.notifyWindow, MPN_NOTE, p.cursor[j]);
             }
             ++p.cursor[j];

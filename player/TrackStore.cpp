@@ -1,8 +1,11 @@
 // The track store: one zero-filled block holding 16 slots of fixed-size event records.
 #include "TrackStore.h"
+#include "MidiStatus.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace midi = qorvina::midi;
 
 namespace zentrax::detail {
 
@@ -170,7 +173,7 @@ int16_t MIDITRANSPOSETRACK(int16_t slot, int16_t semitones)
         return ZX_ERR_MEMORY;
     for (int32_t i = 0; i < st.slotCapacity[slot]; ++i) {
         TrackEvent e = readRecord(slot, i);
-        if (e.status == 0x80 || e.status == 0x90) {
+        if (e.status == midi::NoteOff || e.status == midi::NoteOn) {
             e.data1 = static_cast<uint16_t>(e.data1 + semitones);
             std::memcpy(st.slotStart[slot] + static_cast<size_t>(i) * sizeof e, &e, sizeof e);
         }

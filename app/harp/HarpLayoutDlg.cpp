@@ -24,15 +24,10 @@ HarpLayoutCallbacks &callbacks()
     return c;
 }
 
-// Button numbers by hole index; 0 where the harp has no such note. Holes 7-10 number their
-// draw button before the blow button.
-constexpr int blowIds[kHoleCount] = {10000, 10002, 10004, 10006, 10008, 10010, 10013, 10015, 10017, 10019};
-constexpr int drawIds[kHoleCount] = {10001, 10003, 10005, 10007, 10009, 10011, 10012, 10014, 10016, 10018};
-constexpr int bendIds[3][kHoleCount] = {
-    {10030, 10032, 10035, 10036, 0, 10037, 0, 10038, 10039, 10040},
-    {0, 10031, 10034, 0, 0, 0, 0, 0, 0, 10041},
-    {0, 0, 10033, 0, 0, 0, 0, 0, 0, 0},
-};
+// Button numbers by hole index; 0 where the harp has no such note.
+constexpr const int (&blowIds)[kHoleCount] = harplayout::Blow;
+constexpr const int (&drawIds)[kHoleCount] = harplayout::Draw;
+constexpr const int (&bendIds)[3][kHoleCount] = harplayout::Bend;
 
 // The row of buttons for a technique code 0-4.
 ui::CSimButton *buttonRow(int technique)
@@ -162,10 +157,10 @@ bool Cwm_HarpLayoutBaseDlg::onInitDialog()
     m_Next5th = control<ui::CSimButton>(harplayout::Next5th);
     m_Prev5th = control<ui::CSimButton>(harplayout::Prev5th);
     m_HarpKeyList = control<ui::CSimComboBox>(harplayout::KeyList);
-    m_HarpKeyLabel = control<ui::CSimStatic>(100);
+    m_HarpKeyLabel = control<ui::CSimStatic>(harplayout::KeyLabel);
     m_OctaveBar = control<ui::CSimScrollBar>(harplayout::OctaveBar);
     m_OctaveLabel = control<ui::CSimStatic>(harplayout::OctaveLabel);
-    m_HoleFrame = control<ui::CSimStatic>(104);
+    m_HoleFrame = control<ui::CSimStatic>(harplayout::HoleFrame);
     for (int id = kFirstHoleId; id <= kLastHoleId; ++id)
         m_HoleButtons[id - kFirstHoleId] = control<ui::CSimButton>(id);
     return onInitHarpLayout();

@@ -8,6 +8,7 @@
 // front, and the functions below reach it while it is open and do nothing once it is closed.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
 #include "HarpModel.h"
@@ -48,8 +49,8 @@ protected:
     qorvina::ui::CSimStatic m_HoleFrame;
 
 private:
-    static constexpr int kFirstHoleId = 10000;
-    static constexpr int kLastHoleId = 10041;
+    static constexpr int kFirstHoleId = qorvina::res::ctl::harplayout::FirstHole;
+    static constexpr int kLastHoleId = qorvina::res::ctl::harplayout::LastHole;
     qorvina::ui::CSimButton m_HoleButtons[kLastHoleId - kFirstHoleId + 1];
 };
 
@@ -75,10 +76,8 @@ private:
 
 namespace qorvina::harp {
 
-/// Command numbers of the dialog's controls.
-namespace harplayout {
-constexpr int Next5th = 10072, Prev5th = 10073, KeyList = 10020, OctaveBar = 10048, OctaveLabel = 10054;
-} // namespace harplayout
+/// Control numbers of the dialog.
+namespace harplayout = res::ctl::harplayout;
 
 /// 1 from the dialog's initialisation until it is closed.
 extern int16_t harpLayoutOpen;

@@ -2,6 +2,7 @@
 // shown track on the chosen harp. While it is open every recount shows up in it at once.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
 #include "HoleUsage.h"
@@ -16,8 +17,8 @@ class Cwm_StatisticsBaseDlg : public qorvina::ui::CSimModelessDlg
 public:
     explicit Cwm_StatisticsBaseDlg(QWidget *owner);
 
-    static constexpr int kFirstFieldId = 10074;
-    static constexpr int kFieldCount = 7;
+    static constexpr int kFirstFieldId = qorvina::res::ctl::statistics::FirstField;
+    static constexpr int kFieldCount = qorvina::res::ctl::statistics::FieldCount;
 
 protected:
     /// Runs once the controls are bound.

@@ -3,12 +3,16 @@
 // MidiFileReader.h; nothing here is meant to be used on its own.
 #pragma once
 
+#include "MidiStatus.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <type_traits>
 
 namespace qorvina::midifile::detail {
+
+namespace midi = qorvina::midi;
 
 // Data bytes of a channel message by the high four bits of its status (0x8..0xF):
 // 2, 2, 2, 2, 1, 1, 2 and 0 for 0xF (not a channel message), one nibble each, so the
@@ -186,11 +190,11 @@ private:
                 }
                 // Files often put running-status data right after a meta or
                 // system-exclusive event: it continues the last channel message.
-                if ((status == 0xFF || status == 0xF0 || status == 0xF7) && channelStatus != 0)
+                if ((status == midi::Meta || status == midi::SysEx || status == midi::SysExContinue) && channelStatus != 0)
                     status = channelStatus;
             } else {
                 status = c;
-                if (c < 0xF0)
+                if (c < midi::SysEx)
                     channelStatus = c;
             }
 
@@ -207,7 +211,7 @@ private:
                 }
                 sync(left);
                 dispatchChannelMessage(status, data1, data2);
-            } else if (c == 0xFF) {
+            } else if (c == midi::Meta) {
                 const int type = countedRead(left);
                 if (type < 0)
                     return false;
@@ -215,12 +219,12 @@ private:
                     return false;
                 sync(left);
                 dispatchMeta(type);
-            } else if (c == 0xF0) {
+            } else if (c == midi::SysEx) {
                 if (!readEventData(true, left))
                     return false;
                 sync(left);
                 r.onSysex(r.messageLength, messageData());
-            } else if (c == 0xF7) {
+            } else if (c == midi::SysExContinue) {
                 if (!readEventData(false, left))
                     return false;
                 sync(left);
@@ -287,19 +291,19 @@ private:
 
     void dispatchChannelMessage(int status, int data1, int data2)
     {
-        const auto type = static_cast<int16_t>(status & 0xF0);
-        const auto channel = static_cast<int16_t>(status & 0x0F);
+        const auto type = static_cast<int16_t>(midi::kindOf(status));
+        const auto channel = static_cast<int16_t>(midi::channelOf(status));
         const auto d1 = static_cast<int16_t>(data1);
         const auto d2 = static_cast<int16_t>(data2);
         r.onChannelMessage(type, channel, d1, d2);
         switch (type) {
-        case 0x80: r.onNoteOff(channel, d1, d2); break;
-        case 0x90: r.onNoteOn(channel, d1, d2); break;
-        case 0xA0: r.onKeyPressure(channel, d1, d2); break;
-        case 0xB0: r.onController(channel, d1, d2); break;
-        case 0xE0: r.onPitchBend(channel, d1, d2); break;
-        case 0xC0: r.onProgram(channel, d1); break;
-        case 0xD0: r.onChannelPressure(channel, d1); break;
+        case midi::NoteOff: r.onNoteOff(channel, d1, d2); break;
+        case midi::NoteOn: r.onNoteOn(channel, d1, d2); break;
+        case midi::KeyPressure: r.onKeyPressure(channel, d1, d2); break;
+        case midi::Controller: r.onController(channel, d1, d2); break;
+        case midi::PitchBend: r.onPitchBend(channel, d1, d2); break;
+        case midi::ProgramChange: r.onProgram(channel, d1); break;
+        case midi::ChannelPressure: r.onChannelPressure(channel, d1); break;
         default: break;
         }
     }

@@ -1,12 +1,9 @@
 #include "MidiSetupDlg.h"
 
-#include "App.h"
-#include "MainWnd.h"
 #include "MidiOut.h"
 #include "Notify.h"
 #include "ProfileFile.h"
-#include "Shell.h"
-#include "zentrax.h"
+#include "StopFirst.h"
 
 namespace qorvina::midiout {
 namespace {
@@ -17,14 +14,9 @@ DeviceQuery &deviceQuery()
     return query;
 }
 
-ui::WindowId ownerHandle() { return shell::mainWindow ? shell::mainWindow->hwnd() : 0; }
-
-// The one settings file of the program: through the application object while it exists,
-// so that start-up and this dialog share it.
+// The program's one settings file, the one start-up reads the device from.
 bool writeChosenDevice(int deviceId)
 {
-    if (Cwm_App *app = theApp())
-        return app->WriteProfileInt("MidiSetup", "MidiOutDevice", deviceId);
     return ui::ProfileFile(ui::defaultSettingsPath()).writeInt("MidiSetup", "MidiOutDevice", deviceId);
 }
 
@@ -50,11 +42,8 @@ QString deviceEntryText(int deviceId, MMRESULT capsResult, const MIDIOUTCAPS &ca
 
 int openMidiSetup(QWidget *owner)
 {
-    // The player holds the chosen device open while it plays; it must not change under it.
-    if (MIDIISPLAYING()) {
-        ui::messageBox("Please STOP playing first", MidiSetupCaption, ui::MessageIcon::None, ownerHandle());
+    if (refuseWhilePlaying(MidiSetupCaption))
         return 0;
-    }
     Cwm_MidiSetupDlg dlg(owner);
     return dlg.doModal();
 }
@@ -136,6 +125,6 @@ void Cwm_MidiSetupDlg::onOkPressed()
     if (!midiout::writeChosenDevice(chosen))
         ui::messageBox("Cannot write the settings file " + ui::defaultSettingsPath().string() +
                            "\nThe device is used until Qorvina ends.",
-                       midiout::MidiSetupCaption, ui::MessageIcon::Exclamation, midiout::ownerHandle());
+                       midiout::MidiSetupCaption, ui::MessageIcon::Exclamation, ui::mainWindowId());
     endDialog(kOkId);
 }

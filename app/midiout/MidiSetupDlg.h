@@ -3,6 +3,7 @@
 // playback opens and keeps it in the settings file; Cancel changes nothing.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
 #include "mmsystem.h"
@@ -19,9 +20,9 @@ class Cwm_MidiSetupBaseDlg : public qorvina::ui::CSimModalDlg
 public:
     explicit Cwm_MidiSetupBaseDlg(QWidget *owner);
 
-    static constexpr int kDeviceListId = 10050;
-    static constexpr int kOkId = 10051;
-    static constexpr int kCancelId = 10052;
+    static constexpr int kDeviceListId = qorvina::res::ctl::midisetup::DeviceList;
+    static constexpr int kOkId = qorvina::res::ctl::midisetup::Ok;
+    static constexpr int kCancelId = qorvina::res::ctl::midisetup::Cancel;
 
 protected:
     /// Runs once the controls are bound.

@@ -1,10 +1,9 @@
 #include "TDialogDlg.h"
 
 #include "DisplayNotes.h"
-#include "MainWnd.h"
 #include "Notify.h"
-#include "Shell.h"
-#include "SongState.h"
+#include "SongLoader.h"
+#include "StopFirst.h"
 #include "TabLayout.h"
 #include "zentrax.h"
 
@@ -16,9 +15,14 @@ namespace qorvina::midiout {
 namespace {
 
 // The template's greyed-out choices: other tracks, a range of tracks, a direction.
-constexpr int inertRadioIds[] = {10061, 10062, 10063, 10064, 10068, 10067};
+namespace td = res::ctl::tdialog;
+constexpr int inertRadioIds[] = {td::DisplayedTrack, td::AllTracks, td::FromTrack, td::Steps, td::Down, td::Up};
 
-ui::WindowId ownerHandle() { return shell::mainWindow ? shell::mainWindow->hwnd() : 0; }
+midifile::SongWindow *&transposeWindow()
+{
+    static midifile::SongWindow *window = nullptr;
+    return window;
+}
 
 } // namespace
 
@@ -47,26 +51,30 @@ int semitonesAfterScroll(int p, int code, int pos)
     return std::clamp(next, Cwm_TDialogDlg::kMinSemitones, Cwm_TDialogDlg::kMaxSemitones);
 }
 
+void setTransposeWindow(midifile::SongWindow *window) { transposeWindow() = window; }
+
 void transposeShownTrack(int16_t semitones)
 {
+    midifile::SongWindow *window = transposeWindow();
     ui::setBusyCursor(true);
-    const int16_t slot = shell::selectedTrack();
+    const int16_t slot = midifile::selectedTrack;
     // Nothing loaded or an empty track leaves nothing to shift; the view is redrawn anyway.
     MIDITRANSPOSETRACK(slot, semitones);
     harp::buildDisplayNotes(slot);
-    shell::clearPositionDisplays();
+    if (window)
+        window->clearPositionDisplays();
     ui::setBusyCursor(false);
-    shell::invalidateNoteStrip();
+    if (window)
+        window->repaintNoteStrip();
+    else
+        harp::invalidateNoteStrip();
 }
 
 int openTranspose(QWidget *owner)
 {
     // The track store changes only while the player is stopped.
-    if (MIDIISPLAYING()) {
-        ui::messageBox("Please STOP playing first", TransposeRefusalCaption, ui::MessageIcon::None,
-                       ownerHandle());
+    if (refuseWhilePlaying(TransposeRefusalCaption))
         return 0;
-    }
     Cwm_TDialogDlg dlg(owner);
     return dlg.doModal();
 }

@@ -5,10 +5,15 @@
 // do nothing: only the displayed track is transposed.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
 
 #include <cstdint>
+
+namespace qorvina::midifile {
+class SongWindow;
+}
 
 class QWidget;
 
@@ -20,10 +25,10 @@ class Cwm_TDialogBaseDlg : public qorvina::ui::CSimModalDlg
 public:
     explicit Cwm_TDialogBaseDlg(QWidget *owner);
 
-    static constexpr int kFromEditId = 10065;
-    static constexpr int kToEditId = 10066;
-    static constexpr int kSemitoneBarId = 10069;
-    static constexpr int kValueLabelId = 10070;
+    static constexpr int kFromEditId = qorvina::res::ctl::tdialog::FromEdit;
+    static constexpr int kToEditId = qorvina::res::ctl::tdialog::ToEdit;
+    static constexpr int kSemitoneBarId = qorvina::res::ctl::tdialog::SemitoneBar;
+    static constexpr int kValueLabelId = qorvina::res::ctl::tdialog::ValueLabel;
 
 protected:
     /// Runs once the controls are bound.
@@ -74,6 +79,11 @@ int openTranspose(QWidget *owner);
 /// The position after one scroll code at position p (thumb position pos), kept within
 /// -48..48. Not for SB_THUMBTRACK, which leaves the value alone.
 int semitonesAfterScroll(int p, int code, int pos);
+
+/// The window a transposition shows in: its position displays are cleared and its note
+/// strip repainted afterwards. The shell sets the main window; without one only the view
+/// is repainted.
+void setTransposeWindow(midifile::SongWindow *window);
 
 /// Shifts every note of the displayed track by semitones and brings the note list, the
 /// note displays and the view up to date (what OK does).

@@ -3,6 +3,9 @@
 // kit, which then builds windows by template name and reads its strings from here.
 #pragma once
 
+#include "CommandIds.h"
+#include "ControlIds.h"
+#include "StringIds.h"
 #include "Templates.h"
 
 #include <QIcon>
@@ -12,16 +15,6 @@
 
 namespace qorvina::res {
 
-/// Command numbers of the menu and the toolbar buttons.
-namespace cmd {
-constexpr int FileNew = 4000, FileSave = 4001, FileSaveAs = 4002, FileClose = 4003;
-constexpr int FileOpen = 10022, Exit = 10084;
-constexpr int HarpLayout = 10082, Statistics = 10081;
-constexpr int Play = 10023, Stop = 10024, Rewind = 10025;
-constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 10093;
-constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
-constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
-} // namespace cmd
 
 /// The number of the main menu resource.
 constexpr int MainMenuId = 2;

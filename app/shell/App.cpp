@@ -1,7 +1,7 @@
 #include "App.h"
 
 #include "Bottomtoolbar2Dlg.h"
-#include "DialogCommands.h"
+#include "CommandTable.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
 #include "Shell.h"
@@ -119,7 +119,8 @@ bool Cwm_AppBase::createMainWindow()
     wnd->setWindowTitle(QString::fromLatin1(AppTitle));
     wnd->setAcceptDrops(true);
     shell::mainWindow = wnd;
-    registerDialogCommands(wnd);
+    ui::setMainWindowId(wnd->hwnd());
+    shell::installCommands();
     wnd->showStartup();
 
     // A termination signal during the boxes of start-up ends the program before any song

@@ -4,6 +4,7 @@
 // that follow playback (note display, beat counter, beat light, hint line).
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Toolbar.h"
 
@@ -14,13 +15,7 @@ class QMainWindow;
 namespace qorvina::shell {
 
 /// Control numbers of BOTTOMTOOLBAR2.
-namespace bar2 {
-constexpr int Rewind = 10025, Stop = 10024, Play = 10023;
-constexpr int PrevSong = 10094, PlayList = 10096, NextSong = 10095;
-constexpr int HarpKey = 10049, NoteDisplay = 10044, TrackLabel = 111, TrackList = 10026;
-constexpr int TempoBar = 10047, BeatLight = 10060, TempoText = 10053, PlayMode = 10046;
-constexpr int BeatCounter = 10045, HintLine = 10028, HintFrame = 112;
-} // namespace bar2
+namespace bar2 = res::ctl::bar2;
 
 /// The generated half: binds the controls, loads the button pictures, sets the hint line's
 /// font and dispatches the harp key button and the scroll bars.

@@ -1,5 +1,6 @@
 #include "HintService.h"
 
+#include "AppResources.h"
 #include "Controls.h"
 #include "Menus.h"
 #include "Resources.h"
@@ -18,6 +19,10 @@
 namespace qorvina::shell {
 namespace {
 
+namespace cmd = res::cmd;
+namespace str = res::str;
+namespace bar2 = res::ctl::bar2;
+
 struct Prompt {
     int id;     ///< command, control or window-menu number
     int string; ///< its prompt in the string table
@@ -26,17 +31,25 @@ struct Prompt {
 // Every number not listed here (the transport toolbar's displays and labels, the unused
 // File commands) has the empty text as its prompt.
 constexpr Prompt promptTable[] = {
-    {10022, 1722}, {10023, 1723}, {10024, 1732}, {10025, 1728}, {10026, 1714},
-    {10046, 1751}, {10047, 1752}, {10049, 1713}, {10081, 1731}, {10082, 1718},
-    {10084, 1717}, {10085, 1733}, {10086, 1729}, {10087, 1720}, {10088, 1730},
-    {10089, 1715}, {10092, 1719}, {10093, 1727}, {10094, 1725}, {10095, 1721},
-    {10096, 1724},
-    {syscmd::Size, 1748},       {syscmd::Move, 1743},       {syscmd::Minimize, 1741},
-    {syscmd::Maximize, 1740},   {syscmd::NextWindow, 1744}, {syscmd::PrevWindow, 1745},
-    {syscmd::Close, 1736},      {syscmd::VScroll, 1750},    {syscmd::HScroll, 1738},
-    {syscmd::MouseMenu, 1742},  {syscmd::KeyMenu, 1739},    {syscmd::Arrange, 1735},
-    {syscmd::Restore, 1746},    {syscmd::TaskList, 1749},   {syscmd::ScreenSave, 1747},
-    {syscmd::HotKey, 1737},
+    {cmd::FileOpen, str::OpenHint},           {cmd::Play, str::PlayHint},
+    {cmd::Stop, str::StopHint},               {cmd::Rewind, str::RewindHint},
+    {bar2::TrackList, str::TrackListHint},    {bar2::PlayMode, str::PlayModeHint},
+    {bar2::TempoBar, str::TempoHint},         {bar2::HarpKey, str::HarpKeyHint},
+    {cmd::Statistics, str::StatisticsHint},   {cmd::HarpLayout, str::HarpLayoutHint},
+    {cmd::Exit, str::ExitHint},               {cmd::Transpose, str::TransposeHint},
+    {cmd::ShowNotes, str::ShowNotesHint},     {cmd::MidiSetup, str::MidiSetupHint},
+    {cmd::SoundSetup, str::SoundSetupHint},   {cmd::About, str::AboutHint},
+    {cmd::Loop, str::LoopHint},               {cmd::ResetMidi, str::ResetMidiHint},
+    {cmd::PrevSong, str::PrevSongHint},       {cmd::NextSong, str::NextSongHint},
+    {cmd::PlayList, str::PlayListHint},
+    {syscmd::Size, str::SizeHint},             {syscmd::Move, str::MoveHint},
+    {syscmd::Minimize, str::MinimizeHint},     {syscmd::Maximize, str::MaximizeHint},
+    {syscmd::NextWindow, str::NextWindowHint}, {syscmd::PrevWindow, str::PrevWindowHint},
+    {syscmd::Close, str::CloseHint},           {syscmd::VScroll, str::VScrollHint},
+    {syscmd::HScroll, str::HScrollHint},       {syscmd::MouseMenu, str::MouseMenuHint},
+    {syscmd::KeyMenu, str::KeyMenuHint},       {syscmd::Arrange, str::ArrangeHint},
+    {syscmd::Restore, str::RestoreHint},       {syscmd::TaskList, str::TaskListHint},
+    {syscmd::ScreenSave, str::ScreenSaveHint}, {syscmd::HotKey, str::HotKeyHint},
 };
 
 /// Reports what a menu has highlighted: a popup title, a separator or a command item.

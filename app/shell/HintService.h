@@ -5,6 +5,9 @@
 // class; the main window feeds it its menu highlighting and the pointer's movements.
 #pragma once
 
+#include "CommandIds.h"
+#include "StringIds.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -28,12 +31,7 @@ constexpr uint16_t Closed = 0xFFFF; ///< with no menu: the menu has been closed
 
 /// Commands of the window manager's window menu. Qt gives no access to that menu, so
 /// nothing highlights them here, but their prompts stay in the table.
-namespace syscmd {
-constexpr int Size = 0xF000, Move = 0xF010, Minimize = 0xF020, Maximize = 0xF030;
-constexpr int NextWindow = 0xF040, PrevWindow = 0xF050, Close = 0xF060, VScroll = 0xF070;
-constexpr int HScroll = 0xF080, MouseMenu = 0xF090, KeyMenu = 0xF100, Arrange = 0xF110;
-constexpr int Restore = 0xF120, TaskList = 0xF130, ScreenSave = 0xF140, HotKey = 0xF150;
-} // namespace syscmd
+namespace syscmd = res::syscmd;
 
 /// The string number of the prompt of a command or control number; 0 when it has none
 /// (its prompt is the empty text).
@@ -41,7 +39,7 @@ int promptStringFor(int id);
 
 /// The string number of the idle text. The string table deliberately has no such string,
 /// so the line rests empty.
-constexpr int IdleTextString = 1712;
+constexpr int IdleTextString = res::str::IdleText;
 
 class HintService
 {

@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "MidiStatus.h"
 
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
@@ -171,8 +172,10 @@ Cwm_MainWnd::Cwm_MainWnd() = default;
 
 Cwm_MainWnd::~Cwm_MainWnd()
 {
-    if (mainWindow == this)
+    if (mainWindow == this) {
         mainWindow = nullptr;
+        ui::setMainWindowId(0);
+    }
 }
 
 shell::Cwm_Bottomtoolbar2Dlg *Cwm_MainWnd::transportBar() const
@@ -212,33 +215,7 @@ bool Cwm_MainWnd::onCreate()
     layout->addWidget(m_scrollBar);
     setCentralWidget(client);
 
-    registerShellCommands();
     return true;
-}
-
-void Cwm_MainWnd::registerShellCommands()
-{
-    registerCommand(cmd::FileOpen, [](QWidget *) {
-        if (mainWindow)
-            mainWindow->fileOpen();
-    });
-    registerCommand(cmd::Exit, [](QWidget *window) {
-        if (window)
-            window->close();
-    });
-    registerCommand(cmd::Play, [](QWidget *) { Play(); });
-    registerCommand(cmd::Stop, [](QWidget *) { Stop(); });
-    registerCommand(cmd::Rewind, [](QWidget *) { Rewind(); });
-    registerCommand(cmd::PrevSong, [](QWidget *) { PreviousSong(); });
-    registerCommand(cmd::NextSong, [](QWidget *) { NextSong(); });
-    registerCommand(cmd::ResetMidi, [](QWidget *) { ResetMidi(); });
-    registerCommand(cmd::About, [](QWidget *window) {
-        ui::WindowId owner = 0;
-        if (mainWindow && (!window || window == mainWindow))
-            owner = mainWindow->hwnd();
-        ui::messageBox("Qorvina 0.6beta\n\nHarmonica tablature MIDI player", "About Qorvina",
-                       ui::MessageIcon::Information, owner);
-    });
 }
 
 // ---- What loading a song changes ----
@@ -454,7 +431,7 @@ void Cwm_MainWnd::onNote(int32_t eventIndex)
     const int key = ev.data1 & 0xFF;
     harp::TabEntry tab{};
     const bool playable = harp::lookupTab(key, tab) == 0;
-    if (ev.status != 0x90 || ev.data2 == 0) {
+    if (ev.status != midi::NoteOn || ev.data2 == 0) {
         if (playable)
             highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, false);
         return;

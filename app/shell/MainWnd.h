@@ -134,7 +134,6 @@ private:
     /// The top toolbar (TOPTOOLBAR) is created here, before the transport toolbar, once
     /// it exists; until then the frame has none.
     qorvina::ui::CSimToolbar *createTopToolbar();
-    void registerShellCommands();
     void onPosition(int32_t position);
     void onNote(int32_t eventIndex);
     void onEnd();

@@ -3,6 +3,7 @@
 // plays it from its start. Modal; it opens also while a song plays.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
 
@@ -11,10 +12,7 @@
 namespace qorvina::shell {
 
 /// Control numbers of PLAYLISTDLG.
-namespace playlistdlg {
-constexpr int Title = 101, DropHint = 102, List = 10097;
-constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
-} // namespace playlistdlg
+namespace playlistdlg = res::ctl::playlist;
 
 /// The generated half: binds the list and the hint text and gives both the dialog's
 /// small face.

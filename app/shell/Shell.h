@@ -1,19 +1,8 @@
 // What the program's windows and dialogs share: the playback commands of the transport,
 // the small display refreshes other windows ask for, the application-wide state of the
 // shell, and the command registry that enables a menu item or toolbar button as soon as a
-// handler for its number exists.
-//
-// A dialog module makes its command available by registering a handler once the main
-// window exists (for instance from a function the program calls at start-up):
-//
-//     qorvina::shell::registerCommand(qorvina::res::cmd::Transpose, [](QWidget *window) {
-//         Cwm_TDialogDlg dlg(window);
-//         dlg.doModal();
-//     });
-//
-// The handler gets "the window": the window that was active when the command came (the
-// main window in practice), to own dialogs and message boxes. Commands whose numbers have
-// no handler are disabled in the menu and on the toolbars and do nothing.
+// handler for its number exists. The handlers themselves stand in one table
+// (CommandTable.h).
 //
 // Everything here runs on the user-interface thread.
 #pragma once
@@ -73,7 +62,7 @@ void refreshHarpKeyCaption();
 /// Repaints the note strip of the tablature view (nothing while there is no view).
 void invalidateNoteStrip();
 
-// ---- Hooks of later dialogs ----
+// ---- The Harp Layout dialog ----
 
 /// Harp Layout highlighting: hole (0-9), technique code, tab text, pressed or released.
 /// The Harp Layout dialog installs these while it is open; without them nothing happens.

@@ -4,6 +4,7 @@
 // it exactly like the menu command of that number.
 #pragma once
 
+#include "ControlIds.h"
 #include "Controls.h"
 #include "Toolbar.h"
 
@@ -12,9 +13,7 @@ class QMainWindow;
 namespace qorvina::shell {
 
 /// Control numbers of TOPTOOLBAR; each is also the command it sends.
-namespace topbar {
-constexpr int Open = 10022, HarpLayout = 10082, Statistics = 10081, ResetMidi = 10093;
-} // namespace topbar
+namespace topbar = res::ctl::topbar;
 
 /// The generated half: binds the four buttons and loads their pictures.
 class Cwm_ToptoolbarBaseDlg : public ui::CSimToolbar

@@ -36,8 +36,6 @@ HarpLayoutHooks &harpLayoutHooks()
 
 ZX_HWND windowHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
 
-ui::WindowId ownerHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
-
 /// Play steps 3 and 4: start the player where the song stands.
 void startPlayer()
 {
@@ -50,7 +48,7 @@ void startPlayer()
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,
                       songPosition, selectedTrack());
     if (result != ZX_OK && result != ZX_ERR_PLAYING)
-        ui::messageBox("Cannot Play", "Error", ui::MessageIcon::None, ownerHandle());
+        ui::messageBox("Cannot Play", "Error", ui::MessageIcon::None, ui::mainWindowId());
 }
 
 /// Previous Song and Next Song: step through the play list, keeping playback running.

@@ -1,5 +1,4 @@
-// The two options of the Options menu, Show Notes and Loop, and the registration of the
-// shell's own dialog commands (Play List, Show Notes, Loop).
+// The two options of the Options menu, Show Notes and Loop.
 #pragma once
 
 namespace qorvina::shell {
@@ -10,9 +9,5 @@ int toggleShowNotes();
 /// Loop: at the end of the last song the play list starts again (a single song repeats).
 /// Sets the menu's check mark; a song that plays goes on. Returns 0.
 int toggleLoop();
-
-/// Makes Play List, Show Notes and Loop available, with check marks that match the
-/// options. Once the main window exists.
-void registerShellDialogCommands();
 
 } // namespace qorvina::shell

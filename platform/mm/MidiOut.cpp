@@ -1,6 +1,7 @@
 // The MIDI output operations: the device list, open handles, and the record of the
 // notes sounding on each handle so that closing it leaves none hanging.
 #include "DeviceNames.h"
+#include "MidiStatus.h"
 #include "Devices.h"
 #include "ManualClock.h"
 #include "mmsystem.h"
@@ -16,24 +17,24 @@ namespace {
 
 /// The pedals a song can leave down: sustain, sostenuto and soft. Sustain and sostenuto
 /// hold released notes; soft only colours them, but is lifted all the same.
-constexpr uint32_t kPedals[] = {64, 66, 67};
+constexpr uint32_t kPedals[] = {midi::SustainPedal, midi::SostenutoPedal, midi::SoftPedal};
 
 /// Which notes are sounding on one open device, and which pedals are down.
 class NoteTracker {
 public:
     void note(uint32_t message)
     {
-        const int status = message & 0xF0, ch = message & 0x0F;
+        const int status = midi::kindOf(message), ch = midi::channelOf(message);
         const int key = (message >> 8) & 0x7F, velocity = (message >> 16) & 0x7F;
-        if (status == 0x90 && velocity > 0) {
+        if (status == midi::NoteOn && velocity > 0) {
             if (count_[ch][key] < 255)
                 ++count_[ch][key];
-        } else if (status == 0x80 || status == 0x90) {
+        } else if (status == midi::NoteOff || status == midi::NoteOn) {
             if (count_[ch][key] > 0)
                 --count_[ch][key];
-        } else if (status == 0xB0 && (key == 123 || key == 120)) {
+        } else if (status == midi::Controller && (key == midi::AllNotesOff || key == midi::AllSoundOff)) {
             std::memset(count_[ch], 0, sizeof count_[ch]);
-        } else if (status == 0xB0) {
+        } else if (status == midi::Controller) {
             for (std::size_t p = 0; p < std::size(kPedals); ++p)
                 if (static_cast<uint32_t>(key) == kPedals[p])
                     pedalDown_[ch][p] = velocity >= 64;
@@ -48,10 +49,10 @@ public:
         for (uint32_t ch = 0; ch < 16; ++ch) {
             for (uint32_t key = 0; key < 128; ++key)
                 for (int n = 0; n < count_[ch][key]; ++n)
-                    out.push_back(0x80 | ch | (key << 8));
+                    out.push_back(midi::NoteOff | ch | (key << 8));
             for (std::size_t p = 0; p < std::size(kPedals); ++p)
                 if (pedalDown_[ch][p])
-                    out.push_back(0xB0 | ch | (kPedals[p] << 8));
+                    out.push_back(midi::Controller | ch | (kPedals[p] << 8));
         }
         return out;
     }
@@ -71,9 +72,9 @@ std::vector<uint32_t> resetMessages(const NoteTracker &notes)
     std::vector<uint32_t> out = notes.releases();
     for (uint32_t ch = 0; ch < 16; ++ch) {
         for (uint32_t pedal : kPedals)
-            out.push_back(0xB0 | ch | (pedal << 8));
-        out.push_back(0xB0 | ch | (120u << 8));
-        out.push_back(0xB0 | ch | (123u << 8));
+            out.push_back(midi::Controller | ch | (pedal << 8));
+        out.push_back(midi::Controller | ch | (uint32_t{midi::AllSoundOff} << 8));
+        out.push_back(midi::Controller | ch | (uint32_t{midi::AllNotesOff} << 8));
     }
     return out;
 }
@@ -147,10 +148,10 @@ public:
 int shortMessageLength(uint32_t message)
 {
     const uint32_t status = message & 0xFF;
-    if (status < 0x80)
+    if (status < midi::NoteOff)
         return 0;
-    if (status < 0xF0)
-        return (status & 0xE0) == 0xC0 ? 2 : 3; // program change and channel pressure: one data byte
+    if (status < midi::SysEx)
+        return (status & 0xE0) == midi::ProgramChange ? 2 : 3; // program change and channel pressure: one data byte
     switch (status) {
     case 0xF1: case 0xF3: return 2;
     case 0xF2: return 3;

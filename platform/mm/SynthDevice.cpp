@@ -2,6 +2,7 @@
 // loaded once per process and the synthesizer and its audio output stay up, so that
 // opening and closing the device (the player does it on every change of play mode) is cheap.
 #include "Devices.h"
+#include "MidiStatus.h"
 #include "mmsystem.h"
 
 #include <alsa/asoundlib.h>
@@ -157,21 +158,21 @@ public:
 
     void send(uint32_t message, int) override
     {
-        const int status = message & 0xF0, ch = message & 0x0F;
+        const int status = midi::kindOf(message), ch = midi::channelOf(message);
         const int d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
         switch (status) {
-        case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
-        case 0x90:
+        case midi::NoteOff: fluid_synth_noteoff(synth_, ch, d1); break;
+        case midi::NoteOn:
             if (d2 == 0)
                 fluid_synth_noteoff(synth_, ch, d1);
             else
                 fluid_synth_noteon(synth_, ch, d1, d2);
             break;
-        case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-        case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-        case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-        case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-        case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+        case midi::KeyPressure: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+        case midi::Controller: fluid_synth_cc(synth_, ch, d1, d2); break;
+        case midi::ProgramChange: fluid_synth_program_change(synth_, ch, d1); break;
+        case midi::ChannelPressure: fluid_synth_channel_pressure(synth_, ch, d1); break;
+        case midi::PitchBend: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
         default: break; // system messages mean nothing to the synthesizer
         }
     }

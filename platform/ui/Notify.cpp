@@ -33,6 +33,13 @@ CursorSink &cursorSink()
 
 } // namespace
 
+namespace {
+WindowId theMainWindowId = 0;
+}
+
+WindowId mainWindowId() { return theMainWindowId; }
+void setMainWindowId(WindowId id) { theMainWindowId = id; }
+
 void messageBox(const std::string &text, const std::string &caption, MessageIcon icon,
                 WindowId owner)
 {

@@ -35,6 +35,11 @@ void beep();
 /// Shows (true) or removes (false) the wait cursor.
 void setBusyCursor(bool busy);
 
+/// The program's main window: the owner of the boxes its commands and dialogs show, and
+/// the window the player reports to. 0 before it exists and after it is gone.
+WindowId mainWindowId();
+void setMainWindowId(WindowId id);
+
 /// Installs a sink; an empty function restores the default. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);
 BeepSink setBeepSink(BeepSink sink);

@@ -1,0 +1,27 @@
+// The command numbers: what a menu item, a toolbar button or a window-menu entry sends
+// to the main window. Each number is written here once; the menu, the templates, the
+// hint table, the command table and the tests use these names.
+#pragma once
+
+namespace qorvina::res {
+
+/// Command numbers of the menu and the toolbar buttons.
+namespace cmd {
+constexpr int FileNew = 4000, FileSave = 4001, FileSaveAs = 4002, FileClose = 4003;
+constexpr int FileOpen = 10022, Exit = 10084;
+constexpr int HarpLayout = 10082, Statistics = 10081;
+constexpr int Play = 10023, Stop = 10024, Rewind = 10025;
+constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 10093;
+constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
+constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
+} // namespace cmd
+
+/// The window menu's commands, as the hint line names them.
+namespace syscmd {
+constexpr int Size = 0xF000, Move = 0xF010, Minimize = 0xF020, Maximize = 0xF030;
+constexpr int NextWindow = 0xF040, PrevWindow = 0xF050, Close = 0xF060, VScroll = 0xF070;
+constexpr int HScroll = 0xF080, MouseMenu = 0xF090, KeyMenu = 0xF100, Arrange = 0xF110;
+constexpr int Restore = 0xF120, TaskList = 0xF130, ScreenSave = 0xF140, HotKey = 0xF150;
+} // namespace syscmd
+
+} // namespace qorvina::res

@@ -1,0 +1,79 @@
+// The control numbers of the dialog and toolbar templates, one namespace a template. Each
+// number is written here once; the templates, the dialogs that bind the controls, the hint
+// table and the tests use these names. A button that sends a menu command carries that
+// command's number.
+#pragma once
+
+#include "CommandIds.h"
+
+#include "Controls.h"
+
+namespace qorvina::res::ctl {
+
+/// BOTTOMTOOLBAR2, the transport toolbar.
+namespace bar2 {
+constexpr int Rewind = cmd::Rewind, Stop = cmd::Stop, Play = cmd::Play;
+constexpr int PrevSong = cmd::PrevSong, PlayList = cmd::PlayList, NextSong = cmd::NextSong;
+constexpr int HarpKey = 10049, NoteDisplay = 10044, TrackLabel = 111, TrackList = 10026;
+constexpr int TempoBar = 10047, BeatLight = 10060, TempoText = 10053, PlayMode = 10046;
+constexpr int BeatCounter = 10045, HintLine = 10028, HintFrame = 112;
+} // namespace bar2
+
+/// TOPTOOLBAR: every button sends the menu command of its number.
+namespace topbar {
+constexpr int Open = cmd::FileOpen, HarpLayout = cmd::HarpLayout, Statistics = cmd::Statistics;
+constexpr int ResetMidi = cmd::ResetMidi;
+} // namespace topbar
+
+/// PLAYLISTDLG.
+namespace playlist {
+constexpr int Title = 101, DropHint = 102, List = 10097;
+constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
+} // namespace playlist
+
+/// STATISTICS: the seven count fields stand at FirstField + 0 .. 6 (normal blow, normal
+/// draw, draw bends, blow bends, overblows, overdraws, unavailable).
+namespace statistics {
+constexpr int Close = ui::IDOK;
+constexpr int NormalBlowLabel = 101, NormalDrawLabel = 102, DrawBendLabel = 103, BlowBendLabel = 104;
+constexpr int OverblowLabel = 105, OverdrawLabel = 106, UnavailableLabel = 107;
+constexpr int FirstField = 10074, FieldCount = 7;
+} // namespace statistics
+
+/// HARPLAYOUT. The hole buttons by hole index 0-9: Blow and Draw (holes 7-10 number their
+/// draw button before the blow button), and the bends (draw bends of holes 1-6, blow bends
+/// of holes 8-10).
+namespace harplayout {
+constexpr int Close = ui::IDOK;
+constexpr int Next5th = 10072, Prev5th = 10073, KeyList = 10020, OctaveBar = 10048, OctaveLabel = 10054;
+constexpr int KeyLabel = 100, HoleFrame = 104;
+constexpr int Blow[10] = {10000, 10002, 10004, 10006, 10008, 10010, 10013, 10015, 10017, 10019};
+constexpr int Draw[10] = {10001, 10003, 10005, 10007, 10009, 10011, 10012, 10014, 10016, 10018};
+/// The bend buttons by depth (one, two, three half steps) and hole; 0 where the harp offers
+/// no such note.
+constexpr int Bend[3][10] = {
+    {10030, 10032, 10035, 10036, 0, 10037, 0, 10038, 10039, 10040},
+    {0, 10031, 10034, 0, 0, 0, 0, 0, 0, 10041},
+    {0, 0, 10033, 0, 0, 0, 0, 0, 0, 0},
+};
+/// The lowest and highest hole button numbers.
+constexpr int FirstHole = 10000, LastHole = 10041;
+} // namespace harplayout
+
+/// MIDISETUP.
+namespace midisetup {
+constexpr int DeviceLabel = 101, DeviceList = 10050, Ok = 10051, Cancel = 10052;
+} // namespace midisetup
+
+/// TDIALOG. Only the semitone bar, its value and OK / Cancel work; the choices of other
+/// tracks, a range and a direction stay greyed out.
+namespace tdialog {
+constexpr int Notice = 114, TracksGroup = 102, DisplayedTrack = 10061, AllTracks = 10062;
+constexpr int FromTrack = 10063, FromEdit = 10065, ToLabel = 106, ToEdit = 10066;
+constexpr int StepsGroup = 110, Steps = 10064, StepsEdit = 108, StepsLabel = 109;
+constexpr int DirectionGroup = 113, Down = 10068, Up = 10067;
+constexpr int SemitoneBar = 10069, ValueLabel = 10070;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace tdialog
+
+} // namespace qorvina::res::ctl

@@ -1,0 +1,26 @@
+// The string numbers of the string table: the hint line's prompts. Each number is written
+// here once; the string table and the hint table use these names.
+#pragma once
+
+namespace qorvina::res::str {
+
+/// The hint line's idle text. The string table deliberately has no such string, so the
+/// line rests empty.
+constexpr int IdleText = 1712;
+
+// Prompts of the commands and the transport toolbar's controls.
+constexpr int HarpKeyHint = 1713, TrackListHint = 1714, AboutHint = 1715, ExitHint = 1717;
+constexpr int HarpLayoutHint = 1718, LoopHint = 1719, MidiSetupHint = 1720, NextSongHint = 1721;
+constexpr int OpenHint = 1722, PlayHint = 1723, PlayListHint = 1724, PrevSongHint = 1725;
+constexpr int ResetMidiHint = 1727, RewindHint = 1728, ShowNotesHint = 1729;
+constexpr int SoundSetupHint = 1730, StatisticsHint = 1731, StopHint = 1732;
+constexpr int TransposeHint = 1733, PlayModeHint = 1751, TempoHint = 1752;
+
+// Prompts of the window menu's commands.
+constexpr int ArrangeHint = 1735, CloseHint = 1736, HotKeyHint = 1737, HScrollHint = 1738;
+constexpr int KeyMenuHint = 1739, MaximizeHint = 1740, MinimizeHint = 1741;
+constexpr int MouseMenuHint = 1742, MoveHint = 1743, NextWindowHint = 1744;
+constexpr int PrevWindowHint = 1745, RestoreHint = 1746, ScreenSaveHint = 1747;
+constexpr int SizeHint = 1748, TaskListHint = 1749, VScrollHint = 1750;
+
+} // namespace qorvina::res::str

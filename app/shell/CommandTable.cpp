@@ -1,0 +1,91 @@
+#include "CommandTable.h"
+
+#include "AppResources.h"
+#include "Bottomtoolbar2Dlg.h"
+#include "MainWnd.h"
+#include "PlayListDlg.h"
+#include "Shell.h"
+#include "ViewOptions.h"
+
+#include "HarpLayoutDlg.h"
+#include "MidiSetupDlg.h"
+#include "Notify.h"
+#include "StatisticsDlg.h"
+#include "TDialogDlg.h"
+
+#include <QWidget>
+
+namespace qorvina::shell {
+namespace {
+
+namespace cmd = res::cmd;
+
+// A modeless dialog is owned by the top-level window the command came from, so that it
+// never goes with another dialog.
+QWidget *ownerOf(QWidget *window) { return window ? window->window() : nullptr; }
+
+void fileOpen(QWidget *)
+{
+    if (mainWindow)
+        mainWindow->fileOpen();
+}
+
+void exitProgram(QWidget *window)
+{
+    if (window)
+        window->close();
+}
+
+void about(QWidget *window)
+{
+    ui::WindowId owner = 0;
+    if (mainWindow && (!window || window == mainWindow))
+        owner = mainWindow->hwnd();
+    ui::messageBox("Qorvina 0.6beta\n\nHarmonica tablature MIDI player", "About Qorvina",
+                   ui::MessageIcon::Information, owner);
+}
+
+constexpr CommandEntry table[] = {
+    {cmd::FileOpen, fileOpen},
+    {cmd::Exit, exitProgram},
+    {cmd::HarpLayout, [](QWidget *w) { harp::showHarpLayout(ownerOf(w)); }},
+    {cmd::Statistics, [](QWidget *w) { harp::showStatistics(ownerOf(w)); }},
+    {cmd::Play, [](QWidget *) { Play(); }},
+    {cmd::Stop, [](QWidget *) { Stop(); }},
+    {cmd::Rewind, [](QWidget *) { Rewind(); }},
+    {cmd::PrevSong, [](QWidget *) { PreviousSong(); }},
+    {cmd::NextSong, [](QWidget *) { NextSong(); }},
+    {cmd::PlayList, [](QWidget *w) { showPlayList(w); }},
+    {cmd::ResetMidi, [](QWidget *) { ResetMidi(); }},
+    {cmd::Transpose, [](QWidget *w) { midiout::openTranspose(w); }},
+    {cmd::ShowNotes, [](QWidget *) { toggleShowNotes(); }},
+    {cmd::Loop, [](QWidget *) { toggleLoop(); }},
+    {cmd::MidiSetup, [](QWidget *w) { midiout::openMidiSetup(w); }},
+    {cmd::About, about},
+};
+
+void joinDialogsToDisplays()
+{
+    setHarpLayoutHooks({harp::highlightHole, harp::releaseAllHighlights});
+    harp::setHarpLayoutCallbacks({
+        refreshHarpKeyCaption,
+        [] { noteDisplay.setText(QString()); },
+    });
+    midiout::setTransposeWindow(mainWindow);
+}
+
+} // namespace
+
+std::span<const CommandEntry> commandTable() { return table; }
+
+void installCommands()
+{
+    for (const CommandEntry &entry : table)
+        registerCommand(entry.id, entry.run);
+    // Check-mark items from the start, so that the menu keeps room for the mark.
+    setCommandChecked(cmd::ShowNotes, showNotes == 1);
+    setCommandChecked(cmd::Loop, loopPlayList == 1);
+    joinDialogsToDisplays();
+}
+
+} // namespace qorvina::shell
