@@ -5,6 +5,7 @@
 #include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"
 #include "Shell.h"
+#include "SongFileDialog.h"
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 
@@ -54,18 +55,7 @@ public:
     LPARAM lParam;
 };
 
-QStringList chooseWithDialog(QWidget *owner)
-{
-    QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(Cwm_MainWnd::fileOpenFilter());
-    // Qt's own dialog matches the pattern without regard to case, so "*.MID" also finds
-    // the lower-case names Linux files usually have.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
+QStringList chooseWithDialog(QWidget *owner) { return SongFileDialog::choose(owner); }
 
 Cwm_MainWnd::FileChooser &fileChooser()
 {
@@ -353,7 +343,7 @@ void Cwm_MainWnd::onDropFiles(const QStringList &paths)
 
 // ---- File Open ----
 
-QString Cwm_MainWnd::fileOpenFilter() { return QStringLiteral("Midi Files (*.MID)"); }
+QString Cwm_MainWnd::fileOpenFilter() { return songFileFilter(); }
 
 Cwm_MainWnd::FileChooser Cwm_MainWnd::setFileChooser(FileChooser chooser)
 {

@@ -3,6 +3,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -171,7 +177,7 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
 {
     QTemporaryDir songs;
     const std::string folder = songs.path().toStdString();
-    for (const char *name : {"lower.mid", "UPPER.MID", "notes.txt"})
+    for (const char *name : {"lower.mid", "UPPER.MID", "long.midi", "Mixed.MiDi", "notes.txt", "mid"})
         std::ofstream(folder + "/" + name) << "x";
     ASSERT_TRUE(start());
 
@@ -187,7 +193,7 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
         auto *list = dialog->findChild<QListView *>("listView");
         ASSERT_NE(list, nullptr);
         // The folder is read in the background; wait until both songs are listed.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 4; }, 5000));
         for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
             shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
@@ -212,7 +218,77 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
 
     EXPECT_EQ(filters, QStringList{"Midi Files (*.MID)"});
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"UPPER.MID", "lower.mid"}));
+    EXPECT_EQ(shown, (QStringList{"Mixed.MiDi", "UPPER.MID", "long.midi", "lower.mid"}));
     ASSERT_EQ(shell::PlayListCount(), 1);
     EXPECT_EQ(shell::PlayListGet(0), folder + "/lower.mid");
+}
+
+// A folder typed into the name field can stay there while the user then picks several songs
+// in the list; Qt's dialog alone would only go into the folder again, empty the field and stay
+// open. The songs picked are what is opened. The dialog also opens wide enough for its columns.
+TEST_F(ShellTest, FileOpenTakesTheSongsPickedAfterAFolderWasTyped)
+{
+    QTemporaryDir songs;
+    const std::string folder = songs.path().toStdString();
+    ASSERT_TRUE(QDir(songs.path()).mkdir("sub"));
+    const std::string song = writeSong("picked.mid", 96, {{60, 0, 96}});
+    const std::string a = folder + "/a.mid";
+    const std::string b = folder + "/b.MIDI";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(song), QString::fromStdString(a)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(song), QString::fromStdString(b)));
+    ASSERT_TRUE(start());
+
+    QSize size;
+    QSize screen;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        size = dialog->size();
+        screen = dialog->screen()->availableGeometry().size();
+        dialog->setDirectory(songs.path()); // where typing the folder and Enter lead
+        auto *list = dialog->findChild<QListView *>("listView");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 5000));
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(songs.path()); // the folder, still in the field
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+            const QModelIndex i = list->model()->index(r, 0, list->rootIndex());
+            if (i.data().toString() != "sub")
+                list->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        name->setText(songs.path()); // a selection change may have replaced it
+        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Open)->click();
+        if (dialog->isVisible()) {
+            stayedOpen = true;
+            dialog->reject();
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w))
+                d->reject();
+    });
+    guard.start(10000);
+    shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
+
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_EQ(shell::PlayListCount(), 2);
+    QStringList opened{QString::fromStdString(shell::PlayListGet(0)),
+                       QString::fromStdString(shell::PlayListGet(1))};
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList{QString::fromStdString(a), QString::fromStdString(b)}));
+    EXPECT_TRUE(shell::mainWindow->windowTitle() == "Qorvina 0.6beta - a" ||
+                shell::mainWindow->windowTitle() == "Qorvina 0.6beta - b");
+    // Wide enough for name, size, type and date side by side, unless the screen is smaller.
+    EXPECT_GE(size.width(), std::min(860, screen.width() * 9 / 10));
+    EXPECT_GE(size.height(), std::min(520, screen.height() * 9 / 10));
 }

@@ -1,0 +1,98 @@
+#include "SongFileDialog.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace qorvina::shell {
+
+QString songFileFilter() { return QStringLiteral("Midi Files (*.MID)"); }
+
+QStringList songFilePatterns() { return {QStringLiteral("*.MID"), QStringLiteral("*.MIDI")}; }
+
+SongFileDialog::SongFileDialog(QWidget *owner) : QFileDialog(owner)
+{
+    setFileMode(QFileDialog::ExistingFiles);
+    setNameFilter(songFileFilter());
+    // Qt's own dialog: its matching ignores letter case, and it can be mended below.
+    setOption(QFileDialog::DontUseNativeDialog);
+    applyPatterns();
+    // Choosing the filter again (or Qt re-reading it) puts back the patterns of its text.
+    connect(this, &QFileDialog::filterSelected, this, [this] { applyPatterns(); });
+
+    // Room for the name, size, type and date columns without scrolling sideways, within
+    // the screen.
+    QSize size(860, 520);
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        size = size.boundedTo(room);
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+}
+
+// The filter's text names only *.MID; the model behind the views is told every pattern.
+void SongFileDialog::applyPatterns()
+{
+    if (auto *model = findChild<QFileSystemModel *>())
+        model->setNameFilters(songFilePatterns());
+}
+
+QStringList SongFileDialog::filesSelectedInView() const
+{
+    QStringList files;
+    for (const char *name : {"listView", "treeView"}) {
+        const auto *view = findChild<QAbstractItemView *>(QLatin1String(name));
+        if (!view || !view->isVisible() || !view->selectionModel())
+            continue;
+        const auto *model = qobject_cast<const QFileSystemModel *>(view->model());
+        if (!model)
+            continue;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows()) {
+            const QFileInfo info(model->filePath(index));
+            if (info.isFile())
+                files << info.absoluteFilePath();
+        }
+        if (!files.isEmpty())
+            break;
+    }
+    return files;
+}
+
+void SongFileDialog::accept()
+{
+    // Qt's dialog reads the files from the name field whenever it holds text. A folder typed
+    // there can stay in it while the user picks several files in the list; Qt then only goes
+    // into that folder again, empties the field and stays open, losing the choice. When the
+    // field names a folder and files are selected, the selection is what was chosen.
+    const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString typed = name ? name->text().trimmed() : QString();
+    if (!typed.isEmpty() && !typed.startsWith(QLatin1Char('"'))) {
+        const QFileInfo folder(QDir(directory()).absoluteFilePath(QDir::fromNativeSeparators(typed)));
+        const QStringList picked = filesSelectedInView();
+        if (folder.isDir() && !picked.isEmpty()) {
+            chosen_ = picked;
+            QDialog::accept();
+            return;
+        }
+    }
+    QFileDialog::accept();
+    if (result() == QDialog::Accepted)
+        chosen_ = selectedFiles();
+}
+
+QStringList SongFileDialog::choose(QWidget *owner)
+{
+    SongFileDialog dialog(owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.chosenFiles();
+}
+
+} // namespace qorvina::shell

@@ -1,0 +1,37 @@
+// The File Open dialog: Qt's own file dialog (the same on every desktop, and one whose
+// matching ignores letter case, so "*.MID" finds the lower-case names Linux files usually
+// have), with the song patterns behind its one filter, a size that shows its columns, and
+// a mend for choosing several files after a folder was typed into the name field.
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace qorvina::shell {
+
+/// The text of the dialog's filter, as the program has always shown it.
+QString songFileFilter();
+/// The names the filter lets through, in any letter case: *.mid and *.midi.
+QStringList songFilePatterns();
+
+class SongFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit SongFileDialog(QWidget *owner);
+    /// The files chosen, valid after the dialog was accepted.
+    QStringList chosenFiles() const { return chosen_; }
+    /// Files (not folders) selected in the dialog's list or detail view.
+    QStringList filesSelectedInView() const;
+
+    /// Runs the dialog; the chosen files, or none when it was cancelled.
+    static QStringList choose(QWidget *owner);
+
+public slots:
+    void accept() override;
+
+private:
+    void applyPatterns();
+    QStringList chosen_;
+};
+
+} // namespace qorvina::shell
