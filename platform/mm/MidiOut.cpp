@@ -4,6 +4,7 @@
 #include "MidiStatus.h"
 #include "Devices.h"
 #include "ManualClock.h"
+#include "SynthSetup.h"
 #include "mmsystem.h"
 
 #include <cstdlib>
@@ -181,6 +182,17 @@ uint32_t midiOutGetNumDevs(void)
     std::lock_guard lock(t.mutex);
     t.rescan();
     return static_cast<uint32_t>(t.devices.size());
+}
+
+int mmSynthDeviceId(void)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    auto &list = t.list();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->key() == "synth")
+            return static_cast<int>(i);
+    return -1;
 }
 
 MMRESULT midiOutGetDevCaps(int deviceId, MIDIOUTCAPS *caps, uint32_t size)

@@ -3,14 +3,21 @@
 // opening and closing the device (the player does it on every change of play mode) is cheap.
 #include "Devices.h"
 #include "MidiStatus.h"
+#include "SynthSetup.h"
 #include "mmsystem.h"
 
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 namespace qorvina::mm {
 namespace {
@@ -30,13 +37,16 @@ bool readable(const char *path)
     return path && *path && ::access(path, R_OK) == 0;
 }
 
-/// QORVINA_SOUNDFONT when it names a readable file, else the first SoundFont found at
-/// the usual Debian places; empty when there is none.
-std::string findSoundFont()
+/// The SoundFont the environment names, when it is readable; it wins over the setup.
+const char *environmentSoundFont()
 {
     const char *chosen = std::getenv("QORVINA_SOUNDFONT");
-    if (readable(chosen))
-        return chosen;
+    return readable(chosen) ? chosen : nullptr;
+}
+
+/// The first SoundFont found at the usual Debian places; empty when there is none.
+std::string systemSoundFont()
+{
     for (const char *place : kSoundFontPlaces)
         if (readable(place))
             return place;
@@ -44,7 +54,24 @@ std::string findSoundFont()
 }
 
 void silentAlsa(const char *, int, const char *, int, const char *, ...) {}
-void silentFluid(int, const char *, void *) {}
+
+// FluidSynth's messages stay off the terminal, but the last error of this thread is kept:
+// it is the reason a SoundFont was refused.
+thread_local std::string lastFluidError;
+void keepFluidError(int level, const char *message, void *)
+{
+    if (level <= FLUID_ERR && message)
+        lastFluidError = message;
+}
+
+void copyOut(const std::string &text, char *out, uint32_t size)
+{
+    if (!out || size == 0)
+        return;
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
 
 } // namespace
 
@@ -54,11 +81,102 @@ void silenceLibraries()
     std::call_once(once, [] {
         snd_lib_error_set_handler(silentAlsa);
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, silentFluid, nullptr);
+            fluid_set_log_function(level, keepFluidError, nullptr);
     });
 }
 
 namespace {
+
+bool sameText(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
+
+/// A synthesizer with its settings and one SoundFont, not yet sounding.
+struct Engine {
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+    std::string soundFont;
+    int sampleRate = 0;
+
+    explicit operator bool() const { return synth != nullptr; }
+
+    void destroy()
+    {
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
+        synth = nullptr;
+        settings = nullptr;
+    }
+};
+
+/// The setup's live values applied to a synthesizer.
+void applyLive(fluid_synth_t *synth, const MMSYNTHSETUP &s)
+{
+    fluid_synth_set_gain(synth, static_cast<float>(s.gain));
+    fluid_synth_reverb_on(synth, -1, s.reverbOn ? 1 : 0);
+    fluid_synth_set_reverb_group_roomsize(synth, -1, s.reverbRoom);
+    fluid_synth_set_reverb_group_level(synth, -1, s.reverbLevel);
+    fluid_synth_chorus_on(synth, -1, s.chorusOn ? 1 : 0);
+    fluid_synth_set_chorus_group_level(synth, -1, s.chorusLevel);
+    fluid_synth_set_polyphony(synth, s.polyphony);
+}
+
+/// The sample rate a new synthesizer runs at: the WAV file of QORVINA_SYNTH_WAV is always
+/// written at 48 kHz, in 10 ms periods, so that it is written in real time.
+int effectiveRate(const MMSYNTHSETUP &s)
+{
+    const char *wav = std::getenv("QORVINA_SYNTH_WAV");
+    return wav && *wav ? 48000 : s.sampleRate;
+}
+
+/// Builds a synthesizer for soundFont with setup s; on failure the reason is in error.
+Engine buildEngine(const std::string &soundFont, const MMSYNTHSETUP &s, std::string &error)
+{
+    silenceLibraries();
+    Engine e;
+    e.soundFont = soundFont;
+    e.sampleRate = effectiveRate(s);
+    if (soundFont.empty()) {
+        error = "No SoundFont was found.";
+        return e;
+    }
+    if (!readable(soundFont.c_str())) {
+        error = "Cannot read the SoundFont " + soundFont + ": " + std::strerror(errno);
+        return e;
+    }
+    if (!fluid_is_soundfont(soundFont.c_str())) {
+        error = "The file " + soundFont + " is not a SoundFont.";
+        return e;
+    }
+    e.settings = new_fluid_settings();
+    if (!e.settings) {
+        error = "FluidSynth cannot start.";
+        return e;
+    }
+    fluid_settings_setnum(e.settings, "synth.sample-rate", e.sampleRate);
+    fluid_settings_setint(e.settings, "synth.polyphony", s.polyphony);
+    fluid_settings_setnum(e.settings, "synth.gain", s.gain);
+    e.synth = new_fluid_synth(e.settings);
+    lastFluidError.clear();
+    if (!e.synth || fluid_synth_sfload(e.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        error = "FluidSynth cannot load the SoundFont " + soundFont +
+                (lastFluidError.empty() ? std::string(".") : ": " + lastFluidError);
+        e.destroy();
+        return e;
+    }
+    applyLive(e.synth, s);
+    return e;
+}
+
+const char *driverName(int output)
+{
+    switch (output) {
+    case MM_AUDIO_PULSE: return "pulseaudio";
+    case MM_AUDIO_ALSA: return "alsa";
+    case MM_AUDIO_JACK: return "jack";
+    default: return nullptr;
+    }
+}
 
 class Synth {
 public:
@@ -68,93 +186,207 @@ public:
         return *s;
     }
 
-    /// The running synthesizer, started on first use; null when it cannot sound.
-    fluid_synth_t *start(const std::string &soundFont)
+    /// The SoundFont a synthesizer would start with now: the environment's, the setup's, or
+    /// the first one found at the usual places.
+    std::string chosenSoundFont()
     {
         std::lock_guard lock(mutex_);
-        if (!synth_) {
-            silenceLibraries();
-            settings_ = new_fluid_settings();
-            if (!settings_)
-                return nullptr;
-            fluid_settings_setnum(settings_, "synth.gain", kGain);
-            fluid_settings_setnum(settings_, "synth.sample-rate", 48000.0);
-            synth_ = new_fluid_synth(settings_);
-            if (!synth_ || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
-                teardownLocked();
-                return nullptr;
-            }
-        }
-        if (!driver_)
-            driver_ = openDriverLocked();
-        return driver_ ? synth_ : nullptr;
+        return chosenSoundFontLocked();
     }
 
-    fluid_synth_t *synth()
+    /// The running synthesizer, started on first use, for a port that is being opened;
+    /// null when it cannot sound. A synthesizer built aside takes over here.
+    fluid_synth_t *start()
     {
         std::lock_guard lock(mutex_);
-        return synth_;
+        if (pending_ && openPorts_ == 0)
+            swapLocked();
+        if (!current_) {
+            std::string error;
+            current_ = buildEngine(chosenSoundFontLocked(), setup_, error);
+            if (!current_)
+                return nullptr;
+        }
+        if (driver_ && driverOutput_ != setup_.audioOutput && openPorts_ == 0)
+            closeDriverLocked();
+        if (!driver_)
+            openDriverLocked();
+        if (!driver_)
+            return nullptr;
+        ++openPorts_;
+        return current_.synth;
+    }
+
+    void portClosed()
+    {
+        std::lock_guard lock(mutex_);
+        if (openPorts_ > 0)
+            --openPorts_;
+    }
+
+    MMRESULT apply(const MMSYNTHSETUP &wanted, std::string &error)
+    {
+        std::unique_lock lock(mutex_);
+        const std::string oldFont = chosenSoundFontLocked();
+        const int oldOutput = setup_.audioOutput;
+        // Everything but the SoundFont holds at once; the SoundFont once a new one is whole.
+        char keptFont[sizeof setup_.soundFont];
+        std::memcpy(keptFont, setup_.soundFont, sizeof keptFont);
+        setup_ = wanted;
+        std::memcpy(setup_.soundFont, keptFont, sizeof keptFont);
+        for (Engine *e : {&current_, &pending_})
+            if (*e)
+                applyLive(e->synth, setup_);
+        if (oldOutput != setup_.audioOutput && driver_ && openPorts_ == 0)
+            closeDriverLocked(); // the next open opens the new output
+
+        const std::string font = fontFor(wanted.soundFont);
+        const Engine &newest = pending_ ? pending_ : current_;
+        const bool rebuild = newest ? (font != newest.soundFont || effectiveRate(setup_) != newest.sampleRate)
+                                    : font != oldFont;
+        if (!rebuild) {
+            std::memcpy(setup_.soundFont, wanted.soundFont, sizeof setup_.soundFont);
+            return MMSYSERR_NOERROR;
+        }
+        // Built without the lock: a large SoundFont takes long, and the running
+        // synthesizer keeps sounding meanwhile.
+        const MMSYNTHSETUP s = setup_;
+        lock.unlock();
+        Engine built = buildEngine(font, s, error);
+        lock.lock();
+        if (!built)
+            return MMSYSERR_ERROR;
+        applyLive(built.synth, setup_); // in case the setup changed while it was built
+        std::memcpy(setup_.soundFont, wanted.soundFont, sizeof setup_.soundFont);
+        if (!current_) {
+            current_ = built;
+            return MMSYSERR_NOERROR;
+        }
+        pending_.destroy();
+        pending_ = built;
+        if (openPorts_ == 0)
+            swapLocked();
+        return MMSYSERR_NOERROR;
+    }
+
+    MMSYNTHSETUP setup()
+    {
+        std::lock_guard lock(mutex_);
+        return setup_;
+    }
+
+    std::string soundFontInUse()
+    {
+        std::lock_guard lock(mutex_);
+        return current_.soundFont;
+    }
+
+    bool swapPending()
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<bool>(pending_);
+    }
+
+    void setNotice(MMSYNTHNOTICE callback, void *context)
+    {
+        std::lock_guard lock(mutex_);
+        notice_ = callback;
+        noticeContext_ = context;
     }
 
     void stopAudio()
     {
         std::lock_guard lock(mutex_);
-        if (driver_)
-            delete_fluid_audio_driver(driver_);
-        driver_ = nullptr;
+        closeDriverLocked();
     }
 
     void teardown()
     {
         std::lock_guard lock(mutex_);
-        teardownLocked();
+        closeDriverLocked();
+        current_.destroy();
+        pending_.destroy();
     }
 
 private:
-    fluid_audio_driver_t *openDriverLocked()
+    Synth() { mmSynthDefaultSetup(&setup_); }
+
+    std::string fontFor(const char *setupFont) const
     {
-        const char *wav = std::getenv("QORVINA_SYNTH_WAV");
-        if (wav && *wav) {
-            // The file driver sleeps whole milliseconds per period: 480 frames at 48 kHz
-            // are exactly 10 ms, so the file is written in real time.
-            fluid_settings_setstr(settings_, "audio.driver", "file");
-            fluid_settings_setstr(settings_, "audio.file.name", wav);
-            fluid_settings_setstr(settings_, "audio.file.type", "wav");
-            fluid_settings_setint(settings_, "audio.period-size", 480);
-            return new_fluid_audio_driver(settings_, synth_);
-        }
-        for (const char *name : {"pulseaudio", "alsa", "jack"}) {
-            fluid_settings_setstr(settings_, "audio.driver", name);
-            if (std::string(name) == "jack")
-                fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
-            if (fluid_audio_driver_t *d = new_fluid_audio_driver(settings_, synth_))
-                return d;
-        }
-        return nullptr;
+        if (const char *env = environmentSoundFont())
+            return env;
+        return *setupFont ? std::string(setupFont) : systemSoundFont();
     }
 
-    void teardownLocked()
+    std::string chosenSoundFontLocked() const { return fontFor(setup_.soundFont); }
+
+    void swapLocked()
+    {
+        closeDriverLocked();
+        current_.destroy();
+        current_ = pending_;
+        pending_ = Engine{};
+    }
+
+    void closeDriverLocked()
     {
         if (driver_)
             delete_fluid_audio_driver(driver_);
-        if (synth_)
-            delete_fluid_synth(synth_);
-        if (settings_)
-            delete_fluid_settings(settings_);
         driver_ = nullptr;
-        synth_ = nullptr;
-        settings_ = nullptr;
+    }
+
+    void openDriverLocked()
+    {
+        fluid_settings_t *settings = current_.settings;
+        const char *wav = std::getenv("QORVINA_SYNTH_WAV");
+        driverOutput_ = setup_.audioOutput;
+        if (wav && *wav) {
+            // The file driver sleeps whole milliseconds per period: 480 frames at 48 kHz
+            // are exactly 10 ms, so the file is written in real time.
+            fluid_settings_setstr(settings, "audio.driver", "file");
+            fluid_settings_setstr(settings, "audio.file.name", wav);
+            fluid_settings_setstr(settings, "audio.file.type", "wav");
+            fluid_settings_setint(settings, "audio.period-size", 480);
+            driver_ = new_fluid_audio_driver(settings, current_.synth);
+            return;
+        }
+        if (const char *name = driverName(setup_.audioOutput)) {
+            if ((driver_ = openNamedDriver(settings, name)))
+                return;
+            if (notice_)
+                notice_((std::string("The audio output ") + name +
+                         " cannot be opened; the synthesizer sounds through the automatic choice.")
+                            .c_str(),
+                        noticeContext_);
+        }
+        for (const char *name : {"pulseaudio", "alsa", "jack"})
+            if ((driver_ = openNamedDriver(settings, name)))
+                return;
+    }
+
+    fluid_audio_driver_t *openNamedDriver(fluid_settings_t *settings, const char *name)
+    {
+        fluid_settings_setstr(settings, "audio.driver", name);
+        if (sameText(name, "jack"))
+            fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
+        return new_fluid_audio_driver(settings, current_.synth);
     }
 
     std::mutex mutex_;
-    fluid_settings_t *settings_ = nullptr;
-    fluid_synth_t *synth_ = nullptr;
+    MMSYNTHSETUP setup_{};
+    Engine current_;
+    Engine pending_;
     fluid_audio_driver_t *driver_ = nullptr;
+    int driverOutput_ = MM_AUDIO_AUTO;
+    int openPorts_ = 0;
+    MMSYNTHNOTICE notice_ = nullptr;
+    void *noticeContext_ = nullptr;
 };
 
 class SynthPort : public Port {
 public:
     explicit SynthPort(fluid_synth_t *synth) : synth_(synth) {}
+    ~SynthPort() override { Synth::instance().portClosed(); }
 
     void send(uint32_t message, int) override
     {
@@ -190,30 +422,25 @@ private:
 
 class SynthDevice : public Device {
 public:
-    explicit SynthDevice(std::string soundFont) : soundFont_(std::move(soundFont)) {}
     std::string name() const override { return "Built-in Synth (FluidSynth)"; }
     std::string key() const override { return "synth"; }
     uint16_t technology() const override { return MOD_SWSYNTH; }
     std::unique_ptr<Port> open() override
     {
-        fluid_synth_t *synth = Synth::instance().start(soundFont_);
+        fluid_synth_t *synth = Synth::instance().start();
         if (!synth)
             return nullptr;
         return std::make_unique<SynthPort>(synth);
     }
-
-private:
-    std::string soundFont_;
 };
 
 } // namespace
 
 std::shared_ptr<Device> makeSynthDevice()
 {
-    std::string soundFont = findSoundFont();
-    if (soundFont.empty())
+    if (Synth::instance().chosenSoundFont().empty())
         return nullptr;
-    return std::make_shared<SynthDevice>(soundFont);
+    return std::make_shared<SynthDevice>();
 }
 
 void shutdownSynth()
@@ -227,3 +454,109 @@ void teardownSynth()
 }
 
 } // namespace qorvina::mm
+
+using namespace qorvina::mm;
+
+extern "C" {
+
+void mmSynthDefaultSetup(MMSYNTHSETUP *setup)
+{
+    if (!setup)
+        return;
+    *setup = MMSYNTHSETUP{};
+    setup->gain = 0.7; // FluidSynth's default of 0.2 is quiet next to other players
+    setup->reverbOn = 1;
+    setup->reverbRoom = 0.2;
+    setup->reverbLevel = 0.9;
+    setup->chorusOn = 1;
+    setup->chorusLevel = 2.0;
+    setup->polyphony = 256;
+    setup->audioOutput = MM_AUDIO_AUTO;
+    setup->sampleRate = 48000;
+}
+
+int mmSynthCheckSetup(MMSYNTHSETUP *setup)
+{
+    if (!setup)
+        return 0;
+    MMSYNTHSETUP d;
+    mmSynthDefaultSetup(&d);
+    int replaced = 0;
+    auto inRange = [&](double &v, double lo, double hi, double def) {
+        if (!(v >= lo && v <= hi)) { // NaN fails both
+            v = def;
+            ++replaced;
+        }
+    };
+    auto inRangeInt = [&](int &v, int lo, int hi, int def) {
+        if (v < lo || v > hi) {
+            v = def;
+            ++replaced;
+        }
+    };
+    inRange(setup->gain, 0.0, MM_SYNTH_GAIN_MAX, d.gain);
+    inRangeInt(setup->reverbOn, 0, 1, d.reverbOn);
+    inRange(setup->reverbRoom, 0.0, 1.0, d.reverbRoom);
+    inRange(setup->reverbLevel, 0.0, 1.0, d.reverbLevel);
+    inRangeInt(setup->chorusOn, 0, 1, d.chorusOn);
+    inRange(setup->chorusLevel, 0.0, MM_SYNTH_CHORUS_LEVEL_MAX, d.chorusLevel);
+    inRangeInt(setup->polyphony, MM_SYNTH_POLYPHONY_MIN, MM_SYNTH_POLYPHONY_MAX, d.polyphony);
+    inRangeInt(setup->audioOutput, MM_AUDIO_AUTO, MM_AUDIO_JACK, d.audioOutput);
+    inRangeInt(setup->sampleRate, MM_SYNTH_RATE_MIN, MM_SYNTH_RATE_MAX, d.sampleRate);
+    if (!std::memchr(setup->soundFont, '\0', sizeof setup->soundFont)) {
+        setup->soundFont[0] = '\0';
+        ++replaced;
+    }
+    return replaced;
+}
+
+void mmSynthGetSetup(MMSYNTHSETUP *setup)
+{
+    if (setup)
+        *setup = Synth::instance().setup();
+}
+
+MMRESULT mmSynthApplySetup(const MMSYNTHSETUP *setup, char *message, uint32_t size)
+{
+    copyOut({}, message, size);
+    if (!setup)
+        return MMSYSERR_INVALPARAM;
+    MMSYNTHSETUP checked = *setup;
+    mmSynthCheckSetup(&checked);
+    std::string error;
+    const MMRESULT r = Synth::instance().apply(checked, error);
+    copyOut(error, message, size);
+    return r;
+}
+
+MMRESULT mmSynthCheckSoundFont(const char *path, char *message, uint32_t size)
+{
+    copyOut({}, message, size);
+    MMSYNTHSETUP s;
+    mmSynthDefaultSetup(&s);
+    std::string error;
+    Engine e = buildEngine(path ? path : "", s, error);
+    const bool ok = static_cast<bool>(e);
+    e.destroy();
+    copyOut(error, message, size);
+    return ok ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
+}
+
+uint32_t mmSynthSoundFontInUse(char *path, uint32_t size)
+{
+    const std::string font = Synth::instance().soundFontInUse();
+    copyOut(font, path, size);
+    return static_cast<uint32_t>(font.size());
+}
+
+int mmSynthSwapPending(void)
+{
+    return Synth::instance().swapPending() ? 1 : 0;
+}
+
+void mmSynthSetNoticeCallback(MMSYNTHNOTICE callback, void *context)
+{
+    Synth::instance().setNotice(callback, context);
+}
+
+} // extern "C"

@@ -1,6 +1,7 @@
 // The device list without the capture device, and the built-in synthesizer rendering
 // into a WAV file through QORVINA_SYNTH_WAV.
 #include "ManualClock.h"
+#include "WavFile.h"
 #include "mmsystem.h"
 
 #include <gtest/gtest.h>
@@ -19,35 +20,7 @@
 
 namespace {
 
-/// The 16-bit samples of the data chunk of a PCM WAV file.
-std::vector<int16_t> wavSamples(const std::string &path, int &rate, int &channels)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> out;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4))
-        return out;
-    size_t p = 12;
-    while (p + 8 <= bytes.size()) {
-        uint32_t size;
-        std::memcpy(&size, bytes.data() + p + 4, 4);
-        if (!std::memcmp(bytes.data() + p, "fmt ", 4)) {
-            uint16_t ch;
-            uint32_t r;
-            std::memcpy(&ch, bytes.data() + p + 10, 2);
-            std::memcpy(&r, bytes.data() + p + 12, 4);
-            channels = ch;
-            rate = static_cast<int>(r);
-        } else if (!std::memcmp(bytes.data() + p, "data", 4)) {
-            const size_t n = std::min<size_t>(size, bytes.size() - p - 8) / 2;
-            out.resize(n);
-            std::memcpy(out.data(), bytes.data() + p + 8, n * 2);
-            return out;
-        }
-        p += 8 + size + (size & 1);
-    }
-    return out;
-}
+using qorvina::test::wavSamples;
 
 TEST(DeviceList, WithoutCaptureTheSynthesizerComesFirstAndNothingIsPrinted)
 {
