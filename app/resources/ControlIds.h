@@ -65,6 +65,16 @@ namespace midisetup {
 constexpr int DeviceLabel = 101, DeviceList = 10050, Ok = 10051, Cancel = 10052;
 } // namespace midisetup
 
+/// SOUNDSETUP: the built-in synthesizer's sound.
+namespace soundsetup {
+constexpr int SoundFontLabel = 101, SoundFontList = 10110, Browse = 10111, Status = 10112;
+constexpr int GainLabel = 102, Gain = 10113, Reverb = 10114, RoomSizeLabel = 103, RoomSize = 10115;
+constexpr int ReverbLevelLabel = 104, ReverbLevel = 10116, Chorus = 10117, ChorusLevelLabel = 105;
+constexpr int ChorusLevel = 10118, PolyphonyLabel = 106, Polyphony = 10119, AudioOutputLabel = 107;
+constexpr int AudioOutput = 10120, SampleRateLabel = 108, SampleRate = 10121;
+constexpr int Ok = 10122, Cancel = 10123, Test = 10124;
+} // namespace soundsetup
+
 /// TDIALOG. Only the semitone bar, its value and OK / Cancel work; the choices of other
 /// tracks, a range and a direction stay greyed out.
 namespace tdialog {

@@ -132,6 +132,33 @@ constexpr ControlTemplate midiSetup[] = {
     {midisetup::Cancel, K::PushButton, "Cancel", 147, 25, 30, 14},
 };
 
+// The built-in synthesizer's sound; the status line says when it does not apply.
+constexpr ControlTemplate soundSetup[] = {
+    {soundsetup::SoundFontLabel, K::Static, "SoundFont:", 6, 6, 60, 8},
+    {soundsetup::SoundFontList, K::ComboBox, "", 6, 16, 190, 80},
+    {soundsetup::Browse, K::PushButton, "Browse...", 200, 15, 44, 14},
+    {soundsetup::Status, K::Static, "", 6, 33, 238, 16},
+    {soundsetup::GainLabel, K::Static, "Gain (0.0 - 2.0):", 6, 54, 64, 8},
+    {soundsetup::Gain, K::Edit, "", 72, 52, 36, 12},
+    {soundsetup::Reverb, K::CheckBox, "Reverb", 6, 70, 44, 10},
+    {soundsetup::RoomSizeLabel, K::Static, "Room size:", 60, 71, 40, 8},
+    {soundsetup::RoomSize, K::Edit, "", 100, 69, 36, 12},
+    {soundsetup::ReverbLevelLabel, K::Static, "Level:", 146, 71, 24, 8},
+    {soundsetup::ReverbLevel, K::Edit, "", 172, 69, 36, 12},
+    {soundsetup::Chorus, K::CheckBox, "Chorus", 6, 86, 44, 10},
+    {soundsetup::ChorusLevelLabel, K::Static, "Level:", 60, 87, 40, 8},
+    {soundsetup::ChorusLevel, K::Edit, "", 100, 85, 36, 12},
+    {soundsetup::PolyphonyLabel, K::Static, "Polyphony:", 6, 104, 50, 8},
+    {soundsetup::Polyphony, K::Edit, "", 72, 102, 36, 12},
+    {soundsetup::AudioOutputLabel, K::Static, "Audio output:", 6, 122, 50, 8},
+    {soundsetup::AudioOutput, K::ComboBox, "", 60, 120, 76, 40},
+    {soundsetup::SampleRateLabel, K::Static, "Sample rate:", 146, 122, 46, 8},
+    {soundsetup::SampleRate, K::ComboBox, "", 196, 120, 48, 40},
+    {soundsetup::Test, K::PushButton, "Test", 6, 142, 50, 14},
+    {soundsetup::Ok, K::DefPushButton, "OK", 140, 142, 50, 14},
+    {soundsetup::Cancel, K::PushButton, "Cancel", 194, 142, 50, 14},
+};
+
 // Only the displayed track is transposed; the choices of other tracks, a range and a
 // direction stay in the dialog, greyed out.
 constexpr ControlTemplate tDialog[] = {
@@ -164,6 +191,7 @@ constexpr DialogTemplate templates[] = {
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 100, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},
     {"TDIALOG", "Transpose Music", "Helv", 8, 0, 0, 170, 134, ModalStyle, tDialog},
+    {"SOUNDSETUP", "Sound Setup", "Helv", 8, 0, 0, 250, 162, ModalStyle, soundSetup},
 };
 
 } // namespace

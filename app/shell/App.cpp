@@ -6,6 +6,8 @@
 #include "MidiOut.h"
 #include "Shell.h"
 #include "SongState.h"
+#include "SoundSetup.h"
+#include "SoundSetupDlg.h"
 
 #include "DisplayNotes.h"
 #include "Form.h"
@@ -191,6 +193,9 @@ bool Cwm_App::InitInstance()
     theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
     WriteProfileInt("MidiSetup", "MidiOutDevice", stored);
 
+    // The built-in synthesizer's sound as kept, before the device first opens.
+    midiout::applyStoredSoundSetup();
+
     // 2. Check that it opens; the mapper stands in for a number beyond the devices.
     theMidiOut.m_nDevices = static_cast<int16_t>(midiOutGetNumDevs());
     if (theMidiOut.SelectDevice(static_cast<int16_t>(stored)) != 0)
@@ -228,6 +233,7 @@ bool Cwm_App::InitInstance()
 
 int Cwm_App::ExitInstance(int exitCode)
 {
+    midiout::waitForSoundSetup();
     shell::playListClear();
     MIDIPLAYEREND();
     harp::freeDisplayNotes();

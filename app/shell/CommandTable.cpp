@@ -9,6 +9,7 @@
 
 #include "HarpLayoutDlg.h"
 #include "MidiSetupDlg.h"
+#include "SoundSetupDlg.h"
 #include "Notify.h"
 #include "StatisticsDlg.h"
 #include "TDialogDlg.h"
@@ -61,6 +62,7 @@ constexpr CommandEntry table[] = {
     {cmd::ShowNotes, [](QWidget *) { toggleShowNotes(); }},
     {cmd::Loop, [](QWidget *) { toggleLoop(); }},
     {cmd::MidiSetup, [](QWidget *w) { midiout::openMidiSetup(w); }},
+    {cmd::SoundSetup, [](QWidget *w) { midiout::openSoundSetup(w); }},
     {cmd::About, about},
 };
 

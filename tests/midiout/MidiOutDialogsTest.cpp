@@ -1,6 +1,7 @@
 // The MIDI Setup and Transpose dialogs in the running program, offscreen: opened from the
 // menu, driven through their controls by number, with a private settings folder and the
 // capture device as the system's only real MIDI output.
+#include "DialogDriving.h"
 #include "ScrollBarPoints.h"
 #include "ShellTestSupport.h"
 
@@ -21,38 +22,6 @@ namespace qorvina::test {
 namespace {
 
 using qorvina::testing::barPoint;
-
-// ---- Modal dialogs ----
-
-/// Runs act on the modal dialog of type Dlg once the command's modal loop has shown it. A
-/// dialog still open after act is cancelled (and the test fails), so no test can hang.
-template <class Dlg>
-void whenOpen(std::function<void(Dlg &)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dlg = qobject_cast<Dlg *>(QApplication::activeModalWidget());
-        if (!dlg) {
-            ADD_FAILURE() << "no dialog was opened";
-            return;
-        }
-        if (!QTest::qWaitForWindowExposed(dlg, 2000))
-            ADD_FAILURE() << "the dialog was not shown";
-        act(*dlg);
-        if (dlg->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            dlg->done(ui::IDCANCEL);
-        }
-    });
-}
-
-/// Runs a command as the menu item does.
-void trigger(int command)
-{
-    QAction *item = shell::mainWindow->commandAction(command);
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    item->trigger();
-}
 
 // ---- Fake devices for MIDI Setup ----
 

@@ -212,13 +212,13 @@ TEST_F(SynthSetupTest, ANewSoundFontWaitsForTheNextOpenWhileTheDeviceIsOpen)
     const std::string before = inUse();
 
     const auto samples = render("swap", [&](HMIDIOUT h) {
+        harmonicaNote(h); // sounds on while the new synthesizer is built
         MMSYNTHSETUP s;
         mmSynthGetSetup(&s);
         std::snprintf(s.soundFont, sizeof s.soundFont, "%s", other.c_str());
         EXPECT_EQ(mmSynthApplySetup(&s, nullptr, 0), MMSYSERR_NOERROR);
         EXPECT_EQ(mmSynthSwapPending(), 1);
         EXPECT_EQ(inUse(), before) << "the open device keeps its synthesizer";
-        harmonicaNote(h);
         std::this_thread::sleep_for(400ms);
     });
     EXPECT_GT(rms(samples, at(100ms), at(350ms)), 50.0) << "no silence while the new one was built";

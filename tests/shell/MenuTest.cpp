@@ -46,7 +46,7 @@ const std::vector<Popup> expectedMenu = {
       {"Play &List", 10096, true}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
     {"&Music", {{"&Transpose", 10085, true}}},
     {"&Options", {{"Show &Notes", 10086, true}, {"&Loop", 10092, true}}},
-    {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, false}}},
+    {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}}},
     {"&Help", {{"&About", 10089, true}}},
 };
 
@@ -84,6 +84,8 @@ TEST_F(ShellTest, RegisteringAHandlerEnablesItsCommand)
     ASSERT_TRUE(start());
     QAction *soundSetup = shell::mainWindow->commandAction(res::cmd::SoundSetup);
     ASSERT_NE(soundSetup, nullptr);
+    EXPECT_TRUE(soundSetup->isEnabled());
+    shell::unregisterCommand(res::cmd::SoundSetup); // a command without a handler
     EXPECT_FALSE(soundSetup->isEnabled());
     soundSetup->trigger(); // disabled: nothing runs
 

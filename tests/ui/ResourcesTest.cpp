@@ -58,7 +58,8 @@ bool hasKind(QWidget *w, ControlKind kind)
 TEST(ResourceTemplates, AllSevenAreSoundAndFoundByName)
 {
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
-                                        "HARPLAYOUT",     "MIDISETUP",  "TDIALOG"};
+                                        "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
+                                        "SOUNDSETUP"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {

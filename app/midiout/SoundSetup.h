@@ -1,0 +1,47 @@
+// The built-in synthesizer's sound as the program keeps it: the [SoundSetup] section of
+// the settings file, the SoundFonts found on the system, and applying a setup to the
+// synthesizer off the user interface's thread (a new SoundFont can take a while to load).
+#pragma once
+
+#include "SynthSetup.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qorvina::ui {
+class ProfileFile;
+}
+
+namespace qorvina::midiout {
+
+/// The settings file's section.
+inline constexpr const char *SoundSetupSection = "SoundSetup";
+
+/// The setup kept in the settings file. A missing or damaged value reads as its default;
+/// repaired, when not null, counts the damaged ones (missing values are not damaged).
+MMSYNTHSETUP readSoundSetup(const ui::ProfileFile &file, int *repaired = nullptr);
+/// Writes every value of setup; false when the file cannot be written.
+bool writeSoundSetup(ui::ProfileFile &file, const MMSYNTHSETUP &setup);
+
+/// The settings file's names of the audio outputs: auto, pulseaudio, alsa, jack.
+const char *audioOutputKey(int output);
+
+/// The SoundFonts a user can choose from, each once, in this order: QORVINA_SOUNDFONT when
+/// it names a readable file, then the .sf2 and .sf3 files (any letter case, sorted by name)
+/// of the sounds/sf2, sounds/sf3 and soundfonts folders of each system data folder
+/// ($XDG_DATA_DIRS, else /usr/local/share and /usr/share), then of the soundfonts folder of
+/// the user's data folder ($XDG_DATA_HOME, else ~/.local/share). Links count once, by the
+/// file they lead to.
+std::vector<std::filesystem::path> findSoundFonts();
+
+/// Applies setup to the synthesizer on a worker thread and calls done on the user
+/// interface's thread with the result (MMSYSERR_NOERROR, or an error and its message).
+/// A second call while one runs waits for it first, so setups apply in order.
+using SoundSetupDone = std::function<void(MMRESULT result, const std::string &message)>;
+void applySoundSetupInBackground(const MMSYNTHSETUP &setup, SoundSetupDone done);
+/// Waits for a background apply in progress (at exit).
+void waitForSoundSetup();
+
+} // namespace qorvina::midiout
