@@ -256,4 +256,28 @@ TEST_F(SynthSetupTest, TheEnvironmentsSoundFontWinsOverTheSetup)
     std::remove(other.c_str());
 }
 
+TEST_F(SynthSetupTest, AnAudioOutputThatCannotOpenFallsBackToTheAutomaticChoiceWithANotice)
+{
+    unsetenv("QORVINA_SYNTH_WAV");
+    mmShutdownSynth();
+    std::vector<std::string> notices;
+    mmSynthSetNoticeCallback([](const char *m, void *c) { static_cast<std::vector<std::string> *>(c)->push_back(m); },
+                             &notices);
+    MMSYNTHSETUP s;
+    mmSynthDefaultSetup(&s);
+    s.audioOutput = MM_AUDIO_JACK; // no JACK server runs here
+    EXPECT_EQ(mmSynthApplySetup(&s, nullptr, 0), MMSYSERR_NOERROR) << "the output is opened at the next open";
+    HMIDIOUT h = 0;
+    const MMRESULT opened = midiOutOpen(&h, mmSynthDeviceId(), 0, 0, 0);
+    if (opened == MMSYSERR_NOERROR)
+        midiOutClose(h);
+    mmShutdownSynth();
+    mmSynthSetNoticeCallback(nullptr, nullptr);
+    if (notices.empty())
+        GTEST_SKIP() << "a JACK server answered";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("jack"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("automatic"), std::string::npos) << notices[0];
+}
+
 } // namespace
