@@ -8,7 +8,8 @@ using ui::MenuPopup;
 
 constexpr MenuItem fileItems[] = {
     {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"&Save", cmd::FileSave},
-    {"Save &As...", cmd::FileSaveAs}, {"&Close", cmd::FileClose}, {nullptr, 0},
+    {"Save &As...", cmd::FileSaveAs}, {"&Export Tab...", cmd::ExportTab},
+    {"&Print...", cmd::Print},        {"&Close", cmd::FileClose}, {nullptr, 0},
     {"E&xit", cmd::Exit},
 };
 constexpr MenuItem viewItems[] = {

@@ -42,6 +42,8 @@ constexpr ui::StringEntry table[] = {
     {str::VScrollHint, "Scroll vertically."},
     {str::PlayModeHint, "Play All/Solo/Mute"},
     {str::TempoHint, "Change Tempo"},
+    {str::ExportTabHint, "Write the tab as a sheet: PDF, page images or text for forums"},
+    {str::PrintHint, "Print the tab as a sheet, after a preview"},
     // The dialog kit's own error texts; each is followed by a blank and a name.
     {ui::IdsCannotCreateDialog, "Cannot create dialog box "},
     {ui::IdsCannotCreateWindow, "Cannot create window "},

@@ -4,6 +4,7 @@
 #include "Bottomtoolbar2Dlg.h"
 #include "MainWnd.h"
 #include "PlayListDlg.h"
+#include "SheetCommands.h"
 #include "Shell.h"
 #include "ViewOptions.h"
 
@@ -14,7 +15,11 @@
 #include "StatisticsDlg.h"
 #include "TDialogDlg.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QWidget>
+
+#include <utility>
 
 namespace qorvina::shell {
 namespace {
@@ -64,7 +69,23 @@ constexpr CommandEntry table[] = {
     {cmd::MidiSetup, [](QWidget *w) { midiout::openMidiSetup(w); }},
     {cmd::SoundSetup, [](QWidget *w) { midiout::openSoundSetup(w); }},
     {cmd::About, about},
+    {cmd::ExportTab, exportTab},
+    {cmd::Print, printTab},
 };
+
+// The keys of the commands that have one; the program's first commands have none.
+void giveShortcuts()
+{
+    if (!mainWindow)
+        return;
+    const std::pair<int, QKeySequence> keys[] = {
+        {cmd::ExportTab, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {cmd::Print, QKeySequence(QKeySequence::Print)},
+    };
+    for (const auto &[id, sequence] : keys)
+        if (QAction *a = mainWindow->commandAction(id))
+            a->setShortcut(sequence);
+}
 
 void joinDialogsToDisplays()
 {
@@ -88,6 +109,7 @@ void installCommands()
     setCommandChecked(cmd::ShowNotes, showNotes == 1);
     setCommandChecked(cmd::Loop, loopPlayList == 1);
     joinDialogsToDisplays();
+    giveShortcuts();
 }
 
 } // namespace qorvina::shell

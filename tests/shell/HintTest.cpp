@@ -234,12 +234,16 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
                          Qt::NoModifier);
         QApplication::sendEvent(file, &move);
     };
-    const QAction *separator = file->actions().at(5);
+    const QAction *separator = file->actions().at(7);
     ASSERT_TRUE(separator->isSeparator());
     moveOnto(separator);
     EXPECT_EQ(line(), "");
     file->setActiveAction(shell::mainWindow->commandAction(res::cmd::FileOpen));
     EXPECT_EQ(line(), "Open MIDI Files (multiple selection)");
+    file->setActiveAction(shell::mainWindow->commandAction(res::cmd::ExportTab));
+    EXPECT_EQ(line(), "Write the tab as a sheet: PDF, page images or text for forums");
+    file->setActiveAction(shell::mainWindow->commandAction(res::cmd::Print));
+    EXPECT_EQ(line(), "Print the tab as a sheet, after a preview");
     moveOnto(shell::mainWindow->commandAction(res::cmd::FileClose));
     EXPECT_EQ(line(), "");
 

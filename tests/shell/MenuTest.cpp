@@ -26,6 +26,15 @@ struct Item {
     const char *text; // null: separator
     int command;
     bool enabled;
+    // The shortcut: a standard key or a key combination (made only once Qt runs); the old
+    // items have none.
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+    int keys = 0;
+    QKeySequence shortcut() const
+    {
+        return standardKey != QKeySequence::UnknownKey ? QKeySequence(standardKey)
+                                                       : QKeySequence(keys);
+    }
 };
 struct Popup {
     const char *text;
@@ -37,7 +46,8 @@ struct Popup {
 const std::vector<Popup> expectedMenu = {
     {"&File",
      {{"&New", 4000, false}, {"&Open", 10022, true}, {"&Save", 4001, false},
-      {"Save &As...", 4002, false}, {"&Close", 4003, false}, {nullptr, 0, false},
+      {"Save &As...", 4002, false}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
+      {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, false}, {nullptr, 0, false},
       {"E&xit", 10084, true}}},
     {"&View", {{"Harp &Layout", 10082, true}, {"&Statistics", 10081, true}}},
     {"&Player",
@@ -73,7 +83,7 @@ TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
             EXPECT_EQ(items[i]->text(), want.text);
             EXPECT_EQ(items[i]->data().toInt(), want.command);
             EXPECT_EQ(items[i]->isEnabled(), want.enabled);
-            EXPECT_EQ(items[i]->shortcut(), QKeySequence()); // no accelerators
+            EXPECT_EQ(items[i]->shortcut(), want.shortcut());
             EXPECT_EQ(shell::mainWindow->commandAction(want.command), items[i]);
         }
     }

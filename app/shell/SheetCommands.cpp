@@ -1,0 +1,198 @@
+#include "SheetCommands.h"
+
+#include "Notify.h"
+#include "PlayList.h"
+#include "ProfileFile.h"
+#include "SheetPainter.h"
+#include "Shell.h"
+#include "SongLoader.h"
+#include "SongSheet.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <filesystem>
+
+namespace qorvina::shell {
+namespace {
+
+constexpr char kSection[] = "Sheet";
+constexpr char kFolderKey[] = "ExportFolder";
+constexpr char kFormatKey[] = "ExportFormat";
+
+struct FormatInfo {
+    SheetFormat format;
+    const char *word;      // in QORVINA.INI
+    const char *extension;
+    const char *filter;    // in the file dialog
+};
+constexpr FormatInfo kFormats[] = {
+    {SheetFormat::Pdf, "pdf", ".pdf", "PDF document (*.pdf)"},
+    {SheetFormat::Png, "png", ".png", "PNG images, one per page (*.png)"},
+    {SheetFormat::Text, "txt", ".txt", "Text for forums (*.txt)"},
+};
+
+const FormatInfo &infoOf(SheetFormat f)
+{
+    for (const FormatInfo &i : kFormats)
+        if (i.format == f)
+            return i;
+    return kFormats[0];
+}
+
+std::optional<ExportChoice> fileDialog(QWidget *window, const ExportChoice &suggestion)
+{
+    QStringList filters;
+    for (const FormatInfo &i : kFormats)
+        filters << QString::fromLatin1(i.filter);
+    QString selected = QString::fromLatin1(infoOf(suggestion.format).filter);
+    const QString path = QFileDialog::getSaveFileName(
+        window, QStringLiteral("Export Tab"), QString::fromStdString(suggestion.path),
+        filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty())
+        return std::nullopt;
+    ExportChoice choice{path.toStdString(), suggestion.format};
+    for (const FormatInfo &i : kFormats)
+        if (selected == QString::fromLatin1(i.filter))
+            choice.format = i.format;
+    // A name that says its kind wins over the filter; a name without one gets the filter's.
+    if (auto named = sheetFormatOf(choice.path))
+        choice.format = *named;
+    else
+        choice.path += infoOf(choice.format).extension;
+    return choice;
+}
+
+void previewDialog(QWidget *window, QPrinter &printer,
+                   const std::function<void(QPrinter *)> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, window);
+    dialog.setWindowTitle(QStringLiteral("Print Tab"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *p) { paint(p); });
+    dialog.exec();
+}
+
+SheetDialogs &dialogs()
+{
+    static SheetDialogs d{fileDialog, previewDialog};
+    return d;
+}
+
+ui::WindowId ownerId() { return ui::mainWindowId(); }
+
+bool noSong()
+{
+    if (midifile::loadedTrackCount > 0)
+        return false;
+    ui::messageBox("No song is loaded, so there is no tab to take away.", "Tab Sheet",
+                   ui::MessageIcon::Information, ownerId());
+    return true;
+}
+
+std::string loadedPath()
+{
+    const int16_t current = PlayListCurrent();
+    return current > 0 ? PlayListGet(static_cast<int16_t>(current - 1)) : std::string();
+}
+
+} // namespace
+
+SheetDialogs setSheetDialogs(SheetDialogs d)
+{
+    SheetDialogs previous = dialogs();
+    dialogs().askExportFile = d.askExportFile ? std::move(d.askExportFile) : fileDialog;
+    dialogs().printWithPreview =
+        d.printWithPreview ? std::move(d.printWithPreview) : previewDialog;
+    return previous;
+}
+
+std::optional<sheet::SheetInput> shownSheet()
+{
+    if (midifile::loadedTrackCount <= 0)
+        return std::nullopt;
+    return sheet::songSheetInput(loadedPath(), showNotes != 0);
+}
+
+void exportTab(QWidget *window)
+{
+    if (noSong())
+        return;
+    const std::optional<sheet::SheetInput> input = shownSheet();
+    if (!input)
+        return;
+
+    // The suggestion: the song's name, in the folder and of the kind used last.
+    ui::ProfileFile settings(ui::defaultSettingsPath());
+    ExportChoice suggestion;
+    const std::string word = settings.getString(kSection, kFormatKey).value_or("pdf");
+    for (const FormatInfo &i : kFormats)
+        if (word == i.word)
+            suggestion.format = i.format;
+    const std::filesystem::path song(loadedPath());
+    std::filesystem::path folder(settings.getString(kSection, kFolderKey).value_or(""));
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+        folder = song.parent_path();
+    suggestion.path =
+        (folder / (song.stem().string() + infoOf(suggestion.format).extension)).string();
+
+    const std::optional<ExportChoice> choice = dialogs().askExportFile(window, suggestion);
+    if (!choice)
+        return;
+    std::string problem;
+    ui::setBusyCursor(true);
+    writeSheet(*input, choice->path, choice->format, problem);
+    ui::setBusyCursor(false);
+    if (!problem.empty()) {
+        ui::messageBox("The tab sheet was not written (" + problem +
+                           "). Any file of that name is as it was.",
+                       "Export Tab", ui::MessageIcon::Exclamation, ownerId());
+        return;
+    }
+    settings.writeString(kSection, kFolderKey,
+                         std::filesystem::path(choice->path).parent_path().string());
+    settings.writeString(kSection, kFormatKey, infoOf(choice->format).word);
+}
+
+void paintSheetOnPrinter(QPrinter &printer, sheet::SheetLayout &layout)
+{
+    const QSizeF paper = printer.pageLayout().fullRectPoints().size();
+    const sheet::PageMetrics metrics = sheet::pageMetrics(paper, sheet::SheetStyle{}.lineColumns());
+    sheet::paginate(layout, metrics.linesPerPage);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // The layout's own margins are kept; the printer's unprintable edge is inside them.
+    const double dotsPerPoint = printer.resolution() / 72.0;
+    const QPointF paperOrigin = printer.pageLayout().paintRectPoints().topLeft();
+    painter.scale(dotsPerPoint, dotsPerPoint);
+    painter.translate(-paperOrigin);
+    for (int p = 0; p < static_cast<int>(layout.pages.size()); ++p) {
+        if (p > 0)
+            printer.newPage();
+        sheet::paintSheetPage(painter, layout, p, metrics);
+    }
+    painter.end();
+}
+
+void printTab(QWidget *window)
+{
+    if (noSong())
+        return;
+    const std::optional<sheet::SheetInput> input = shownSheet();
+    if (!input)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(sheet::defaultPageSize());
+    printer.setDocName(QString::fromStdString(input->title));
+    const sheet::SheetLayout base = sheet::layoutSheet(*input);
+    dialogs().printWithPreview(window, printer, [&base](QPrinter *p) {
+        sheet::SheetLayout layout = base;
+        paintSheetOnPrinter(*p, layout);
+    });
+}
+
+} // namespace qorvina::shell
