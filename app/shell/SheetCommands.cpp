@@ -13,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <cstring>
 #include <filesystem>
 
 namespace qorvina::shell {
@@ -42,6 +43,28 @@ const FormatInfo &infoOf(SheetFormat f)
     return kFormats[0];
 }
 
+} // namespace
+
+ExportChoice exportChoiceFrom(const std::string &path, SheetFormat filtered,
+                              const ExportChoice &suggestion)
+{
+    ExportChoice choice{path, filtered};
+    const std::optional<SheetFormat> named = sheetFormatOf(path);
+    if (!named) {
+        choice.path += infoOf(filtered).extension;
+    } else if (*named != filtered && *named == suggestion.format &&
+               filtered != suggestion.format) {
+        // The user picked another kind but kept the suggested name: the new kind wins.
+        choice.path.resize(choice.path.size() - std::strlen(infoOf(*named).extension));
+        choice.path += infoOf(filtered).extension;
+    } else {
+        choice.format = *named;
+    }
+    return choice;
+}
+
+namespace {
+
 std::optional<ExportChoice> fileDialog(QWidget *window, const ExportChoice &suggestion)
 {
     QStringList filters;
@@ -53,16 +76,11 @@ std::optional<ExportChoice> fileDialog(QWidget *window, const ExportChoice &sugg
         filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return std::nullopt;
-    ExportChoice choice{path.toStdString(), suggestion.format};
+    SheetFormat filtered = suggestion.format;
     for (const FormatInfo &i : kFormats)
         if (selected == QString::fromLatin1(i.filter))
-            choice.format = i.format;
-    // A name that says its kind wins over the filter; a name without one gets the filter's.
-    if (auto named = sheetFormatOf(choice.path))
-        choice.format = *named;
-    else
-        choice.path += infoOf(choice.format).extension;
-    return choice;
+            filtered = i.format;
+    return exportChoiceFrom(path.toStdString(), filtered, suggestion);
 }
 
 void previewDialog(QWidget *window, QPrinter &printer,
@@ -70,6 +88,7 @@ void previewDialog(QWidget *window, QPrinter &printer,
 {
     QPrintPreviewDialog dialog(&printer, window);
     dialog.setWindowTitle(QStringLiteral("Print Tab"));
+    dialog.resize(800, 900);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter *p) { paint(p); });
     dialog.exec();

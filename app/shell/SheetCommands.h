@@ -22,6 +22,13 @@ struct ExportChoice {
     SheetFormat format = SheetFormat::Pdf;
 };
 
+/// The file and kind the file dialog's answer means: path as typed, filtered the kind of
+/// the file type chosen. A name without a known extension gets the chosen kind's; a name
+/// whose extension says another kind keeps it, unless it is the suggested name and only
+/// the file type was changed.
+ExportChoice exportChoiceFrom(const std::string &path, SheetFormat filtered,
+                              const ExportChoice &suggestion);
+
 /// The dialogs behind the two commands, a seam for tests: askExportFile offers the
 /// suggestion and returns the user's choice, or nothing when cancelled; printWithPreview
 /// shows the preview of paint on printer and prints when the user asks to.

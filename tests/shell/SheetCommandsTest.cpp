@@ -110,6 +110,31 @@ TEST_F(SheetCommandsTest, ExportWritesTheShownTabAndRemembersTheChoice)
     EXPECT_NE(readFile(folder + "/names.txt").find("| C   D   E   F   |"), std::string::npos);
 }
 
+TEST(SheetExportChoice, TheFileTypeAndTheNameAgree)
+{
+    using shell::SheetFormat;
+    const shell::ExportChoice suggested{"/songs/blues.pdf", SheetFormat::Pdf};
+    struct Case {
+        const char *typed;
+        SheetFormat filtered;
+        const char *path;
+        SheetFormat format;
+    };
+    const Case cases[] = {
+        {"/songs/blues.pdf", SheetFormat::Pdf, "/songs/blues.pdf", SheetFormat::Pdf},
+        {"/songs/blues", SheetFormat::Png, "/songs/blues.png", SheetFormat::Png},
+        {"/songs/blues.pdf", SheetFormat::Text, "/songs/blues.txt", SheetFormat::Text},
+        {"/songs/forum.TXT", SheetFormat::Pdf, "/songs/forum.TXT", SheetFormat::Text},
+        {"/songs/page.png", SheetFormat::Text, "/songs/page.png", SheetFormat::Png},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const shell::ExportChoice got = shell::exportChoiceFrom(c.typed, c.filtered, suggested);
+        EXPECT_EQ(got.path, c.path);
+        EXPECT_EQ(got.format, c.format);
+    }
+}
+
 TEST_F(SheetCommandsTest, AFailedExportKeepsWhatWasThere)
 {
     loadSongs({song});
