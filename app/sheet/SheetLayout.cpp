@@ -1,5 +1,7 @@
 #include "SheetLayout.h"
 
+#include "HarpFinder.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -62,20 +64,6 @@ int textColumns(const std::string &utf8)
     return n;
 }
 
-std::string positionName(int position)
-{
-    const char *suffix = "th";
-    if (position % 100 < 11 || position % 100 > 13) {
-        switch (position % 10) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
-        default: break;
-        }
-    }
-    return std::to_string(position) + suffix;
-}
-
 std::vector<BarSpan> splitBars(const std::vector<TimeSignature> &signatures, int division,
                                int32_t lastTick)
 {
@@ -117,7 +105,7 @@ std::string harpLine(const SheetInput &input)
     if (input.tuningName && !input.tuningName->empty())
         line += " " + *input.tuningName;
     if (input.position && *input.position >= 1)
-        line += ", " + positionName(*input.position) + " position";
+        line += ", " + harp::positionName(*input.position) + " position";
     if (input.tempo > 0)
         line += "    Tempo " + std::to_string(60000000 / input.tempo) + " BPM";
     return line;

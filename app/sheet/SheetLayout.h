@@ -125,9 +125,6 @@ inline constexpr int kSystemGap = 1;
 /// Width in columns of a UTF-8 text: its code points.
 int textColumns(const std::string &utf8);
 
-/// The ordinal a player names a position by: "1st", "2nd", "3rd", "4th" .. "12th".
-std::string positionName(int position);
-
 /// The bars from tick 0 until the bar holding lastTick. A time signature that takes effect
 /// inside a bar ends that bar early and starts a new one there. Signatures with a numerator
 /// below 1 or a denominator that is not a power of two up to 64 are ignored.

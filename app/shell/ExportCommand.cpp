@@ -1,6 +1,8 @@
 #include "ExportCommand.h"
 
+#include "HarpFinder.h"
 #include "PlayList.h"
+#include "ShownTrackKey.h"
 #include "SheetFiles.h"
 #include "SheetPainter.h"
 #include "SheetText.h"
@@ -56,6 +58,14 @@ std::optional<SheetFormat> sheetFormatOf(const std::string &path)
     if (endsWith(path, ".txt"))
         return SheetFormat::Text;
     return std::nullopt;
+}
+
+sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes)
+{
+    sheet::SheetInput input = sheet::songSheetInput(path, showNotes);
+    if (harp::displayNoteCount > 0)
+        input.position = harp::harpPosition(harp::harpKey, summarizeShownTrack().key.tonic);
+    return input;
 }
 
 std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
@@ -134,7 +144,7 @@ int runExportCommand(const std::string &program, const std::vector<std::string> 
     if (song.loaded) {
         std::string writeProblem;
         const std::vector<std::string> written =
-            writeSheet(sheet::songSheetInput(options.file, options.notes), outPath, *format,
+            writeSheet(shownSongSheet(options.file, options.notes), outPath, *format,
                        writeProblem);
         if (!writeProblem.empty()) {
             err << program << ": " << writeProblem << "; nothing was written\n";

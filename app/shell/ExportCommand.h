@@ -17,6 +17,11 @@ enum class SheetFormat { Pdf, Png, Text };
 /// The format a file name asks for by its extension (any letter case); none when unknown.
 std::optional<SheetFormat> sheetFormatOf(const std::string &path);
 
+/// The sheet of the loaded song (played from path): its shown track under the current harp,
+/// with the harp's position for the song's key (its key signature, else the finder's
+/// estimate) when the track has notes.
+sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes);
+
 /// Lays out and writes the sheet as path in format, all files or none; the paths written,
 /// or the reason on error (written to problem).
 std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,

@@ -132,7 +132,7 @@ std::optional<sheet::SheetInput> shownSheet()
 {
     if (midifile::loadedTrackCount <= 0)
         return std::nullopt;
-    return sheet::songSheetInput(loadedPath(), showNotes != 0);
+    return shownSongSheet(loadedPath(), showNotes != 0);
 }
 
 void exportTab(QWidget *window)

@@ -114,7 +114,7 @@ TEST_F(ExportTest, TextSheetOfASong)
     EXPECT_EQ(out, txt + "\n");
     EXPECT_EQ(read(txt).substr(0, read(txt).find("\nSymbols")),
               "Little Waltz\n"
-              "C Harp (+0va)    Tempo 120 BPM\n"
+              "C Harp (+0va), 1st position    Tempo 120 BPM\n"
               "\n"
               "1 3/4         2\n"
               "| +4  4   +5  | +4  4   [C-1] |\n");
@@ -124,13 +124,20 @@ TEST_F(ExportTest, TextSheetOfASong)
     EXPECT_NE(read(txt).find("G Harp (+0va)"), std::string::npos);
     EXPECT_NE(read(txt).find("| C   D   E   | C   D   [C-1] |"), std::string::npos);
     EXPECT_EQ(exportSheet("'" + txt + "' --tuning Country '" + song() + "'"), 0);
-    EXPECT_NE(read(txt).find("C Harp (+0va) Country    Tempo 120 BPM\n"), std::string::npos)
+    EXPECT_NE(read(txt).find("C Harp (+0va) Country, 1st position    Tempo 120 BPM\n"),
+              std::string::npos)
+        << read(txt);
+    // The song is in C: on an F harp that is 2nd position, cross harp.
+    EXPECT_EQ(exportSheet("'" + txt + "' --key F '" + song() + "'"), 0);
+    EXPECT_NE(read(txt).find("F Harp (+0va), 2nd position    Tempo 120 BPM\n"),
+              std::string::npos)
         << read(txt);
 }
 
 TEST_F(ExportTest, WordsAndTheKaraokeTitle)
 {
-    // A karaoke file: its words under the notes, its @T title before the sequence name.
+    // A karaoke file: its words under the notes, its @T title before the sequence name. (Its
+    // two notes, G and E, read as E minor: 5th position on the C harp.)
     const std::string path = (dir / "waltz.mid").string();
     ASSERT_TRUE(SmfBuilder()
                     .header(1, 3, 96)
@@ -151,7 +158,7 @@ TEST_F(ExportTest, WordsAndTheKaraokeTitle)
     ASSERT_EQ(exportSheet("'" + txt + "' '" + path + "'"), 0) << errText;
     EXPECT_EQ(read(txt).substr(0, read(txt).find("\nSymbols")),
               "Daisy Bell\n"
-              "C Harp (+0va)    Tempo 120 BPM\n"
+              "C Harp (+0va), 5th position    Tempo 120 BPM\n"
               "\n"
               "1 4/4\n"
               "| +6  +5          |\n"

@@ -222,10 +222,10 @@ TEST(SheetLayout, HarpLine)
     in.tuningName = "Country";
     in.position = 2;
     EXPECT_EQ(harpLine(in), "C Harp (+0va) Country, 2nd position    Tempo 100 BPM");
-    const std::vector<std::pair<int, std::string>> ordinals = {
-        {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}};
-    for (const auto &[n, text] : ordinals)
-        EXPECT_EQ(positionName(n), text);
+    in.position = 12;
+    in.tuningName.reset();
+    in.tempo = 0;
+    EXPECT_EQ(harpLine(in), "C Harp (+0va), 12th position");
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(SheetCommandsTest, ExportWritesTheShownTabAndRemembersTheChoice)
     EXPECT_EQ(suggestions[0].format, shell::SheetFormat::Pdf);
     EXPECT_TRUE(sinks.boxes.empty());
     const std::string text = readFile(folder + "/forum.txt");
-    EXPECT_EQ(text.rfind("Sheet Song\nC Harp (+0va)    Tempo 120 BPM\n\n"
+    EXPECT_EQ(text.rfind("Sheet Song\nC Harp (+0va), 1st position    Tempo 120 BPM\n\n"
                          "1 4/4             2                 3\n"
                          "| +4  4   +5  5   | +4  4   +5  5   | +4  4   +5  5   |\n",
                          0),
