@@ -4,7 +4,9 @@
 #include "Notify.h"
 #include "zentrax.h"
 
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace qorvina::harp {
 
@@ -79,12 +81,36 @@ int16_t buildDisplayNotes(int16_t slot)
     noteSearchIndex = 0;
     trackEventCount = MIDIGETTRACKLENGTH(slot);
     const int length = trackEventCount;
+    if (length <= 1) {
+        // The slot's last event is never examined: it can only end a note.
+        recountStatistics();
+        return 0;
+    }
 
-    // Count pass. The slot's last event is never examined: it can only end a note.
+    // One read of the slot. Each note ends at the next note-off or note-on of its key on
+    // any channel of the slot, or at the slot's last event when none follows: walking back
+    // from the end, the next such event of every key is known at each note-on, so the list
+    // costs one pass however many notes are left hanging.
+    std::vector<TrackEvent> events(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        events[static_cast<std::size_t>(i)] = readEvent(slot, i);
+    std::vector<int32_t> ends(static_cast<std::size_t>(length));
+    std::array<int32_t, 256> nextOfKey;
+    std::array<bool, 256> keySeen{};
+    const int32_t lastTime = events[static_cast<std::size_t>(length - 1)].time;
     int count = 0;
-    for (int i = 0; i + 1 < length; ++i)
-        if (startsNote(readEvent(slot, i)))
+    for (int i = length - 1; i >= 0; --i) {
+        const TrackEvent &e = events[static_cast<std::size_t>(i)];
+        const auto key = static_cast<uint8_t>(e.data1 & 0xFF);
+        if (i + 1 < length && startsNote(e)) {
             ++count;
+            ends[static_cast<std::size_t>(i)] = keySeen[key] ? nextOfKey[key] : lastTime;
+        }
+        if (e.status == kNoteOff || e.status == kNoteOn) {
+            nextOfKey[key] = e.time;
+            keySeen[key] = true;
+        }
+    }
     if (count == 0) {
         // An empty list keeps any old block until a build replaces it.
         recountStatistics();
@@ -104,25 +130,16 @@ int16_t buildDisplayNotes(int16_t slot)
     displayNotes = block;
     blockRelease = m.release;
 
-    // Fill pass: each note ends at the next note-off or note-on of its key on any channel of
-    // the slot, or at the slot's last event when none follows.
     int kept = 0;
     for (int i = 0; i + 1 < length && kept < count; ++i) {
-        const TrackEvent on = readEvent(slot, i);
+        const TrackEvent &on = events[static_cast<std::size_t>(i)];
         if (!startsNote(on))
             continue;
         DisplayNote &note = block[kept];
         note.eventIndex = static_cast<uint16_t>(i);
         note.key = static_cast<uint8_t>(on.data1 & 0xFF);
         note.startTick = on.time;
-        int32_t end = on.time;
-        for (int j = i + 1; j < length; ++j) {
-            const TrackEvent e = readEvent(slot, j);
-            end = e.time;
-            if ((e.status == kNoteOff || e.status == kNoteOn) && (e.data1 & 0xFF) == note.key)
-                break;
-        }
-        note.endTick = end;
+        note.endTick = ends[static_cast<std::size_t>(i)];
         // A zero-length (or backward) note is dropped: the next kept note overwrites it.
         if (note.endTick > note.startTick)
             ++kept;

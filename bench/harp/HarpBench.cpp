@@ -48,6 +48,26 @@ void BM_BuildDisplayNotesFullSlot(benchmark::State &state)
 }
 BENCHMARK(BM_BuildDisplayNotesFullSlot)->Unit(benchmark::kMillisecond);
 
+// A full slot of a hostile file: note-ons over all 256 key values that no note-off ends,
+// then controllers to the end. A note ends at its key's next note-on or at the slot's last
+// event, found in one pass rather than by searching on from every note.
+void BM_BuildDisplayNotesHangingNotes(benchmark::State &state)
+{
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[0] = ZX_MAX_SLOT_EVENTS;
+    MIDIALLOCMEMORY(caps.data());
+    MIDISETFILEFORMAT(1);
+    const int notes = ZX_MAX_SLOT_EVENTS / 2;
+    for (int i = 0; i < ZX_MAX_SLOT_EVENTS; ++i)
+        MIDIADDTRACKEVENT(0, 0, i * 24, i < notes ? 0x90 : 0xB0, static_cast<int16_t>(i % 256), 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildDisplayNotes(0));
+    state.counters["notes"] = displayNoteCount;
+    freeDisplayNotes();
+    MIDIFREEMEMORY();
+}
+BENCHMARK(BM_BuildDisplayNotesHangingNotes)->Unit(benchmark::kMillisecond);
+
 void BM_FirstVisibleNoteAtTheEndOfTheSong(benchmark::State &state)
 {
     fillFullSlot();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace qorvina::harp {
@@ -125,6 +126,47 @@ TEST_F(DisplayNotesTest, NotesEndAtTheNextEventOfTheirKey)
             expected.push_back({n[0], n[1], n[2], n[3]});
         EXPECT_EQ(notes(), expected);
         EXPECT_TRUE(boxes.empty());
+        MIDIFREEMEMORY();
+    }
+}
+
+// The list is built in one pass over the slot; this checks it against the rule itself,
+// applied note by note (a scan forward from each note-on), over random slots: many keys
+// (transposed ones beyond 127 too), notes left hanging, times that go back.
+TEST_F(DisplayNotesTest, OnePassBuildFollowsTheRuleNoteByNote)
+{
+    std::mt19937 rng(20261224);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Ev> events;
+        int32_t time = 0;
+        const int length = pick(0, 300);
+        const int keys = pick(1, 40);
+        for (int i = 0; i < length; ++i) {
+            time += pick(0, 3) == 0 && time > 20 ? -pick(0, 20) : pick(0, 30);
+            const int16_t status = std::array<int16_t, 4>{On, On, Off, Ctl}[pick(0, 3)];
+            const auto key = static_cast<int16_t>(pick(0, 1) ? 60 + pick(0, keys) % 200 : pick(0, 255));
+            events.push_back({time, status, key, static_cast<int16_t>(pick(0, 3) == 0 ? 0 : 90),
+                              static_cast<int16_t>(pick(0, 15))});
+        }
+        std::vector<Note> expected;
+        for (int i = 0; i + 1 < length; ++i) {
+            const Ev &on = events[i];
+            if (on.status != On || on.velocity == 0)
+                continue;
+            int32_t end = events.back().time;
+            for (int j = i + 1; j < length; ++j)
+                if ((events[j].status == On || events[j].status == Off) && events[j].key == on.key) {
+                    end = events[j].time;
+                    break;
+                }
+            if (end > on.time)
+                expected.push_back({i, on.key, on.time, end});
+        }
+        fill(events);
+        EXPECT_EQ(buildDisplayNotes(kSlot), 0);
+        EXPECT_EQ(notes(), expected);
         MIDIFREEMEMORY();
     }
 }
