@@ -2,17 +2,21 @@
 // program takes it when a file is opened: the counting and storing passes into the track
 // store, the track list, the display note list of every slot, and the hole usage counts
 // under a few harp keys and octaves, and the view's arithmetic for a paint at a few playback
-// positions. Shared by the libFuzzer target and the replay driver
+// positions, and the tab sheet of the shown track. Shared by the libFuzzer target and the replay driver
 // that ctest runs over the seeds and every input the fuzzer ever reported.
 #include "NullSongWindow.h"
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "HoleUsage.h"
 #include "Notify.h"
+#include "SheetLayout.h"
+#include "SheetText.h"
 #include "SongLoader.h"
+#include "SongSheet.h"
 #include "TabLayout.h"
 #include "zentrax.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +110,43 @@ void layOutAt(int32_t position)
                        harp::harpOctave, 300, 200);
 }
 
+// The tab sheet of the shown track: its bars, systems and pages, and its text. No two texts
+// of one line of a system may run into each other or over a bar line, and all of them lie
+// inside the system.
+void layOutSheet(const std::string &path)
+{
+    sheet::SheetLayout layout = sheet::layoutSheet(sheet::songSheetInput(path, false));
+    sheet::paginate(layout, 40);
+    for (const sheet::SheetSystem &system : layout.systems) {
+        std::vector<const sheet::PlacedText *> texts;
+        for (const sheet::PlacedText &t : system.notes)
+            texts.push_back(&t);
+        auto check = [&system](std::vector<const sheet::PlacedText *> line) {
+            std::stable_sort(line.begin(), line.end(), [](auto *a, auto *b) {
+                return a->row != b->row ? a->row < b->row : a->column < b->column;
+            });
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const int end = line[i]->column + sheet::textColumns(line[i]->text);
+                bool overlaps = i + 1 < line.size() && line[i + 1]->row == line[i]->row &&
+                                end >= line[i + 1]->column;
+                for (const sheet::SheetBar &bar : system.bars)
+                    overlaps = overlaps || (line[i]->column <= bar.column && end > bar.column);
+                if (overlaps || end >= system.width - 1 || line[i]->row >= system.chordRows) {
+                    std::fprintf(stderr, "sheet text '%s' at %d runs into its neighbour\n",
+                                 line[i]->text.c_str(), line[i]->column);
+                    std::abort();
+                }
+            }
+        };
+        check(texts);
+        std::vector<const sheet::PlacedText *> words;
+        for (const sheet::PlacedText &t : system.words)
+            words.push_back(&t);
+        check(words);
+    }
+    (void)sheet::renderText(layout);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -139,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             layOutAt(harp::displayNotes[0].startTick);
             layOutAt(harp::displayNotes[harp::displayNoteCount - 1].endTick);
         }
+        layOutSheet(file.path);
     }
 
     // The Transpose dialog shifts the shown track's notes (here up, and back down after).
