@@ -1,8 +1,10 @@
 #include "SongLoader.h"
 
+#include "MelodyTrack.h"
 #include "SongLyrics.h"
 
 #include "DisplayNotes.h"
+#include "HarpModel.h"
 #include "Notify.h"
 #include "TabLayout.h"
 #include "zentrax.h"
@@ -372,7 +374,13 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
         return 0;
     } else {
         window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));
+        const std::array<std::string, kSlotCount> names = trackLabels; // before the list's texts
         window.setTrackList(buildTrackList());
+        if (preferMelodyTrack) {
+            const MelodyPick melody = pickMelodyTrack(names, harp::tabLowKey, harp::tabHighKey);
+            if (melody.slot >= 0)
+                selectedTrack = static_cast<int16_t>(melody.slot);
+        }
         window.setSongPosition(0);
         window.selectTrack(selectedTrack);
         harp::buildDisplayNotes(selectedTrack);

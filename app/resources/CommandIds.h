@@ -15,6 +15,8 @@ constexpr int Play = 10023, Stop = 10024, Rewind = 10025;
 constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 10093;
 constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
 constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
+constexpr int ZoomIn = 10130, ZoomOut = 10131, ActualSize = 10132;
+constexpr int ShowMelody = 10133;
 } // namespace cmd
 
 /// The window menu's commands, as the hint line names them.

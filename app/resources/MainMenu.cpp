@@ -15,6 +15,10 @@ constexpr MenuItem fileItems[] = {
 constexpr MenuItem viewItems[] = {
     {"Harp &Layout", cmd::HarpLayout},
     {"&Statistics", cmd::Statistics},
+    {nullptr, 0},
+    {"Zoom &In", cmd::ZoomIn},
+    {"Zoom &Out", cmd::ZoomOut},
+    {"&Actual Size", cmd::ActualSize},
 };
 constexpr MenuItem playerItems[] = {
     {"&Play", cmd::Play},          {"&Stop", cmd::Stop},          {"&Rewind", cmd::Rewind},
@@ -22,7 +26,11 @@ constexpr MenuItem playerItems[] = {
     {"Play &List", cmd::PlayList}, {nullptr, 0},                  {"Reset &MIDI", cmd::ResetMidi},
 };
 constexpr MenuItem musicItems[] = {{"&Transpose", cmd::Transpose}};
-constexpr MenuItem optionItems[] = {{"Show &Notes", cmd::ShowNotes}, {"&Loop", cmd::Loop}};
+constexpr MenuItem optionItems[] = {
+    {"Show &Notes", cmd::ShowNotes},
+    {"&Loop", cmd::Loop},
+    {"Show the &Melody Track", cmd::ShowMelody},
+};
 constexpr MenuItem setupItems[] = {{"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}};
 constexpr MenuItem helpItems[] = {{"&About", cmd::About}};
 

@@ -16,6 +16,8 @@ constexpr int ResetMidiHint = 1727, RewindHint = 1728, ShowNotesHint = 1729;
 constexpr int SoundSetupHint = 1730, StatisticsHint = 1731, StopHint = 1732;
 constexpr int TransposeHint = 1733, PlayModeHint = 1751, TempoHint = 1752;
 constexpr int ExportTabHint = 1790, PrintHint = 1791;
+constexpr int ZoomInHint = 1770, ZoomOutHint = 1771, ActualSizeHint = 1772;
+constexpr int ShowMelodyHint = 1773;
 
 // Prompts of the window menu's commands.
 constexpr int ArrangeHint = 1735, CloseHint = 1736, HotKeyHint = 1737, HScrollHint = 1738;

@@ -44,6 +44,10 @@ constexpr ui::StringEntry table[] = {
     {str::TempoHint, "Change Tempo"},
     {str::ExportTabHint, "Write the tab as a sheet: PDF, page images or text for forums"},
     {str::PrintHint, "Print the tab as a sheet, after a preview"},
+    {str::ZoomInHint, "Make the tablature larger"},
+    {str::ZoomOutHint, "Make the tablature smaller"},
+    {str::ActualSizeHint, "Show the tablature at its normal size"},
+    {str::ShowMelodyHint, "Show the track that carries the melody when a song is loaded"},
     // The dialog kit's own error texts; each is followed by a blank and a name.
     {ui::IdsCannotCreateDialog, "Cannot create dialog box "},
     {ui::IdsCannotCreateWindow, "Cannot create window "},

@@ -9,6 +9,9 @@
 #include "ViewOptions.h"
 
 #include "HarpLayoutDlg.h"
+#include "MelodyTrack.h"
+#include "SongLoader.h"
+#include "TabLayout.h"
 #include "MidiSetupDlg.h"
 #include "SoundSetupDlg.h"
 #include "Notify.h"
@@ -71,6 +74,10 @@ constexpr CommandEntry table[] = {
     {cmd::About, about},
     {cmd::ExportTab, exportTab},
     {cmd::Print, printTab},
+    {cmd::ZoomIn, [](QWidget *) { stepZoom(+1); }},
+    {cmd::ZoomOut, [](QWidget *) { stepZoom(-1); }},
+    {cmd::ActualSize, [](QWidget *) { setZoom(harp::kZoomNormal); }},
+    {cmd::ShowMelody, [](QWidget *) { toggleShowMelody(); }},
 };
 
 // The keys of the commands that have one; the program's first commands have none.
@@ -85,6 +92,13 @@ void giveShortcuts()
     for (const auto &[id, sequence] : keys)
         if (QAction *a = mainWindow->commandAction(id))
             a->setShortcut(sequence);
+    // Ctrl+= is Ctrl++ without Shift, on keyboards that have + above =.
+    if (QAction *a = mainWindow->commandAction(cmd::ZoomIn))
+        a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    if (QAction *a = mainWindow->commandAction(cmd::ZoomOut))
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    if (QAction *a = mainWindow->commandAction(cmd::ActualSize))
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
 void joinDialogsToDisplays()
@@ -108,8 +122,10 @@ void installCommands()
     // Check-mark items from the start, so that the menu keeps room for the mark.
     setCommandChecked(cmd::ShowNotes, showNotes == 1);
     setCommandChecked(cmd::Loop, loopPlayList == 1);
+    setCommandChecked(cmd::ShowMelody, midifile::preferMelodyTrack);
     joinDialogsToDisplays();
     giveShortcuts();
+    restoreViewSettings();
 }
 
 } // namespace qorvina::shell

@@ -43,6 +43,8 @@ constexpr Prompt promptTable[] = {
     {cmd::PrevSong, str::PrevSongHint},       {cmd::NextSong, str::NextSongHint},
     {cmd::PlayList, str::PlayListHint},       {cmd::ExportTab, str::ExportTabHint},
     {cmd::Print, str::PrintHint},
+    {cmd::ZoomIn, str::ZoomInHint},           {cmd::ZoomOut, str::ZoomOutHint},
+    {cmd::ActualSize, str::ActualSizeHint},   {cmd::ShowMelody, str::ShowMelodyHint},
     {syscmd::Size, str::SizeHint},             {syscmd::Move, str::MoveHint},
     {syscmd::Minimize, str::MinimizeHint},     {syscmd::Maximize, str::MaximizeHint},
     {syscmd::NextWindow, str::NextWindowHint}, {syscmd::PrevWindow, str::PrevWindowHint},

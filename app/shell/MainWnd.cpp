@@ -8,6 +8,7 @@
 #include "SongFileDialog.h"
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
+#include "ViewOptions.h"
 
 #include "Controls.h"
 #include "DisplayNotes.h"
@@ -198,6 +199,7 @@ bool Cwm_MainWnd::onCreate()
     m_view->setPalette(p);
     m_view->setAutoFillBackground(true);
     connect(m_view, &harp::TabView::leftButtonPressed, this, &Cwm_MainWnd::onLeftButtonDown);
+    connect(m_view, &harp::TabView::zoomRequested, this, [](int direction) { stepZoom(direction); });
     m_scrollBar = new ui::ScrollBar(Qt::Horizontal, client);
     m_scrollBar->setRange(0, 0);
     connect(m_scrollBar, &ui::ScrollBar::scrolled, this, &Cwm_MainWnd::onHScroll);

@@ -7,6 +7,7 @@
 #include "Notify.h"
 #include "PlayList.h"
 #include "ShownTrackKey.h"
+#include "MelodyTrack.h"
 #include "SongLoader.h"
 #include "SongLyrics.h"
 #include "TabLayout.h"
@@ -149,6 +150,8 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o,
                 return "--track needs a slot from 0 to 15";
         } else if (arg == "--notes" && !hasValue) {
             o.notes = true;
+        } else if (arg == "--melody" && !hasValue) {
+            o.melody = true;
         } else {
             return "unknown option '" + args[i] + "'";
         }
@@ -251,7 +254,12 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
     TextSongWindow window;
     PlayListClear();
     PlayListAdd(options.file);
-    PlayListGoTo(window, 0);
+    {
+        const bool before = midifile::preferMelodyTrack;
+        midifile::preferMelodyTrack = options.melody;
+        PlayListGoTo(window, 0);
+        midifile::preferMelodyTrack = before;
+    }
     const bool loaded = midifile::loadedTrackCount > 0;
     if (loaded && options.track >= 0) {
         // As picking another item of the track list does.
@@ -265,7 +273,7 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
-           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] | --lyrics]"
+           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody] | --lyrics]"
            " FILE...\n"
            "       " + program + " --rank [--track SLOT] [--can LIST] [--tunings LIST] FILE";
 }
@@ -302,6 +310,9 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   (Richter; blanks may be left out: PaddyRichter)\n"
             << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
             << "  --notes          note names instead of tab texts\n"
+            << "  --melody         show the track that carries the melody: one named like\n"
+            << "                   a melody part, else the single line with the most notes\n"
+            << "                   on the harp (--track still chooses another)\n"
             << "  --export OUT     write the tab sheet of FILE instead of opening the window:\n"
             << "                   OUT.pdf a PDF document, OUT.png one image per page\n"
             << "                   (OUT-1.png, OUT-2.png ... when there are several), OUT.txt\n"

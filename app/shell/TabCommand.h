@@ -30,6 +30,7 @@ struct TabOptions {
     int tuning = 0;  ///< index into tuningTable, Richter
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
+    bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)
     std::string file;
     // --rank only
     harp::PlayerSkills skills;          ///< --can

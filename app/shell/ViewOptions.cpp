@@ -1,7 +1,12 @@
 #include "ViewOptions.h"
 
 #include "AppResources.h"
+#include "App.h"
+#include "MainWnd.h"
 #include "Shell.h"
+#include "MelodyTrack.h"
+#include "SongLoader.h"
+#include "TabView.h"
 
 namespace qorvina::shell {
 
@@ -11,6 +16,78 @@ int toggleShowNotes()
     setCommandChecked(res::cmd::ShowNotes, showNotes == 1);
     invalidateNoteStrip();
     return 0;
+}
+
+namespace {
+
+constexpr char kViewSection[] = "View";
+constexpr char kZoomKey[] = "Zoom";
+constexpr char kOptionsSection[] = "Options";
+constexpr char kMelodyKey[] = "ShowMelodyTrack";
+
+int storedInt(const char *section, const char *key, int def)
+{
+    return theApp() ? theApp()->GetProfileInt(section, key, def) : def;
+}
+
+void storeInt(const char *section, const char *key, int value)
+{
+    if (theApp())
+        theApp()->WriteProfileInt(section, key, value);
+}
+
+int currentZoom()
+{
+    return mainWindow && mainWindow->view() ? mainWindow->view()->zoom() : harp::kZoomNormal;
+}
+
+// Zoom In is unavailable at 400 %, Zoom Out at 50 %, Actual Size at 100 %.
+void showZoomLimits(int zoom)
+{
+    if (!mainWindow)
+        return;
+    auto enable = [](int id, bool on) {
+        if (QAction *a = mainWindow->commandAction(id))
+            a->setEnabled(on);
+    };
+    enable(res::cmd::ZoomIn, zoom < harp::kZoomMax);
+    enable(res::cmd::ZoomOut, zoom > harp::kZoomMin);
+    enable(res::cmd::ActualSize, zoom != harp::kZoomNormal);
+}
+
+} // namespace
+
+int setZoom(int percent)
+{
+    if (!mainWindow || !mainWindow->view())
+        return harp::kZoomNormal;
+    const int zoom = mainWindow->view()->setZoom(percent);
+    storeInt(kViewSection, kZoomKey, zoom);
+    showZoomLimits(zoom);
+    return zoom;
+}
+
+int stepZoom(int direction) { return setZoom(harp::zoomStep(currentZoom(), direction)); }
+
+int toggleShowMelody()
+{
+    midifile::preferMelodyTrack = !midifile::preferMelodyTrack;
+    setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);
+    storeInt(kOptionsSection, kMelodyKey, midifile::preferMelodyTrack ? 1 : 0);
+    return 0;
+}
+
+void restoreViewSettings()
+{
+    int zoom = storedInt(kViewSection, kZoomKey, harp::kZoomNormal);
+    if (zoom < harp::kZoomMin || zoom > harp::kZoomMax)
+        zoom = harp::kZoomNormal;
+    if (mainWindow && mainWindow->view()) {
+        mainWindow->view()->setZoom(zoom);
+        showZoomLimits(zoom);
+    }
+    midifile::preferMelodyTrack = storedInt(kOptionsSection, kMelodyKey, 0) == 1;
+    setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);
 }
 
 int toggleLoop()

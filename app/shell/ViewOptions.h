@@ -1,4 +1,5 @@
-// The two options of the Options menu, Show Notes and Loop.
+// The options of the Options menu (Show Notes, Loop, Show the Melody Track) and the zoom of
+// the View menu. The zoom and the melody track are kept in QORVINA.INI.
 #pragma once
 
 namespace qorvina::shell {
@@ -9,5 +10,18 @@ int toggleShowNotes();
 /// Loop: at the end of the last song the play list starts again (a single song repeats).
 /// Sets the menu's check mark; a song that plays goes on. Returns 0.
 int toggleLoop();
+/// Show the Melody Track: from the next load on, the track list starts at the track that a
+/// melody heuristic picks instead of the first one with notes. Sets the check mark and the
+/// setting. Returns 0.
+int toggleShowMelody();
+
+/// Zooms the view to percent (held to 50-400), keeps it in the settings and enables the
+/// items that can still act. Returns the zoom set.
+int setZoom(int percent);
+/// A step in (+1) or out (-1) from the current zoom.
+int stepZoom(int direction);
+/// Applies the zoom and the melody option kept in the settings, read tolerantly: a value
+/// that is no number or out of range reads as 100 % and off.
+void restoreViewSettings();
 
 } // namespace qorvina::shell

@@ -231,6 +231,34 @@ TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
     EXPECT_EQ(text.str(), expected);
 }
 
+// --melody shows the track the melody heuristic picks, here the tune above a bass; --track
+// still chooses another slot.
+TEST_F(TabCommandTest, MelodyShowsTheTuneRatherThanTheBass)
+{
+    TrackBuilder bass, tune;
+    bass.name(0, "Bass");
+    tune.name(0, "Right Hand");
+    for (int i = 0; i < 6; ++i) {
+        bass.noteOn(0, 0, 36 + i % 2).noteOff(96, 0, 36 + i % 2);
+        tune.noteOn(0, 1, 72 + i % 3).noteOff(96, 1, 72 + i % 3);
+    }
+    const std::string path = (dir / "hands.mid").string();
+    ASSERT_TRUE(SmfBuilder()
+                    .header(1, 3, 96)
+                    .track(TrackBuilder().tempo(0, 500000).endOfTrack())
+                    .track(bass.endOfTrack())
+                    .track(tune.endOfTrack())
+                    .writeFile(path));
+    EXPECT_EQ(run({"--tab", path}), kExitLoaded);
+    EXPECT_NE(out.str().find("* Channel  1: On (Bass)\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--melody", path}), kExitLoaded);
+    EXPECT_NE(out.str().find("* Channel  2: On (Right Hand)\n"), std::string::npos);
+    EXPECT_NE(out.str().find("0\t96\t72\t+4\tBlow\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--melody", "--track", "1", path}), kExitLoaded);
+    EXPECT_NE(out.str().find("* Channel  1: On (Bass)\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--melody=yes", path}), kExitUsage);
+}
+
 TEST_F(TabCommandTest, BadOptionsGiveUsageAndStatusTwo)
 {
     const std::string file = melody();

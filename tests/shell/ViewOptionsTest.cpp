@@ -1,12 +1,17 @@
 // The top toolbar and the two options of the Options menu.
 #include "ShellTestSupport.h"
 
+#include "MelodyTrack.h"
+#include "ProfileFile.h"
 #include "TabView.h"
 #include "ToptoolbarDlg.h"
 
 #include <QAction>
 #include <QImage>
 #include <QToolBar>
+#include <QWheelEvent>
+
+#include <fstream>
 
 using namespace qorvina;
 using namespace qorvina::test;
@@ -126,4 +131,106 @@ TEST_F(ViewOptionsTest, LoopRepeatsASingleSong)
         }
         EXPECT_EQ(shell::PlayListCurrent(), 1);
     }
+}
+
+// The zoom steps in and out, is kept in the settings, comes back at the next start, and a
+// value there that is no zoom starts at 100 %.
+TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
+{
+    harp::TabView *view = shell::mainWindow->view();
+    ASSERT_EQ(view->zoom(), 100);
+    const double points = view->font().pointSizeF();
+    EXPECT_FALSE(item(res::cmd::ActualSize)->isEnabled()) << "already at 100 %";
+
+    item(res::cmd::ZoomIn)->trigger();
+    item(res::cmd::ZoomIn)->trigger();
+    EXPECT_EQ(view->zoom(), 150);
+    EXPECT_DOUBLE_EQ(view->viewFont().pointSizeF(), points * 1.5);
+    EXPECT_TRUE(item(res::cmd::ActualSize)->isEnabled());
+    EXPECT_EQ(ui::ProfileFile(settingsPath()).getInt("View", "Zoom", 0), 150);
+
+    // Ctrl with the wheel steps too; a half notch waits for the other half.
+    auto wheel = [view](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(view->zoom(), 125);
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(view->zoom(), 125);
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(view->zoom(), 150);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(view->zoom(), 150) << "the wheel alone does not zoom";
+
+    for (int i = 0; i < 10; ++i)
+        item(res::cmd::ZoomIn)->trigger();
+    EXPECT_EQ(view->zoom(), 400);
+    EXPECT_FALSE(item(res::cmd::ZoomIn)->isEnabled());
+    for (int i = 0; i < 12; ++i)
+        item(res::cmd::ZoomOut)->trigger();
+    EXPECT_EQ(view->zoom(), 50);
+    EXPECT_FALSE(item(res::cmd::ZoomOut)->isEnabled());
+    EXPECT_TRUE(item(res::cmd::ZoomIn)->isEnabled());
+    item(res::cmd::ZoomIn)->trigger();
+    EXPECT_EQ(view->zoom(), 67);
+
+    // The next start shows the kept zoom.
+    ShellEnvironment::app->ExitInstance(0);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::mainWindow->view()->zoom(), 67);
+    EXPECT_EQ(harp::tabView.geometry.zoomPercent, 67);
+
+    // Settings that hold no zoom start at 100 %.
+    for (const char *stored : {"Zoom=1000", "Zoom=49", "Zoom=big", "Zoom="}) {
+        SCOPED_TRACE(stored);
+        ShellEnvironment::app->ExitInstance(0);
+        std::ofstream(settingsPath(), std::ios::binary) << "[View]\n" << stored << "\n";
+        ASSERT_TRUE(start());
+        EXPECT_EQ(shell::mainWindow->view()->zoom(), 100);
+    }
+    item(res::cmd::ActualSize)->trigger(); // leaves the next tests at 100 %
+}
+
+// Show the Melody Track: off at first, kept in the settings, and every load shows the slot
+// the heuristic picks: here the high single line rather than the first slot, a bass.
+TEST_F(ViewOptionsTest, ShowTheMelodyTrackChoosesTheTuneAtEachLoad)
+{
+    qorvina::testing::TrackBuilder bass, tune;
+    bass.name(0, "Left hand");
+    tune.name(0, "Track 2");
+    for (int i = 0; i < 8; ++i) {
+        bass.noteOn(0, 0, 36 + i % 3).noteOff(96, 0, 36 + i % 3);
+        tune.noteOn(0, 1, 72 + i % 5).noteOff(96, 1, 72 + i % 5);
+    }
+    qorvina::testing::SmfBuilder song;
+    song.header(1, 3, 96)
+        .track(qorvina::testing::TrackBuilder().tempo(0, 500000).endOfTrack())
+        .track(bass.endOfTrack())
+        .track(tune.endOfTrack());
+    const std::string path = tempPath("two-hands.mid");
+    ASSERT_TRUE(song.writeFile(path));
+
+    QAction *melody = item(res::cmd::ShowMelody);
+    ASSERT_NE(melody, nullptr);
+    EXPECT_TRUE(melody->isCheckable());
+    EXPECT_FALSE(melody->isChecked());
+    loadSongs({path});
+    EXPECT_EQ(midifile::selectedTrack, 1) << "the load's own rule: the bass";
+
+    melody->trigger();
+    EXPECT_TRUE(melody->isChecked());
+    EXPECT_EQ(ui::ProfileFile(settingsPath()).getInt("Options", "ShowMelodyTrack", 0), 1);
+    loadSongs({path});
+    EXPECT_EQ(midifile::selectedTrack, 2);
+    EXPECT_EQ(shell::trackList.curSel(), 2);
+
+    ShellEnvironment::app->ExitInstance(0);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(item(res::cmd::ShowMelody)->isChecked()) << "kept across starts";
+    item(res::cmd::ShowMelody)->trigger();
+    EXPECT_FALSE(midifile::preferMelodyTrack);
+    loadSongs({path});
+    EXPECT_EQ(midifile::selectedTrack, 1);
 }

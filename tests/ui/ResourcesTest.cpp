@@ -147,16 +147,17 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
     const QStringList want = {
         "&File: &New=4000 &Open=10022 &Save=4001 Save &As...=4002 &Export Tab...=4010 "
         "&Print...=4011 &Close=4003 - E&xit=10084",
-        "&View: Harp &Layout=10082 &Statistics=10081",
+        "&View: Harp &Layout=10082 &Statistics=10081 - Zoom &In=10130 Zoom &Out=10131 "
+        "&Actual Size=10132",
         "&Player: &Play=10023 &Stop=10024 &Rewind=10025 - Pr&ev Song=10094 &Next Song=10095 "
         "Play &List=10096 - Reset &MIDI=10093",
         "&Music: &Transpose=10085",
-        "&Options: Show &Notes=10086 &Loop=10092",
+        "&Options: Show &Notes=10086 &Loop=10092 Show the &Melody Track=10133",
         "&Setup: &Midi Setup=10087 &Sound Setup=10088",
         "&Help: &About=10089",
     };
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 23);
+    EXPECT_EQ(actions.size(), 27);
     ASSERT_TRUE(actions.contains(10092));
     EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
     EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";
