@@ -197,8 +197,14 @@ void buildTabTable()
     tabLowKey = static_cast<int16_t>(harpOctave * 12 + keyOffset(harpKey));
     tabHighKey = static_cast<int16_t>(tabLowKey + kTabTableSize - 1);
     // Key and octave shift every candidate by the same amount, so the search runs over the
-    // semitones above hole 1 blow and the result only depends on the tuning.
-    searchTabTable(harpTuning, tabTable);
+    // semitones above hole 1 blow and the result only depends on the tuning: the table
+    // searched once for it is copied.
+    if (harpTuning < 0 || harpTuning >= kTuningCount) {
+        searchTabTable(harpTuning, tabTable);
+        return;
+    }
+    const TabEntry *table = tuningTabTable(harpTuning);
+    std::copy(table, table + kTabTableSize, std::begin(tabTable));
 }
 
 int16_t lookupTab(int key, TabEntry &entry)

@@ -3,6 +3,7 @@
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 
+#include <array>
 #include <utility>
 
 namespace qorvina::harp {
@@ -21,21 +22,29 @@ StatisticsObserver &observer()
 
 void recountStatistics()
 {
+    // Every note of a key falls in the same class: the tab table is searched once per key
+    // that occurs, not once per note.
+    std::array<int, 256> notesOfKey{};
+    for (int i = 0; i < displayNoteCount && displayNotes; ++i)
+        ++notesOfKey[displayNotes[i].key];
     HoleUsage counts;
-    for (int i = 0; i < displayNoteCount && displayNotes; ++i) {
+    for (int key = 0; key < 256; ++key) {
+        const int n = notesOfKey[static_cast<std::size_t>(key)];
+        if (n == 0)
+            continue;
         TabEntry entry;
-        if (lookupTab(displayNotes[i].key, entry) != 0) {
-            ++counts.unavailable;
+        if (lookupTab(key, entry) != 0) {
+            counts.unavailable += n;
             continue;
         }
         const bool lowHoles = entry.holeIndex + 1 < 7;
         switch (entry.technique) {
-        case Blow: ++counts.normalBlow; break;
-        case Draw: ++counts.normalDraw; break;
+        case Blow: counts.normalBlow += n; break;
+        case Draw: counts.normalDraw += n; break;
         case Bend1:
         case Bend2:
-        case Bend3: ++(lowHoles ? counts.drawBends : counts.blowBends); break;
-        case Over: ++(lowHoles ? counts.overblows : counts.overdraws); break;
+        case Bend3: (lowHoles ? counts.drawBends : counts.blowBends) += n; break;
+        case Over: (lowHoles ? counts.overblows : counts.overdraws) += n; break;
         default: break;
         }
     }
