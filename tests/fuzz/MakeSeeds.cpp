@@ -1,9 +1,11 @@
-// Writes the hostile seed files of the load fuzzer (HostileSeeds.h) into a folder.
+// Writes the seed files of the load fuzzer (HostileSeeds.h, RealWorldSeeds.h) into a folder.
 // Usage: fuzz-seeds FOLDER
 #include "HostileSeeds.h"
+#include "RealWorldSeeds.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 using namespace qorvina::testing;
 
@@ -16,7 +18,10 @@ int main(int argc, char **argv)
     const std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (const auto &[name, bytes] : hostileSeeds()) {
+    auto seeds = hostileSeeds();
+    for (auto &seed : realWorldSeeds())
+        seeds.push_back(std::move(seed));
+    for (const auto &[name, bytes] : seeds) {
         SmfBuilder b;
         b.bytes = bytes;
         if (!b.writeFile((dir / (name + ".mid")).string())) {
