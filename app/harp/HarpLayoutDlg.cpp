@@ -3,7 +3,14 @@
 #include "HoleUsage.h"
 #include "TabLayout.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -50,6 +57,53 @@ QString pitchName(int hole, int technique)
     return QString::fromLatin1(holeNoteName(harpKey, hole, technique));
 }
 
+// Pressed (on) in the technique's colour, which reads from a music stand where the style's
+// slightly darker grey does not; released, the dialog's own colours again.
+void showPressed(const ui::CSimButton &b, int technique, bool on)
+{
+    b.setState(on);
+    QAbstractButton *w = b.button();
+    if (!w)
+        return;
+    if (on) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Button, pressedHoleColour(technique));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        w->setPalette(p);
+    } else {
+        w->setPalette(QPalette()); // nothing set: the dialog's palette again
+    }
+}
+
+// Draws a hole button's number small in its upper left corner, over what the button drew.
+class HoleNumberPainter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || event->type() != QEvent::Paint)
+            return false;
+        const int hole = button->property(kHoleNumberProperty).toInt();
+        if (hole <= 0)
+            return false;
+        static_cast<QObject *>(button)->event(event); // the button itself first
+        QPainter painter(button);
+        QFont small = button->font();
+        if (small.pointSizeF() > 0)
+            small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.7));
+        else if (small.pixelSize() > 0)
+            small.setPixelSize(std::max(7, small.pixelSize() * 7 / 10));
+        painter.setFont(small);
+        painter.setPen(button->palette().color(QPalette::ButtonText));
+        painter.drawText(button->rect().adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
+                         QString::number(hole));
+        return true;
+    }
+};
+
 void refreshHarpCaption()
 {
     if (callbacks().refreshHarpCaption)
@@ -80,6 +134,18 @@ Cwm_HarpLayoutDlg *showHarpLayout(QWidget *parent)
         return nullptr;
     }
     theHarpLayoutDlg = dlg;
+    // Beside the main window rather than over the tablature, while that window has its own
+    // size; a maximised one leaves no room, and the dialog keeps its usual place.
+    if (QWidget *main = parent ? parent->window() : nullptr;
+        main && main->isVisible() && !main->isMaximized() && !main->isFullScreen()) {
+        const QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+        // Not yet shown, the dialog has no frame: count the main window's.
+        const QSize frame = main->frameGeometry().size() - main->size();
+        if (screen)
+            if (const auto at = placeBeside(main->frameGeometry(), dlg->size() + frame,
+                                            screen->availableGeometry()))
+                dlg->move(*at);
+    }
     dlg->show();
     return dlg;
 }
@@ -100,7 +166,7 @@ void refreshHoleButtons()
             if (!b)
                 continue;
             b.setText(pitchName(hole, technique));
-            b.setState(false);
+            showPressed(b, technique, false);
         }
 }
 
@@ -112,7 +178,7 @@ void highlightHole(int hole, int technique, const char *tabText, bool on)
     if (!row || !row[hole])
         return;
     const ui::CSimButton &b = row[hole];
-    b.setState(on);
+    showPressed(b, technique, on);
     b.setText(on ? QString::fromLatin1(tabText ? tabText : "") : pitchName(hole, technique));
 }
 
@@ -125,9 +191,37 @@ void releaseAllHighlights()
             const ui::CSimButton &b = buttonRow(technique)[hole];
             if (b && (b.state() & ui::BST_PUSHED)) {
                 b.setText(pitchName(hole, technique));
-                b.setState(false);
+                showPressed(b, technique, false);
             }
         }
+}
+
+std::optional<QPoint> placeBeside(const QRect &mainFrame, const QSize &dialog, const QRect &screen)
+{
+    constexpr int gap = 8;
+    const int w = dialog.width(), h = dialog.height();
+    auto fitY = [&](int y) { return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - h)); };
+    auto fitX = [&](int x) { return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - w)); };
+    if (h <= screen.height()) {
+        const int right = mainFrame.right() + 1 + gap;
+        if (right + w <= screen.right() + 1)
+            return QPoint(right, fitY(mainFrame.top()));
+        const int left = mainFrame.left() - gap - w;
+        if (left >= screen.left())
+            return QPoint(left, fitY(mainFrame.top()));
+    }
+    const int below = mainFrame.bottom() + 1 + gap;
+    if (w <= screen.width() && below + h <= screen.bottom() + 1)
+        return QPoint(fitX(mainFrame.left()), below);
+    return std::nullopt;
+}
+
+QColor pressedHoleColour(int technique)
+{
+    const Rgb c = noteBrushColours[technique == Draw || technique == Blow ? BrushDrawBlow
+                                   : technique == Over                   ? BrushOver
+                                                                         : BrushBend];
+    return QColor(c.r, c.g, c.b);
 }
 
 HarpLayoutCallbacks setHarpLayoutCallbacks(HarpLayoutCallbacks c)
@@ -193,6 +287,14 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
         for (int row = 0; row < 3; ++row)
             bendButtons[row][hole] = bendIds[row][hole] ? holeButton(bendIds[row][hole]) : ui::CSimButton();
     }
+    // Each hole button shows its hole number beside its pitch.
+    auto *numbers = new HoleNumberPainter(this);
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        for (int technique : buttonTechniques)
+            if (QAbstractButton *w = buttonRow(technique)[hole].button()) {
+                w->setProperty(kHoleNumberProperty, hole + 1);
+                w->installEventFilter(numbers);
+            }
     harpLayoutOpen = 1;
 
     m_HarpKeyList.resetContent();

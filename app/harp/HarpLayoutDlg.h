@@ -13,8 +13,14 @@
 #include "Dialog.h"
 #include "HarpModel.h"
 
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -96,12 +102,26 @@ Cwm_HarpLayoutDlg *showHarpLayout(QWidget *parent);
 /// The open dialog, or null.
 Cwm_HarpLayoutDlg *harpLayoutDialog();
 
+/// Where a dialog of frame size dialog goes so that it covers none of the main window's frame
+/// mainFrame: beside it on the right, else on the left, else below, within the screen's
+/// available area screen and a few pixels apart; none when the screen has no room there.
+/// showHarpLayout places a new dialog so while the main window is neither maximised nor
+/// full screen.
+std::optional<QPoint> placeBeside(const QRect &mainFrame, const QSize &dialog, const QRect &screen);
+
+/// The colour a pressed hole button shows: the view's colour of the technique (green for
+/// blow and draw, yellow for the bends).
+QColor pressedHoleColour(int technique);
+/// The name of the property that holds a hole button's hole number (1-10), which the button
+/// shows small in its upper left corner beside the pitch name.
+inline constexpr char kHoleNumberProperty[] = "qorvinaHoleNumber";
+
 /// Rebuilds the tab table, then relabels every hole button with its pitch name on the chosen
 /// harp and releases it.
 void refreshHoleButtons();
 
-/// Shows the button of a sounding hole pressed with the note's tab text (on) or released with
-/// its pitch name again (off). Nothing while the dialog is closed, for a hole outside 0-9 or
+/// Shows the button of a sounding hole pressed, in its technique's colour, with the note's tab
+/// text (on) or released with its pitch name again (off). Nothing while the dialog is closed, for a hole outside 0-9 or
 /// for an overblow or overdraw, which has no button.
 void highlightHole(int hole, int technique, const char *tabText, bool on);
 

@@ -12,13 +12,17 @@
 #include "TabLayout.h"
 #include "zentrax.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -351,6 +355,100 @@ TEST_F(HarpDialogs, HighlightsPressAndReleaseTheHoleOfTheTechnique)
     EXPECT_EQ(pressedCount(*dlg), 0);
     EXPECT_EQ(text(*dlg, 10041), "Bb");
     EXPECT_EQ(text(*dlg, 10014), "D");
+}
+
+// A pressed hole shows in the view's colour of its technique, which reads from a music stand;
+// released, the button has the dialog's colours again. Every hole button draws its number.
+TEST_F(HarpDialogs, PressedHolesShowTheTechniquesColourAndEveryButtonItsNumber)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    auto button = [dlg](int id) { return dlg->holeButton(id).button(); };
+    const QColor released = button(10006)->palette().color(QPalette::Button);
+    highlightHole(3, Blow, "+4", true);
+    highlightHole(2, Bend2, "3''", true);
+    highlightHole(7, Draw, "8", true);
+    EXPECT_EQ(button(10006)->palette().color(QPalette::Button), QColor(0, 255, 0));
+    EXPECT_EQ(button(10014)->palette().color(QPalette::Button), QColor(0, 255, 0));
+    EXPECT_EQ(button(10034)->palette().color(QPalette::Button), QColor(255, 255, 0));
+    EXPECT_EQ(button(10006)->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_NE(released, QColor(0, 255, 0));
+    // The pressed button's pixels are green indeed, not the style's grey.
+    const QImage pressed = button(10006)->grab().toImage();
+    const QColor middle = pressed.pixelColor(pressed.width() / 2, pressed.height() - 4);
+    EXPECT_GT(middle.green(), 150);
+    EXPECT_LT(middle.red(), 100);
+
+    highlightHole(3, Blow, "+4", false);
+    EXPECT_EQ(button(10006)->palette().color(QPalette::Button), released);
+    releaseAllHighlights();
+    EXPECT_EQ(button(10034)->palette().color(QPalette::Button), released);
+    EXPECT_EQ(button(10014)->palette().color(QPalette::Button), released);
+    // A key change releases in the same way.
+    highlightHole(0, Draw, "1", true);
+    clickButton(dlg, harplayout::Next5th);
+    EXPECT_EQ(button(10001)->palette().color(QPalette::Button), released);
+
+    // The hole numbers, and that the number is drawn: the corner where it stands changes
+    // when the number is taken away.
+    for (int hole = 0; hole < kHoleCount; ++hole) {
+        EXPECT_EQ(blowButtons[hole].button()->property(kHoleNumberProperty).toInt(), hole + 1);
+        EXPECT_EQ(drawButtons[hole].button()->property(kHoleNumberProperty).toInt(), hole + 1);
+    }
+    EXPECT_EQ(button(10041)->property(kHoleNumberProperty).toInt(), 10);
+    EXPECT_EQ(button(10033)->property(kHoleNumberProperty).toInt(), 3);
+    QAbstractButton *ten = button(10019);
+    const QImage with = ten->grab().toImage();
+    ten->setProperty(kHoleNumberProperty, 0);
+    const QImage without = ten->grab().toImage();
+    ten->setProperty(kHoleNumberProperty, 10);
+    EXPECT_NE(with.copy(0, 0, with.width() / 3, with.height() / 2),
+              without.copy(0, 0, without.width() / 3, without.height() / 2));
+    EXPECT_EQ(dlg->holeButton(10019).text(), "G") << "the text stays the pitch name (G harp)";
+}
+
+// The dialog goes beside the main window where the screen has room: right, else left, else
+// below; with no room anywhere it keeps its place.
+TEST(HarpLayoutPlace, BesideTheMainWindowWhereTheScreenHasRoom)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize dialog(370, 180);
+    struct Case {
+        QRect main;
+        std::optional<QPoint> at;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 620, 500), QPoint(628, 0)},       // right
+        {QRect(700, 40, 560, 500), QPoint(322, 40)},   // no room right: left
+        {QRect(0, 0, 1280, 700), QPoint(0, 708)},      // as wide as the screen: below
+        {QRect(0, 0, 1280, 1024), std::nullopt},       // the whole screen
+        {QRect(0, 900, 620, 100), QPoint(628, 844)},   // right, held inside the screen
+        {QRect(100, 0, 1100, 900), std::nullopt},      // room nowhere
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.main.x());
+        const auto at = placeBeside(c.main, dialog, screen);
+        EXPECT_EQ(at, c.at);
+        if (at)
+            EXPECT_FALSE(QRect(*at, dialog).intersects(c.main));
+    }
+    // The screen need not start at 0, 0.
+    EXPECT_EQ(placeBeside(QRect(1300, 10, 600, 400), dialog, QRect(1280, 0, 1280, 1024)),
+              QPoint(1908, 10));
+}
+
+// Opened from a window at its own size, the dialog does not cover it.
+TEST_F(HarpDialogs, LayoutOpensBesideItsOwnersWindow)
+{
+    QWidget main;
+    main.resize(400, 300);
+    main.move(0, 0);
+    main.show();
+    Cwm_HarpLayoutDlg *dlg = showHarpLayout(&main);
+    ASSERT_NE(dlg, nullptr);
+    const QRect room = main.screen()->availableGeometry();
+    if (main.frameGeometry().right() + 8 + dlg->width() <= room.right())
+        EXPECT_FALSE(dlg->frameGeometry().intersects(main.frameGeometry()));
+    dlg->close();
 }
 
 TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
