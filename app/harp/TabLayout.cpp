@@ -157,6 +157,33 @@ int staffRow(int key, int octave)
     return 7 * (key / 12 - octave + 1) + diatonicSteps[((key % 12) + 12) % 12].step;
 }
 
+int32_t xToTick(const TabViewState &state, int32_t x, int division)
+{
+    if (division <= 0)
+        return 0;
+    const int64_t tick = int64_t{std::max(0, state.viewStart)} +
+                         (int64_t{x} - state.geometry.viewLeft) * division * kZoomNormal /
+                             (int64_t{kPixelsPerBeat} * zoomOf(state.geometry));
+    return saturate(std::max<int64_t>(0, tick));
+}
+
+bool onRuler(const ViewGeometry &g, int32_t y)
+{
+    return g.viewHeight > 0 && y >= g.rulerY - 12 && y < g.viewTop + g.viewHeight;
+}
+
+NoteRect loopBand(const TabViewState &state, int32_t start, int32_t end, int division)
+{
+    const ViewGeometry &g = state.geometry;
+    if (division <= 0 || start < 0 || end <= start)
+        return {};
+    const int32_t left = std::max<int32_t>(g.viewLeft, tickToX(state, start, division));
+    const int32_t right = std::min<int32_t>(g.viewLeft + g.viewWidth, tickToX(state, end, division));
+    if (right <= left)
+        return {};
+    return NoteRect{left, kTopLineY + 1, right, g.rulerY};
+}
+
 int32_t tickToX(const TabViewState &state, int32_t tick, int division)
 {
     if (division <= 0)

@@ -49,6 +49,9 @@ struct SongView {
     int16_t division = 0;         ///< ticks per quarter note; 0 or less: no song, nothing timed
     bool showNotes = false;       ///< note names instead of tab texts in the boxes
     bool scrollDragging = false;  ///< the scroll thumb is being dragged
+    int32_t loopStart = -1;       ///< the practice loop, shaded over the staff; -1: none
+    int32_t loopEnd = -1;
+    int32_t loopMark = -1;        ///< a loop start set before its end; -1: none
 };
 
 /// The view's own state, one per process like the note list it draws.
@@ -140,6 +143,13 @@ NoteRect noteStripRect(const ViewGeometry &g);
 /// Diatonic row of a key on the staff: row 7 is the ledger C below it, rows 9-17 its lines,
 /// with the harp's octave always at the same place.
 int staffRow(int key, int harpOctave);
+/// The tick at x (the inverse of tickToX, rounded down; never below 0); 0 without a division.
+int32_t xToTick(const TabViewState &state, int32_t x, int division);
+/// Whether y lies on the ruler: the strip of ticks under the staff, down to the bottom.
+bool onRuler(const ViewGeometry &g, int32_t y);
+/// The band of the practice loop from x0 to x1, cut to the view: left == right when none of
+/// it is in view. Between the top line and the ruler.
+NoteRect loopBand(const TabViewState &state, int32_t start, int32_t end, int division);
 /// x of a tick, pixelsPerBeat per quarter note from viewStart; viewLeft without a division.
 int32_t tickToX(const TabViewState &state, int32_t tick, int division);
 /// The unclamped box of a note: its duration across, centred on its row. With a division of

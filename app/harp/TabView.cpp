@@ -136,9 +136,47 @@ void TabView::resizeEvent(QResizeEvent *event)
 
 void TabView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit leftButtonPressed(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        if (onRuler(tabView.geometry, p.y())) {
+            rulerDrag_ = true;
+            dragX0_ = dragX1_ = p.x();
+        } else {
+            emit leftButtonPressed(p);
+        }
+    }
     QWidget::mousePressEvent(event);
+}
+
+void TabView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (rulerDrag_) {
+        dragX1_ = std::clamp(event->position().toPoint().x(), 0, std::max(0, width() - 1));
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TabView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rulerDrag_ && event->button() == Qt::LeftButton) {
+        rulerDrag_ = false;
+        dragX1_ = std::clamp(event->position().toPoint().x(), 0, std::max(0, width() - 1));
+        update();
+        if (std::abs(dragX1_ - dragX0_) >= 3)
+            emit rulerDragged(dragX0_, dragX1_, event->modifiers() & Qt::ShiftModifier);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TabView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onRuler(tabView.geometry, event->position().toPoint().y())) {
+        rulerDrag_ = false;
+        emit rulerDoubleClicked();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void TabView::paintEvent(QPaintEvent *event)
@@ -166,12 +204,54 @@ void TabView::paintView(QPainter &painter)
     const ViewGeometry &g = tabView.geometry;
     if (g.viewWidth > 0 && g.viewHeight > 0) {
         const SongView s = song();
+        // The loop's band under everything else; its time window is the one the notes
+        // are drawn in, so the page is settled first.
+        if (s.division > 0)
+            pageTimeWindow(tabView, s);
+        paintLoop(painter, s);
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);
         for (const ViewLine &line : frameLines(g))
             drawViewLine(painter, line);
         drawVisibleNotes(painter, s);
         paintProgressLines(painter, s);
+    }
+    painter.restore();
+}
+
+void TabView::paintLoop(QPainter &painter, const SongView &s)
+{
+    if (s.division <= 0)
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    const NoteRect band = loopBand(tabView, s.loopStart, s.loopEnd, s.division);
+    if (band.right > band.left)
+        painter.fillRect(toQRect(band), QColor(214, 226, 255));
+    if (rulerDrag_) {
+        const int x0 = std::min(dragX0_, dragX1_), x1 = std::max(dragX0_, dragX1_);
+        painter.fillRect(QRect(x0, kTopLineY + 1, x1 - x0 + 1, tabView.geometry.rulerY - kTopLineY - 1),
+                         QColor(255, 236, 190));
+    }
+    // The marks: a line at A and at B with its letter at the top of the band.
+    painter.setPen(QPen(QColor(40, 70, 200), 0));
+    painter.setFont(font());
+    const ViewGeometry &g = tabView.geometry;
+    auto mark = [&](int32_t tick, const QString &letter, bool after) {
+        if (tick < 0)
+            return;
+        const int32_t x = tickToX(tabView, tick, s.division);
+        if (x < g.viewLeft || x > g.viewLeft + g.viewWidth)
+            return;
+        painter.drawLine(x, kTopLineY + 1, x, g.rulerY);
+        const int w = painter.fontMetrics().horizontalAdvance(letter);
+        drawTextAt(painter, after ? x + 2 : x - w - 2, kTopLineY + 2, letter);
+    };
+    if (s.loopEnd > s.loopStart && s.loopStart >= 0) {
+        mark(s.loopStart, QStringLiteral("A"), true);
+        mark(s.loopEnd, QStringLiteral("B"), false);
+    } else {
+        mark(s.loopMark, QStringLiteral("A"), true);
     }
     painter.restore();
 }

@@ -84,12 +84,20 @@ signals:
     void leftButtonPressed(QPoint point);
     /// The wheel turned over the view with Ctrl held: +1 a step in, -1 a step out.
     void zoomRequested(int direction);
+    /// The left button was dragged across the ruler from x0 to x1 (either order) and let
+    /// go; fine when Shift was held at the end. A click that hardly moved sends nothing.
+    void rulerDragged(int x0, int x1, bool fine);
+    /// A double-click on the ruler.
+    void rulerDoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void drawVisibleNotes(QPainter &painter, const SongView &song);
@@ -100,8 +108,12 @@ private:
     void paintProgressLines(QPainter &painter, const SongView &song);
     QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
 
+    void paintLoop(QPainter &painter, const SongView &song);
+
     SongSource source_;
     int wheelTurn_ = 0; ///< eighths of a degree turned with Ctrl, not yet a whole zoom step
+    bool rulerDrag_ = false;  ///< the left button went down on the ruler and is held
+    int dragX0_ = 0, dragX1_ = 0;
 };
 
 } // namespace qorvina::harp

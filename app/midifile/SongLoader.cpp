@@ -26,6 +26,7 @@ std::array<int32_t, kSlotCount> slotEventCounts{};
 int16_t selectedTrack = 0;
 std::vector<KeySignatureEvent> keySignatures;
 FileByteSource midiFileHandle;
+std::vector<TimeSignature> songTimeSignatures;
 
 EventCountReader countReader;
 SongLoadReader songReader;
@@ -248,12 +249,22 @@ const KeySignatureEvent *keySignatureAtOrBefore(int32_t tick)
     return first;
 }
 
+int16_t SongLoadReader::onTimeSignature(int16_t numerator, int16_t denominator, int16_t, int16_t)
+{
+    // Kept apart from the track store, like the words: the metronome and the practice
+    // loop's beats read them.
+    if (numerator > 0 && denominator >= 0 && denominator <= 6 && songTimeSignatures.size() < 4096)
+        songTimeSignatures.push_back({currentTime, numerator, denominator});
+    return 0;
+}
+
 // ---- Loading
 
 int16_t LoadMidiFile(const std::string &path)
 {
     loadedTrackCount = 0;
     songLyrics = {};
+    songTimeSignatures.clear();
     if (!midiFileHandle.open(path)) {
         ui::messageBox("Error opening file!", "LoadMidiFile");
         return -1;
@@ -285,7 +296,19 @@ int16_t LoadMidiFile(const std::string &path)
     tempoEventCount = 0;
     songReader.tempo = -1;
     lyricsCollector.clear();
+    songTimeSignatures.clear();
     songReader.read();
+    // Tracks are read one after the other: order the signatures by time, the last read of
+    // one tick winning.
+    std::stable_sort(songTimeSignatures.begin(), songTimeSignatures.end(),
+                     [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < songTimeSignatures.size(); ++i) {
+        if (kept > 0 && songTimeSignatures[kept - 1].tick == songTimeSignatures[i].tick)
+            --kept;
+        songTimeSignatures[kept++] = songTimeSignatures[i];
+    }
+    songTimeSignatures.resize(kept);
     songLyrics = lyricsCollector.finish();
     lyricsCollector.clear();
     if (songReader.tempo == -1)
@@ -371,6 +394,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
         window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
         window.setBusyCursor(false);
         window.repaintNoteStrip();
+        window.songLoaded();
         return 0;
     } else {
         window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));
@@ -391,6 +415,7 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
 
     window.setBusyCursor(false);
     window.repaintNoteStrip();
+    window.songLoaded();
     return 1;
 }
 

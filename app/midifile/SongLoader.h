@@ -55,6 +55,18 @@ extern int16_t selectedTrack;
 /// The file the current pass reads.
 extern FileByteSource midiFileHandle;
 
+/// A time-signature event of the song: beats per bar and the beat's note value as a power
+/// of two (2 = quarter, 3 = eighth), from tick on.
+struct TimeSignature {
+    int32_t tick;
+    int16_t numerator;
+    int16_t denominatorPower;
+    bool operator==(const TimeSignature &) const = default;
+};
+/// The song's time signatures in time order (every track's; of several at one tick the
+/// last read), from the storing pass; empty when the song has none.
+extern std::vector<TimeSignature> songTimeSignatures;
+
 /// The counting pass: records per slot.
 class EventCountReader final : public DirectMidiFileReader<EventCountReader> {
 public:
@@ -79,6 +91,8 @@ public:
     int16_t onProgram(int16_t channel, int16_t program) override;
     int16_t onTempo(int32_t microsPerQuarter) override;
     int16_t onKeySignature(int16_t sharpsFlats, int16_t minor) override;
+    int16_t onTimeSignature(int16_t numerator, int16_t denominator, int16_t clocks,
+                            int16_t thirtySeconds) override;
 };
 
 extern EventCountReader countReader;

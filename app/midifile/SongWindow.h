@@ -44,6 +44,9 @@ public:
     /// words or one refused), then the loaded song's. A window without a words line ignores
     /// them.
     virtual void setLyrics(const SongLyrics & /*lyrics*/) {}
+    /// After every attempt to load a song, successful or not: the song state (or its
+    /// absence) is final.
+    virtual void songLoaded() {}
 };
 
 } // namespace qorvina::midifile

@@ -22,7 +22,7 @@ constexpr int MainMenuId = 2;
 std::span<const ui::MenuPopup> mainMenu();
 
 /// Every dialog and toolbar template: BOTTOMTOOLBAR2, TOPTOOLBAR, PLAYLISTDLG,
-/// STATISTICS, HARPLAYOUT, MIDISETUP, TDIALOG.
+/// STATISTICS, HARPLAYOUT, MIDISETUP, TDIALOG, PRACTICEBAR, SPEEDTRAINER.
 std::span<const ui::DialogTemplate> dialogTemplates();
 /// The template of this name, or null.
 const ui::DialogTemplate *dialogTemplate(std::string_view name);

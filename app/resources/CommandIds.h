@@ -17,6 +17,12 @@ constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
 constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
 constexpr int ZoomIn = 10130, ZoomOut = 10131, ActualSize = 10132;
 constexpr int ShowMelody = 10133;
+// Practice: the loop, the speed, the trainer, the clicks; seeking by bar and beat.
+constexpr int SetLoopStart = 10120, SetLoopEnd = 10121, ClearLoop = 10122, SpeedUpEachPass = 10123;
+constexpr int CountInOff = 10124, CountInOneBar = 10125, CountInTwoBars = 10126, Metronome = 10127;
+constexpr int SpeedDown = 10128, SpeedUp = 10129;
+constexpr int BarBack = 10150, BarForward = 10151, BeatBack = 10152, BeatForward = 10153;
+constexpr int KeyboardShortcuts = 10154;
 } // namespace cmd
 
 /// The window menu's commands, as the hint line names them.

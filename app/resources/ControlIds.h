@@ -86,4 +86,16 @@ constexpr int SemitoneBar = 10069, ValueLabel = 10070;
 constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
 } // namespace tdialog
 
+/// PRACTICEBAR, under the transport toolbar: the speed and what the loop is doing.
+namespace practicebar {
+constexpr int SpeedBar = 10135, SpeedText = 10136, PassText = 10137, LoopText = 10138;
+} // namespace practicebar
+
+/// SPEEDTRAINER, the Speed Up Each Pass dialog.
+namespace speedtrainer {
+constexpr int On = 10140, Start = 10141, Step = 10142, Target = 10143;
+constexpr int StartLabel = 101, StepLabel = 102, TargetLabel = 103;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace speedtrainer
+
 } // namespace qorvina::res::ctl

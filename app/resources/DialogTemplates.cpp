@@ -49,6 +49,28 @@ constexpr ControlTemplate topToolbar[] = {
     {topbar::ResetMidi, K::ImageButton, "", 134, 1, 15, 14, 0, "TBRSTMID"},
 };
 
+// The practice bar under the transport toolbar: the speed and what the loop is doing.
+constexpr ControlTemplate practiceBar[] = {
+    {practicebar::SpeedText, K::Static, "Speed 100 %", 4, 3, 46, 8},
+    {practicebar::SpeedBar, K::HScrollBar, "", 52, 2, 102, 9},
+    {practicebar::PassText, K::Static, "", 162, 3, 70, 8},
+    {practicebar::LoopText, K::Static, "", 236, 3, 98, 8},
+};
+
+// Speed Up Each Pass: where the speed starts, by how much it rises at each return to the
+// loop's start, and where it stops.
+constexpr ControlTemplate speedTrainer[] = {
+    {speedtrainer::On, K::CheckBox, "&Speed up each pass", 8, 6, 120, 10, Group},
+    {speedtrainer::StartLabel, K::Static, "Start &at (%)", 8, 23, 56, 8},
+    {speedtrainer::Start, K::Edit, "", 70, 21, 30, 12},
+    {speedtrainer::StepLabel, K::Static, "&Raise by (%)", 8, 39, 56, 8},
+    {speedtrainer::Step, K::Edit, "", 70, 37, 30, 12},
+    {speedtrainer::TargetLabel, K::Static, "&Up to (%)", 8, 55, 56, 8},
+    {speedtrainer::Target, K::Edit, "", 70, 53, 30, 12},
+    {speedtrainer::Ok, K::DefPushButton, "OK", 8, 74, 44, 14},
+    {speedtrainer::Cancel, K::PushButton, "Cancel", 58, 74, 44, 14},
+};
+
 constexpr ControlTemplate playListDlg[] = {
     {playlist::Title, K::Static, "Qorvina Play List", 9, 5, 120, 8},
     {playlist::List, K::ListBox, "", 9, 17, 253, 127, Notify},
@@ -192,6 +214,8 @@ constexpr DialogTemplate templates[] = {
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},
     {"TDIALOG", "Transpose Music", "Helv", 8, 0, 0, 170, 134, ModalStyle, tDialog},
     {"SOUNDSETUP", "Sound Setup", "Helv", 8, 0, 0, 250, 162, ModalStyle, soundSetup},
+    {"PRACTICEBAR", "", "Helv", 8, 0, 0, 337, 14, ui::DsChild, practiceBar},
+    {"SPEEDTRAINER", "Speed Up Each Pass", "Helv", 8, 0, 0, 136, 96, ModalStyle, speedTrainer},
 };
 
 } // namespace

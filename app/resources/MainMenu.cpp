@@ -22,6 +22,8 @@ constexpr MenuItem viewItems[] = {
 };
 constexpr MenuItem playerItems[] = {
     {"&Play", cmd::Play},          {"&Stop", cmd::Stop},          {"&Rewind", cmd::Rewind},
+    {"Back a &Bar", cmd::BarBack}, {"&Forward a Bar", cmd::BarForward},
+    {"Back a Be&at", cmd::BeatBack}, {"Forward a Bea&t", cmd::BeatForward},
     {nullptr, 0},                  {"Pr&ev Song", cmd::PrevSong}, {"&Next Song", cmd::NextSong},
     {"Play &List", cmd::PlayList}, {nullptr, 0},                  {"Reset &MIDI", cmd::ResetMidi},
 };
@@ -31,12 +33,21 @@ constexpr MenuItem optionItems[] = {
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
 };
+constexpr MenuItem practiceItems[] = {
+    {"Set Loop &Start", cmd::SetLoopStart}, {"Set Loop &End", cmd::SetLoopEnd},
+    {"&Clear Loop", cmd::ClearLoop},        {nullptr, 0},
+    {"Speed &Down", cmd::SpeedDown},        {"Speed &Up", cmd::SpeedUp},
+    {"Speed Up Each &Pass...", cmd::SpeedUpEachPass}, {nullptr, 0},
+    {"Count-In &Off", cmd::CountInOff},     {"Count-In One &Bar", cmd::CountInOneBar},
+    {"Count-In &Two Bars", cmd::CountInTwoBars}, {"&Metronome", cmd::Metronome},
+};
 constexpr MenuItem setupItems[] = {{"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}};
-constexpr MenuItem helpItems[] = {{"&About", cmd::About}};
+constexpr MenuItem helpItems[] = {{"&Keyboard Shortcuts", cmd::KeyboardShortcuts}, {"&About", cmd::About}};
 
 constexpr MenuPopup menu2[] = {
     {"&File", fileItems},       {"&View", viewItems},     {"&Player", playerItems},
-    {"&Music", musicItems},     {"&Options", optionItems}, {"&Setup", setupItems},
+    {"&Music", musicItems},     {"P&ractice", practiceItems}, {"&Options", optionItems},
+    {"&Setup", setupItems},
     {"&Help", helpItems},
 };
 

@@ -19,6 +19,13 @@ constexpr int ExportTabHint = 1790, PrintHint = 1791;
 constexpr int ZoomInHint = 1770, ZoomOutHint = 1771, ActualSizeHint = 1772;
 constexpr int ShowMelodyHint = 1773;
 
+// Prompts of practice playback.
+constexpr int SetLoopStartHint = 1800, SetLoopEndHint = 1801, ClearLoopHint = 1802;
+constexpr int SpeedUpEachPassHint = 1803, CountInOffHint = 1804, CountInOneBarHint = 1805;
+constexpr int CountInTwoBarsHint = 1806, MetronomeHint = 1807, SpeedDownHint = 1808;
+constexpr int SpeedUpHint = 1809, BarBackHint = 1810, BarForwardHint = 1811, BeatBackHint = 1812;
+constexpr int BeatForwardHint = 1813, KeyboardShortcutsHint = 1814, SpeedBarHint = 1815;
+
 // Prompts of the window menu's commands.
 constexpr int ArrangeHint = 1735, CloseHint = 1736, HotKeyHint = 1737, HScrollHint = 1738;
 constexpr int KeyMenuHint = 1739, MaximizeHint = 1740, MinimizeHint = 1741;

@@ -4,6 +4,7 @@
 #include "AppResources.h"
 #include "HintService.h"
 #include "Resources.h"
+#include "Practice.h"
 #include "Shell.h"
 #include "SongState.h"
 
@@ -200,7 +201,9 @@ void Cwm_Bottomtoolbar2Dlg::tempoScrolled(int code, int pos)
         m_TempoText.setText(QStringLiteral("Tempo: %1 bpm").arg(pos));
         return;
     }
-    songTempo() = tempoAfterScroll(songTempo(), code, pos);
+    // The bar shows the tempo in force; the song's tempo behind it is scaled back.
+    const int32_t inForce = tempoAfterScroll(practice::scaledTempo(songTempo()), code, pos);
+    songTempo() = practice::speed() == 100 ? inForce : practice::unscaledTempo(inForce);
     MIDISETTEMPO(songTempo());
     refreshTempoDisplays();
 }

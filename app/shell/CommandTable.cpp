@@ -5,6 +5,7 @@
 #include "MainWnd.h"
 #include "PlayListDlg.h"
 #include "SheetCommands.h"
+#include "Practice.h"
 #include "Shell.h"
 #include "ViewOptions.h"
 
@@ -78,6 +79,21 @@ constexpr CommandEntry table[] = {
     {cmd::ZoomOut, [](QWidget *) { stepZoom(-1); }},
     {cmd::ActualSize, [](QWidget *) { setZoom(harp::kZoomNormal); }},
     {cmd::ShowMelody, [](QWidget *) { toggleShowMelody(); }},
+    {cmd::SetLoopStart, [](QWidget *) { practice::setLoopStartHere(false); }},
+    {cmd::SetLoopEnd, [](QWidget *) { practice::setLoopEndHere(false); }},
+    {cmd::ClearLoop, [](QWidget *) { practice::clearLoop(); }},
+    {cmd::SpeedDown, [](QWidget *) { practice::stepSpeed(-5); }},
+    {cmd::SpeedUp, [](QWidget *) { practice::stepSpeed(5); }},
+    {cmd::SpeedUpEachPass, [](QWidget *w) { practice::openSpeedTrainer(w); }},
+    {cmd::CountInOff, [](QWidget *) { practice::chooseCountIn(0); }},
+    {cmd::CountInOneBar, [](QWidget *) { practice::chooseCountIn(1); }},
+    {cmd::CountInTwoBars, [](QWidget *) { practice::chooseCountIn(2); }},
+    {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
+    {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
+    {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
+    {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},
+    {cmd::BeatForward, [](QWidget *) { practice::seekBy(1, false); }},
+    {cmd::KeyboardShortcuts, [](QWidget *) { practice::showKeyboardShortcuts(); }},
 };
 
 // The keys of the commands that have one; the program's first commands have none.
@@ -126,6 +142,7 @@ void installCommands()
     joinDialogsToDisplays();
     giveShortcuts();
     restoreViewSettings();
+    practice::install();
 }
 
 } // namespace qorvina::shell

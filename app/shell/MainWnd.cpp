@@ -4,6 +4,7 @@
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"
+#include "Practice.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
 #include "SongState.h"
@@ -185,6 +186,7 @@ bool Cwm_MainWnd::onCreate()
     connectToolbar(m_pTopBar);
     m_pBottomBar = shell::Cwm_Bottomtoolbar2Dlg::create(this);
     connectToolbar(m_pBottomBar);
+    connectToolbar(practice::Cwm_PracticebarDlg::create(this));
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
@@ -192,7 +194,12 @@ bool Cwm_MainWnd::onCreate()
     layout->setSpacing(0);
     m_view = new harp::TabView(client);
     m_view->setSongSource([] {
-        return harp::SongView{songPosition, songDivision(), showNotes != 0, scrollDragging != 0};
+        const practice::Loop loop = practice::loop();
+        harp::SongView v{songPosition, songDivision(), showNotes != 0, scrollDragging != 0};
+        v.loopStart = loop.start;
+        v.loopEnd = loop.end;
+        v.loopMark = practice::pendingLoopStart();
+        return v;
     });
     QPalette p = m_view->palette();
     p.setColor(QPalette::Window, palette().color(QPalette::Base));
@@ -200,6 +207,8 @@ bool Cwm_MainWnd::onCreate()
     m_view->setAutoFillBackground(true);
     connect(m_view, &harp::TabView::leftButtonPressed, this, &Cwm_MainWnd::onLeftButtonDown);
     connect(m_view, &harp::TabView::zoomRequested, this, [](int direction) { stepZoom(direction); });
+    connect(m_view, &harp::TabView::rulerDragged, this, &Cwm_MainWnd::onRulerDragged);
+    connect(m_view, &harp::TabView::rulerDoubleClicked, this, [] { practice::clearLoop(); });
     m_scrollBar = new ui::ScrollBar(Qt::Horizontal, client);
     m_scrollBar->setRange(0, 0);
     connect(m_scrollBar, &ui::ScrollBar::scrolled, this, &Cwm_MainWnd::onHScroll);
@@ -245,6 +254,32 @@ void Cwm_MainWnd::updateTempoDisplay() { refreshTempoDisplays(); }
 void Cwm_MainWnd::clearPositionDisplays() { shell::clearPositionDisplays(); }
 
 void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
+
+void Cwm_MainWnd::songLoaded() { practice::songLoaded(); }
+
+void Cwm_MainWnd::seekTo(int32_t ticks)
+{
+    const int32_t d = songDivision();
+    if (d <= 0)
+        return;
+    songPosition = MIDISEEKPLAY(hwnd(), ticks);
+    m_scrollBar->setValue(songPosition / d);
+    harp::noteSearchIndex = 0;
+    clearPositionDisplays();
+    harp::resetTimeWindow();
+    invalidateNoteStrip();
+}
+
+void Cwm_MainWnd::onRulerDragged(int x0, int x1, bool fine)
+{
+    const int16_t d = songDivision();
+    if (loadedTrackCount() == 0 || d <= 0)
+        return;
+    const int32_t a = practice::snap(harp::xToTick(harp::tabView, std::min(x0, x1), d), fine);
+    const int32_t b = practice::snap(harp::xToTick(harp::tabView, std::max(x0, x1), d), fine);
+    if (!practice::setLoop(a, b))
+        ui::beep();
+}
 
 // ---- Scrolling ----
 
@@ -370,6 +405,7 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
 {
     switch (code) {
     case MPN_POSITION:
+        practice::onPosition();
         onPosition(value);
         break;
     case MPN_NOTE:
@@ -380,6 +416,15 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
         break;
     case MPN_TEMPO:
         onTempo(value);
+        break;
+    case MPN_LOOP:
+        practice::onLoopPass(value);
+        break;
+    case MPN_SPEED:
+        practice::onSpeedChanged(value);
+        break;
+    case MPN_COUNTIN:
+        practice::onCountIn(value);
         break;
     default:
         break;
@@ -466,6 +511,7 @@ void Cwm_MainWnd::onEnd()
 
 void Cwm_MainWnd::onTempo(int32_t tempo)
 {
-    songTempo() = tempo;
+    // The player reports the tempo in force; the song's own tempo is kept, unscaled.
+    songTempo() = practice::unscaledTempo(tempo);
     refreshTempoDisplays();
 }

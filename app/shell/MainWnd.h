@@ -107,6 +107,14 @@ public:
     void clearPositionDisplays() override;
     void repaintNoteStrip() override;
     void playbackStopped() override { forgetPlayerNotifications(); }
+    void songLoaded() override;
+
+    /// Moves playback (running or not) to ticks, as a scroll does: the scroll bar, the
+    /// displays and the view follow.
+    void seekTo(int32_t ticks);
+    /// A drag across the ruler from x0 to x1: sets the loop, snapped to beats (fine:
+    /// sixteenths); beeps when its end does not come after its start.
+    void onRulerDragged(int x0, int x1, bool fine);
 
     /// A scroll code of the frame's scroll bar with the thumb position it concerns.
     void onHScroll(int code, int pos);

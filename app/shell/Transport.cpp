@@ -5,6 +5,7 @@
 #include "Bottomtoolbar2Dlg.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
+#include "Practice.h"
 #include "SongState.h"
 
 #include "DisplayNotes.h"
@@ -14,6 +15,7 @@
 #include "TabLayout.h"
 #include "zentrax.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace qorvina::shell {
@@ -43,6 +45,7 @@ void startPlayer()
     // would load the next one).
     if (mainWindow)
         mainWindow->forgetPlayerNotifications();
+    practice::beforeStart();
     const int16_t result =
         MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,
@@ -116,8 +119,12 @@ void clearPositionDisplays()
 
 void refreshTempoDisplays()
 {
+    // The tempo in force: the song's, scaled by the practice speed (rounded to the nearest
+    // beat per minute; at 100 % as it always was).
     const int32_t tempo = songTempo();
-    const int bpm = tempo > 0 ? static_cast<int>(60000000 / tempo) : 0;
+    int bpm = tempo > 0 ? static_cast<int>(60000000 / tempo) : 0;
+    if (tempo > 0 && practice::speed() != 100)
+        bpm = static_cast<int>(std::lround(60000000.0 * practice::speed() / (100.0 * tempo)));
     tempoText.setText(QStringLiteral("Tempo: %1 bpm").arg(bpm));
     tempoBar.setPos(bpm);
 }

@@ -92,8 +92,8 @@ QORVINA_MM_API MMRESULT midiOutOpen(HMIDIOUT *handle, int deviceId, uintptr_t ca
 QORVINA_MM_API MMRESULT midiOutClose(HMIDIOUT handle);
 /**
  * Turns off every note still sounding on the device, with the same messages closing it
- * would send (one note-off per sounding note-on, the sustain pedal lifted where it is
- * down), and keeps it open. Nothing else is sent: programs and controllers stay.
+ * would send (one note-off per sounding note-on, every pedal that is down lifted), and
+ * keeps it open. Nothing else is sent: programs and controllers stay.
  */
 QORVINA_MM_API MMRESULT midiOutNotesOff(HMIDIOUT handle);
 /**

@@ -36,6 +36,12 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {10084, "Exit Qorvina"},
         {10092, "Play forever"},
         {10096, "Play List"},
+        {10120, "Start the loop at the nearest beat"},
+        {10123, "Raise the speed at each return to the loop's start"},
+        {10127, "A click on every beat"},
+        {10154, "List the keyboard shortcuts"},
+        {10135, "Change Speed"},
+        {10136, ""}, // the speed text
         {shell::syscmd::Move, "Move the window."},
         {shell::syscmd::HotKey, "Activate the window associated with the application-specified hot key."},
         {10028, ""}, // the hint line itself
@@ -59,7 +65,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
     for (int id = 10000; id < 0xF200; ++id)
         if (const int string = shell::promptStringFor(id)) {
             EXPECT_GE(string, 1713);
-            EXPECT_LE(string, 1799) << "prompts are numbered from 1713 on";
+            EXPECT_LE(string, 1815) << "prompts are numbered from 1713 on";
             EXPECT_TRUE(ui::loadString(string).has_value()) << string;
         }
     EXPECT_FALSE(ui::loadString(shell::IdleTextString).has_value());

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <map>
+
 using namespace qorvina;
 using namespace qorvina::test;
 
@@ -56,14 +58,33 @@ const std::vector<Popup> expectedMenu = {
       {"&Actual Size", 10132, false, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_0}}}, // at 100 %
     {"&Player",
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
+      {"Back a &Bar", 10150, true}, {"&Forward a Bar", 10151, true}, {"Back a Be&at", 10152, true},
+      {"Forward a Bea&t", 10153, true},
       {nullptr, 0, false}, {"Pr&ev Song", 10094, true}, {"&Next Song", 10095, true},
       {"Play &List", 10096, true}, {nullptr, 0, false}, {"Reset &MIDI", 10093, true}}},
     {"&Music", {{"&Transpose", 10085, true}}},
+    {"P&ractice",
+     {{"Set Loop &Start", 10120, true}, {"Set Loop &End", 10121, true}, {"&Clear Loop", 10122, true},
+      {nullptr, 0, false}, {"Speed &Down", 10128, true}, {"Speed &Up", 10129, true},
+      {"Speed Up Each &Pass...", 10123, true}, {nullptr, 0, false}, {"Count-In &Off", 10124, true},
+      {"Count-In One &Bar", 10125, true}, {"Count-In &Two Bars", 10126, true}, {"&Metronome", 10127, true}}},
     {"&Options",
      {{"Show &Notes", 10086, true}, {"&Loop", 10092, true}, {"Show the &Melody Track", 10133, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}}},
-    {"&Help", {{"&About", 10089, true}}},
+    {"&Help", {{"&Keyboard Shortcuts", 10154, true}, {"&About", 10089, true}}},
 };
+
+const char *keysOf(int command)
+{
+    static const std::map<int, const char *> keys = {
+        {10022, "Ctrl+O"}, {10023, "Space"},     {10024, "Space"},   {10025, "Home"},
+        {10150, "Left"},   {10151, "Right"},     {10152, "Ctrl+Left"}, {10153, "Ctrl+Right"},
+        {10094, "PgUp"},   {10095, "PgDown"},    {10120, "["},       {10121, "]"},
+        {10122, "\\"},     {10128, "-"},         {10129, "+"},
+    };
+    const auto it = keys.find(command);
+    return it == keys.end() ? "" : it->second;
+}
 
 } // namespace
 
@@ -88,7 +109,15 @@ TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
             EXPECT_EQ(items[i]->text(), want.text);
             EXPECT_EQ(items[i]->data().toInt(), want.command);
             EXPECT_EQ(items[i]->isEnabled(), want.enabled);
-            EXPECT_EQ(items[i]->shortcut(), want.shortcut());
+            // The keys of the window show in their items; those items take no key
+            // themselves (a list or a drop-down list with the focus keeps its keys).
+            const QKeySequence keys = want.shortcut().isEmpty()
+                                          ? QKeySequence(QString::fromLatin1(keysOf(want.command)))
+                                          : want.shortcut();
+            EXPECT_EQ(items[i]->shortcut(), keys);
+            if (*keysOf(want.command)) {
+                EXPECT_EQ(items[i]->shortcutContext(), Qt::WidgetShortcut);
+            }
             EXPECT_EQ(shell::mainWindow->commandAction(want.command), items[i]);
         }
     }

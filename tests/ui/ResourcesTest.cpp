@@ -55,11 +55,11 @@ bool hasKind(QWidget *w, ControlKind kind)
 
 } // namespace
 
-TEST(ResourceTemplates, AllSevenAreSoundAndFoundByName)
+TEST(ResourceTemplates, AllTenAreSoundAndFoundByName)
 {
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
-                                        "SOUNDSETUP"};
+                                        "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
@@ -149,15 +149,19 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
         "&Print...=4011 &Close=4003 - E&xit=10084",
         "&View: Harp &Layout=10082 &Statistics=10081 - Zoom &In=10130 Zoom &Out=10131 "
         "&Actual Size=10132",
-        "&Player: &Play=10023 &Stop=10024 &Rewind=10025 - Pr&ev Song=10094 &Next Song=10095 "
+        "&Player: &Play=10023 &Stop=10024 &Rewind=10025 Back a &Bar=10150 &Forward a Bar=10151 "
+        "Back a Be&at=10152 Forward a Bea&t=10153 - Pr&ev Song=10094 &Next Song=10095 "
         "Play &List=10096 - Reset &MIDI=10093",
         "&Music: &Transpose=10085",
+        "P&ractice: Set Loop &Start=10120 Set Loop &End=10121 &Clear Loop=10122 - Speed &Down=10128 "
+        "Speed &Up=10129 Speed Up Each &Pass...=10123 - Count-In &Off=10124 Count-In One &Bar=10125 "
+        "Count-In &Two Bars=10126 &Metronome=10127",
         "&Options: Show &Notes=10086 &Loop=10092 Show the &Melody Track=10133",
         "&Setup: &Midi Setup=10087 &Sound Setup=10088",
-        "&Help: &About=10089",
+        "&Help: &Keyboard Shortcuts=10154 &About=10089",
     };
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 27);
+    EXPECT_EQ(actions.size(), 27 + 15) << "the items before practice playback and its fifteen";
     ASSERT_TRUE(actions.contains(10092));
     EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
     EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";
@@ -168,13 +172,13 @@ TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
     Installed installed;
     EXPECT_FALSE(ui::loadString(1712)) << "the hint line's idle text is missing on purpose";
     int prompts = 0;
-    for (int id = 1713; id <= 1752; ++id)
+    for (int id = 1713; id <= 1815; ++id)
         if (const auto s = ui::loadString(id)) {
             ++prompts;
             EXPECT_FALSE(s->isEmpty()) << id;
             EXPECT_LT(s->size(), 80) << id << ": a prompt fits the hint line's 80 characters";
         }
-    EXPECT_EQ(prompts, 37);
+    EXPECT_EQ(prompts, 37 + 2 + 4 + 16) << "the window's prompts, the sheet's, the view's and those of practice playback";
     EXPECT_EQ(ui::loadString(1713), ui::loadString(1718));
     EXPECT_EQ(*ui::loadString(1722), "Open MIDI Files (multiple selection)");
     EXPECT_EQ(*ui::loadString(1737), "Activate the window associated with the application-specified hot key.");
