@@ -25,11 +25,16 @@ int32_t barLength(int numerator, int denominator, int division)
     return static_cast<int32_t>(std::clamp<int64_t>(ticks, 1, INT32_MAX));
 }
 
+// A bar is never laid out wider than this at its nominal spacing (a bar of 64 whole notes):
+// the longest real bars fit, and a damaged file's bar of millions of ticks does not become a
+// line of millions of blanks. Its notes still stand in time order and never overlap.
+constexpr int kMaxNominalColumns = 1024;
+
 // Columns a stretch of ticks is worth at the nominal spacing, rounded up, at least 2.
 int nominalColumns(int32_t ticks, int division, int columnsPerQuarter)
 {
     const int64_t c = (int64_t{ticks} * columnsPerQuarter + division - 1) / division;
-    return static_cast<int>(std::clamp<int64_t>(c, 2, 1 << 20));
+    return static_cast<int>(std::clamp<int64_t>(c, 2, kMaxNominalColumns));
 }
 
 // The notes and the syllable that start at one tick.
@@ -44,7 +49,8 @@ struct BarContent {
     BarSpan span;
     int number = 1;
     int lastNumber = 1;
-    bool empty = false;     // nothing starts in it and nothing sounds into it
+    bool empty = false;     // nothing starts in it
+    bool held = false;      // a note started before it still sounds at its start
     std::vector<Onset> onsets;
 };
 
@@ -189,16 +195,18 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
                              [](const SheetNote *a, const SheetNote *b) { return a->key > b->key; });
             bar.onsets.push_back(std::move(onset));
         }
-        bar.empty = bar.onsets.empty() && !heldInto;
+        bar.empty = bar.onsets.empty();
+        bar.held = heldInto;
         bars.push_back(std::move(bar));
     }
 
-    // Runs of two or more empty bars become one bar of rest.
+    // Runs of two or more bars in which nothing starts become one bar: of rest, or of a note
+    // held on (a note without its end can sound for the rest of the song).
     std::vector<BarContent> merged;
     merged.reserve(bars.size());
     for (std::size_t b = 0; b < bars.size();) {
         std::size_t e = b;
-        while (e < bars.size() && bars[e].empty)
+        while (e < bars.size() && bars[e].empty && bars[e].held == bars[b].held)
             ++e;
         if (e - b >= 2) {
             BarContent rest = bars[b];
@@ -231,7 +239,8 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
                                        : barLength(bc.span.numerator, bc.span.denominator, division),
             division, style.columnsPerQuarter);
         if (bc.number != bc.lastNumber) {
-            pb.bar.restText = std::to_string(bc.lastNumber - bc.number + 1) + " bars rest";
+            const std::string count = std::to_string(bc.lastNumber - bc.number + 1);
+            pb.bar.restText = bc.held ? "held " + count + " bars" : count + " bars rest";
             content = std::max(content, textColumns(pb.bar.restText) + 2);
         }
         int end = -1;   // one past the last column used

@@ -86,7 +86,8 @@ struct SheetBar {
     int column = 0;
     int width = 0;          ///< columns from its bar line to the next one
     std::string label;      ///< the numbers line's text above the bar line: "5", "1 3/4", "5-8"
-    std::string restText;   ///< "4 bars rest" for a merged rest, else empty
+    std::string restText;   ///< "4 bars rest", or "held 4 bars" while a note sounds on, for
+                            ///< merged bars in which nothing starts; else empty
 };
 
 struct SheetSystem {

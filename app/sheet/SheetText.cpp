@@ -1,43 +1,62 @@
 #include "SheetText.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qorvina::sheet {
 namespace {
 
-// A line of character cells, each holding one UTF-8 code point.
+// A line of character cells, each holding one code point; UTF-8 in, UTF-8 out.
 class CellLine {
 public:
     void put(int column, const std::string &utf8)
     {
         if (column < 0)
             return;
-        std::size_t i = 0;
-        int c = column;
-        while (i < utf8.size()) {
-            std::size_t n = 1;
-            while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-                ++n;
-            if (cells_.size() <= static_cast<std::size_t>(c))
-                cells_.resize(static_cast<std::size_t>(c) + 1, " ");
-            cells_[static_cast<std::size_t>(c)] = utf8.substr(i, n);
-            i += n;
-            ++c;
+        std::size_t c = static_cast<std::size_t>(column);
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+            std::size_t k = 1;
+            for (; k < n && i + k < utf8.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            if (cells_.size() <= c)
+                cells_.resize(c + 1, U' ');
+            cells_[c++] = cp;
+            i += k;
         }
     }
     std::string text() const
     {
         std::size_t end = cells_.size();
-        while (end > 0 && cells_[end - 1] == " ")
+        while (end > 0 && cells_[end - 1] == U' ')
             --end;
         std::string s;
-        for (std::size_t i = 0; i < end; ++i)
-            s += cells_[i];
+        s.reserve(end);
+        for (std::size_t i = 0; i < end; ++i) {
+            const char32_t cp = cells_[i];
+            if (cp < 0x80) {
+                s += static_cast<char>(cp);
+            } else if (cp < 0x800) {
+                s += static_cast<char>(0xC0 | (cp >> 6));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                s += static_cast<char>(0xE0 | (cp >> 12));
+                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                s += static_cast<char>(0xF0 | (cp >> 18));
+                s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
         return s;
     }
 
 private:
-    std::vector<std::string> cells_;
+    std::u32string cells_;
 };
 
 } // namespace

@@ -113,6 +113,16 @@ TEST(SheetLayout, NotesRestsChordsAndWordsInBars)
          "1 4/4             2-4               5\n"
          "| +4              | 3 bars rest     | 4               |\n"
          "--\n"},
+        {"a note held over bars: one bar says so, a single held bar stays blank",
+         {},
+         {note(0, 12 * Q, "+4"), note(12 * Q, 8 * Q, "4"), note(20 * Q, Q, "+5")},
+         {},
+         "1 4/4             2-3               4                 5\n"
+         "| +4              | held 2 bars     | 4               |                 |\n"
+         "--\n"
+         "6\n"
+         "| +5              |\n"
+         "--\n"},
         {"3/4 and 6/8 bars are narrower, the signature shown where it changes",
          {{0, 3, 4}, {3 * Q, 6, 8}},
          {note(0, Q, "+4"), note(Q, Q, "4"), note(2 * Q, Q, "+5"), note(3 * Q, Q / 2, "5"),
