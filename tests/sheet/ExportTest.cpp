@@ -127,6 +127,18 @@ TEST_F(ExportTest, TextSheetOfASong)
     EXPECT_NE(read(txt).find("C Harp (+0va) Country, 1st position    Tempo 120 BPM\n"),
               std::string::npos)
         << read(txt);
+    // Without a title or a sequence name the sheet is named after the file; without a time
+    // signature its bars are 4/4.
+    const std::string plain = (dir / "Plain Tune.mid").string();
+    ASSERT_TRUE(SmfBuilder()
+                    .header(0, 1, 96)
+                    .track(TrackBuilder().noteOn(0, 0, 72).noteOff(96, 0, 72).endOfTrack())
+                    .writeFile(plain));
+    EXPECT_EQ(exportSheet("'" + txt + "' '" + plain + "'"), 0);
+    EXPECT_EQ(read(txt).rfind("Plain Tune\nC Harp (+0va), 1st position    Tempo 120 BPM\n\n1 4/4\n", 0),
+              0u)
+        << read(txt);
+    fs::remove(plain);
     // The song is in C: on an F harp that is 2nd position, cross harp.
     EXPECT_EQ(exportSheet("'" + txt + "' --key F '" + song() + "'"), 0);
     EXPECT_NE(read(txt).find("F Harp (+0va), 2nd position    Tempo 120 BPM\n"),
