@@ -4,6 +4,7 @@
 #include "TabLayout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -165,9 +166,31 @@ void refreshHoleButtons()
             const ui::CSimButton &b = buttonRow(technique)[hole];
             if (!b)
                 continue;
-            b.setText(pitchName(hole, technique));
+            // The standard harp has every bend it has a button for; another tuning may not.
+            const bool exists = hasTechnique(harpTuning, hole, technique);
+            b.setText(exists ? pitchName(hole, technique) : QString());
+            b.enable(exists);
             showPressed(b, technique, false);
         }
+}
+
+void chooseHarp(int key, int octave, int tuning)
+{
+    if (key < 0 || key >= kKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
+        tuning >= kTuningCount)
+        return;
+    harpKey = static_cast<int16_t>(key);
+    harpOctave = static_cast<int16_t>(octave);
+    harpTuning = static_cast<int16_t>(tuning);
+    if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog(); dlg && harpLayoutOpen) {
+        dlg->showHarp();
+        dlg->keyChanged();
+        return;
+    }
+    clearNoteDisplay();
+    refreshHoleButtons();
+    refreshHarpCaption();
+    invalidateNoteStrip();
 }
 
 void highlightHole(int hole, int technique, const char *tabText, bool on)
@@ -252,6 +275,7 @@ bool Cwm_HarpLayoutBaseDlg::onInitDialog()
     m_Prev5th = control<ui::CSimButton>(harplayout::Prev5th);
     m_HarpKeyList = control<ui::CSimComboBox>(harplayout::KeyList);
     m_HarpKeyLabel = control<ui::CSimStatic>(harplayout::KeyLabel);
+    m_TuningList = control<ui::CSimComboBox>(harplayout::TuningList);
     m_OctaveBar = control<ui::CSimScrollBar>(harplayout::OctaveBar);
     m_OctaveLabel = control<ui::CSimStatic>(harplayout::OctaveLabel);
     m_HoleFrame = control<ui::CSimStatic>(harplayout::HoleFrame);
@@ -300,13 +324,26 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
     m_HarpKeyList.resetContent();
     for (const HarpKey &key : harpKeyTable)
         m_HarpKeyList.addString(QString::fromLatin1(key.name));
-    m_HarpKeyList.setCurSel(harpKey);
+    m_TuningList.resetContent();
+    for (const Tuning &tuning : tuningTable)
+        m_TuningList.addString(QString::fromLatin1(tuning.name));
+    // The list sits near the dialog's bottom edge; it still opens with every tuning in view.
+    if (QComboBox *combo = m_TuningList.combo())
+        combo->setMaxVisibleItems(kTuningCount);
 
     m_OctaveBar.setRange(0, 10);
-    m_OctaveBar.setPos(harpOctave);
-    showOctave();
+    showHarp();
     refreshHoleButtons();
     return true;
+}
+
+// The key, tuning and octave controls as the harp state has them.
+void Cwm_HarpLayoutDlg::showHarp()
+{
+    m_HarpKeyList.setCurSel(harpKey);
+    m_TuningList.setCurSel(harpTuning);
+    m_OctaveBar.setPos(harpOctave);
+    showOctave();
 }
 
 void Cwm_HarpLayoutDlg::showOctave()
@@ -367,6 +404,15 @@ void Cwm_HarpLayoutDlg::onCommand(int id)
 
 void Cwm_HarpLayoutDlg::onSelChange(int id)
 {
+    if (id == harplayout::TuningList) {
+        const int sel = m_TuningList.curSel();
+        if (sel < 0 || sel >= kTuningCount)
+            return;
+        // A new tuning changes the notes as a new key does.
+        harpTuning = static_cast<int16_t>(sel);
+        keyChanged();
+        return;
+    }
     if (id != harplayout::KeyList)
         return;
     const int sel = m_HarpKeyList.curSel();

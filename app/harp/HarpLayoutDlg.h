@@ -49,6 +49,7 @@ protected:
     qorvina::ui::CSimButton m_Next5th;
     qorvina::ui::CSimButton m_Prev5th;
     qorvina::ui::CSimComboBox m_HarpKeyList;
+    qorvina::ui::CSimComboBox m_TuningList;
     qorvina::ui::CSimStatic m_HarpKeyLabel;
     qorvina::ui::CSimScrollBar m_OctaveBar;
     qorvina::ui::CSimStatic m_OctaveLabel;
@@ -59,6 +60,10 @@ private:
     static constexpr int kLastHoleId = qorvina::res::ctl::harplayout::LastHole;
     qorvina::ui::CSimButton m_HoleButtons[kLastHoleId - kFirstHoleId + 1];
 };
+
+namespace qorvina::harp {
+void chooseHarp(int key, int octave, int tuning);
+}
 
 class Cwm_HarpLayoutDlg : public Cwm_HarpLayoutBaseDlg
 {
@@ -76,7 +81,9 @@ protected:
     void onCancel() override;
 
 private:
+    friend void qorvina::harp::chooseHarp(int key, int octave, int tuning);
     void showOctave();
+    void showHarp();
     void keyChanged();
 };
 
@@ -117,8 +124,14 @@ QColor pressedHoleColour(int technique);
 inline constexpr char kHoleNumberProperty[] = "qorvinaHoleNumber";
 
 /// Rebuilds the tab table, then relabels every hole button with its pitch name on the chosen
-/// harp and releases it.
+/// harp and releases it. A bend button the chosen tuning has no bend for is blank and greyed.
 void refreshHoleButtons();
+
+/// Chooses the harp key (0-11), octave (0-10) and tuning (0-5) at once, exactly as a change of
+/// key in this dialog does: the note display empties, the tab table and the hole buttons follow,
+/// then the harp caption with the counts and the view; an open dialog shows the new key, octave
+/// and tuning in its lists. Values out of range are refused (nothing changes).
+void chooseHarp(int key, int octave, int tuning);
 
 /// Shows the button of a sounding hole pressed, in its technique's colour, with the note's tab
 /// text (on) or released with its pitch name again (off). Nothing while the dialog is closed, for a hole outside 0-9 or

@@ -17,6 +17,8 @@ constexpr int PrevSong = cmd::PrevSong, PlayList = cmd::PlayList, NextSong = cmd
 constexpr int HarpKey = 10049, NoteDisplay = 10044, TrackLabel = 111, TrackList = 10026;
 constexpr int TempoBar = 10047, BeatLight = 10060, TempoText = 10053, PlayMode = 10046;
 constexpr int BeatCounter = 10045, HintLine = 10028, HintFrame = 112;
+/// The button beside the harp key caption that opens Find Harp.
+constexpr int FindHarp = cmd::FindHarp;
 } // namespace bar2
 
 /// TOPTOOLBAR: every button sends the menu command of its number.
@@ -58,7 +60,27 @@ constexpr int Bend[3][10] = {
 };
 /// The lowest and highest hole button numbers.
 constexpr int FirstHole = 10000, LastHole = 10041;
+/// The tuning list beside the bends.
+constexpr int TuningList = 14003;
 } // namespace harplayout
+
+/// FINDHARP: the song's key, the player, the ranked harps and the rule.
+namespace findharp {
+constexpr int Close = ui::IDCANCEL;
+constexpr int SongKeyText = 14050, PlayerText = 14051, Profile = 14052, Header = 14053;
+constexpr int List = 14054, Rule = 14055, Use = 14056;
+} // namespace findharp
+
+/// PLAYERPROFILE: the draw bend depth (radio buttons none .. step and a half), the other
+/// techniques, and the owned keys G .. F# (FirstKey + 0 .. 11) of the tuning in the list.
+namespace playerprofile {
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+constexpr int TechniquesBox = 101, HarpsBox = 102, TuningLabel = 103;
+constexpr int NoBends = 14020, HalfBends = 14021, WholeBends = 14022, StepAndAHalfBends = 14023;
+constexpr int BlowBends = 14024, Overblows = 14025, Overdraws = 14026;
+constexpr int TuningList = 14027, FirstKey = 14030;
+constexpr int AllKeys = 14042, NoKeys = 14043, OwnedCount = 14044;
+} // namespace playerprofile
 
 /// MIDISETUP.
 namespace midisetup {

@@ -29,6 +29,7 @@ constexpr ControlTemplate bottomToolbar2[] = {
     {bar2::PlayList, K::ImageButton, "", 17, 18, 16, 16, 0, "TBEJECT"},
     {bar2::NextSong, K::ImageButton, "", 33, 18, 16, 16, 0, "TBNEXT"},
     {bar2::HarpKey, K::PushButton, "C Harp (0va)", 58, 2, 58, 14},
+    {bar2::FindHarp, K::PushButton, "?", 117, 2, 11, 14},
     {bar2::NoteDisplay, K::Static, "", 59, 19, 75, 10},
     {bar2::TrackLabel, K::Static, "Harp Track", 129, 4, 39, 8},
     {bar2::TrackList, K::ComboBox, "", 170, 1, 166, 46},
@@ -145,6 +146,55 @@ constexpr ControlTemplate harpLayout[] = {
     {harplayout::Bend[0][8], K::PushButton, "F#", col(9), 16, 20, 10},
     {harplayout::Bend[0][9], K::PushButton, "B", col(10), 16, 20, 10},
     {harplayout::Bend[1][9], K::PushButton, "Bb", col(10), 6, 20, 10},
+    // the tuning, under the holes that have no bends; its list opens over the dialog's edge
+    {harplayout::TuningList, K::ComboBox, "", 128, 68, 77, 31},
+};
+
+// The harp finder: the song's key and the player, the ranked harps in a fixed-width font
+// so that their columns line up, the ranking rule, and the buttons.
+constexpr ControlTemplate findHarp[] = {
+    {findharp::SongKeyText, K::Static, "", 4, 4, 262, 9},
+    {findharp::PlayerText, K::Static, "", 4, 15, 262, 9},
+    {findharp::Profile, K::PushButton, "&Profile...", 276, 4, 50, 14},
+    {findharp::Header, K::Static, "", 4, 30, 322, 9},
+    {findharp::List, K::ListBox, "", 4, 40, 322, 110, Notify},
+    {findharp::Rule, K::Static, "", 4, 154, 322, 34},
+    {findharp::Use, K::DefPushButton, "&Use", 228, 192, 48, 14},
+    {findharp::Close, K::PushButton, "Close", 280, 192, 46, 14},
+};
+
+// The player's profile: the techniques on the left, the owned harps by tuning on the right.
+constexpr int keyColumn(int k) { return 164 + 42 * (k % 3); }
+constexpr int keyRow(int k) { return 32 + 11 * (k / 3); }
+constexpr ControlTemplate playerProfile[] = {
+    {playerprofile::TechniquesBox, K::GroupBox, "Techniques I can play", 4, 4, 150, 96},
+    {playerprofile::NoBends, K::RadioButton, "No draw bends", 10, 16, 140, 10, Group},
+    {playerprofile::HalfBends, K::RadioButton, "Draw bends up to a &half step", 10, 28, 140, 10},
+    {playerprofile::WholeBends, K::RadioButton, "Draw bends up to a &whole step", 10, 40, 140, 10},
+    {playerprofile::StepAndAHalfBends, K::RadioButton, "Draw bends up to a step and a h&alf", 10, 52, 140, 10},
+    {playerprofile::BlowBends, K::CheckBox, "&Blow bends", 10, 66, 140, 10, Group},
+    {playerprofile::Overblows, K::CheckBox, "&Overblows", 10, 77, 140, 10},
+    {playerprofile::Overdraws, K::CheckBox, "Over&draws", 10, 88, 140, 10},
+    {playerprofile::HarpsBox, K::GroupBox, "Harps I own", 158, 4, 134, 96},
+    {playerprofile::TuningLabel, K::Static, "Tuning:", 164, 17, 30, 8},
+    {playerprofile::TuningList, K::ComboBox, "", 196, 15, 90, 98},
+    {playerprofile::FirstKey + 0, K::CheckBox, "G", keyColumn(0), keyRow(0), 38, 10},
+    {playerprofile::FirstKey + 1, K::CheckBox, "Ab", keyColumn(1), keyRow(1), 38, 10},
+    {playerprofile::FirstKey + 2, K::CheckBox, "A", keyColumn(2), keyRow(2), 38, 10},
+    {playerprofile::FirstKey + 3, K::CheckBox, "Bb", keyColumn(3), keyRow(3), 38, 10},
+    {playerprofile::FirstKey + 4, K::CheckBox, "B", keyColumn(4), keyRow(4), 38, 10},
+    {playerprofile::FirstKey + 5, K::CheckBox, "C", keyColumn(5), keyRow(5), 38, 10},
+    {playerprofile::FirstKey + 6, K::CheckBox, "C#", keyColumn(6), keyRow(6), 38, 10},
+    {playerprofile::FirstKey + 7, K::CheckBox, "D", keyColumn(7), keyRow(7), 38, 10},
+    {playerprofile::FirstKey + 8, K::CheckBox, "Eb", keyColumn(8), keyRow(8), 38, 10},
+    {playerprofile::FirstKey + 9, K::CheckBox, "E", keyColumn(9), keyRow(9), 38, 10},
+    {playerprofile::FirstKey + 10, K::CheckBox, "F", keyColumn(10), keyRow(10), 38, 10},
+    {playerprofile::FirstKey + 11, K::CheckBox, "F#", keyColumn(11), keyRow(11), 38, 10},
+    {playerprofile::AllKeys, K::PushButton, "All &keys", 164, 81, 58, 13},
+    {playerprofile::NoKeys, K::PushButton, "&None", 228, 81, 58, 13},
+    {playerprofile::OwnedCount, K::Static, "", 4, 108, 150, 9},
+    {playerprofile::Ok, K::DefPushButton, "OK", 196, 106, 46, 14},
+    {playerprofile::Cancel, K::PushButton, "Cancel", 246, 106, 46, 14},
 };
 
 constexpr ControlTemplate midiSetup[] = {
@@ -216,6 +266,8 @@ constexpr DialogTemplate templates[] = {
     {"SOUNDSETUP", "Sound Setup", "Helv", 8, 0, 0, 250, 162, ModalStyle, soundSetup},
     {"PRACTICEBAR", "", "Helv", 8, 0, 0, 337, 14, ui::DsChild, practiceBar},
     {"SPEEDTRAINER", "Speed Up Each Pass", "Helv", 8, 0, 0, 136, 96, ModalStyle, speedTrainer},
+    {"FINDHARP", "Find Harp", "Helv", 8, 0, 0, 330, 210, ModalStyle, findHarp},
+    {"PLAYERPROFILE", "Player Profile", "Helv", 8, 0, 0, 296, 124, ModalStyle, playerProfile},
 };
 
 } // namespace

@@ -27,7 +27,12 @@ constexpr MenuItem playerItems[] = {
     {nullptr, 0},                  {"Pr&ev Song", cmd::PrevSong}, {"&Next Song", cmd::NextSong},
     {"Play &List", cmd::PlayList}, {nullptr, 0},                  {"Reset &MIDI", cmd::ResetMidi},
 };
-constexpr MenuItem musicItems[] = {{"&Transpose", cmd::Transpose}};
+constexpr MenuItem musicItems[] = {
+    {"&Transpose", cmd::Transpose},
+    {nullptr, 0},
+    {"Find &Harp...", cmd::FindHarp},
+    {"Player &Profile...", cmd::PlayerProfile},
+};
 constexpr MenuItem optionItems[] = {
     {"Show &Notes", cmd::ShowNotes},
     {"&Loop", cmd::Loop},

@@ -18,6 +18,7 @@ constexpr int TransposeHint = 1733, PlayModeHint = 1751, TempoHint = 1752;
 constexpr int ExportTabHint = 1790, PrintHint = 1791;
 constexpr int ZoomInHint = 1770, ZoomOutHint = 1771, ActualSizeHint = 1772;
 constexpr int ShowMelodyHint = 1773;
+constexpr int FindHarpHint = 1753, PlayerProfileHint = 1754;
 
 // Prompts of practice playback.
 constexpr int SetLoopStartHint = 1800, SetLoopEndHint = 1801, ClearLoopHint = 1802;

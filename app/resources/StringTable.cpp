@@ -24,6 +24,8 @@ constexpr ui::StringEntry table[] = {
     {str::StatisticsHint, "Hole usage statistics"},
     {str::StopHint, "Stop"},
     {str::TransposeHint, "Transpose"},
+    {str::FindHarpHint, "Find the harp for this song"},
+    {str::PlayerProfileHint, "Your techniques and harps"},
     {str::ArrangeHint, "Arrange Windows."},
     {str::CloseHint, "Close the window."},
     {str::HotKeyHint, "Activate the window associated with the application-specified hot key."},

@@ -4,6 +4,7 @@
 #include "CommandTable.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
+#include "PlayerSettings.h"
 #include "Shell.h"
 #include "SongState.h"
 #include "SoundSetup.h"
@@ -192,6 +193,8 @@ bool Cwm_App::InitInstance()
         stored = MIDI_MAPPER;
     theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
     WriteProfileInt("MidiSetup", "MidiOutDevice", stored);
+    // The player's profile for the harp finder; a damaged [Player] key is written back.
+    shell::loadPlayerProfile();
 
     // The built-in synthesizer's sound as kept, before the device first opens.
     midiout::applyStoredSoundSetup();
@@ -204,6 +207,7 @@ bool Cwm_App::InitInstance()
     // 3. The tab table of a C harp with no octave shift.
     harp::harpKey = 5;
     harp::harpOctave = 5;
+    harp::harpTuning = harp::Richter;
     harp::buildTabTable();
 
     // 4. The player's play mode, then 5. the player itself.

@@ -9,8 +9,12 @@
 #include "Shell.h"
 #include "ViewOptions.h"
 
+#include "FindHarpDlg.h"
 #include "HarpLayoutDlg.h"
 #include "MelodyTrack.h"
+#include "PlayerProfileDlg.h"
+#include "PlayerSettings.h"
+#include "ShownTrackKey.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
 #include "MidiSetupDlg.h"
@@ -55,6 +59,19 @@ void about(QWidget *window)
                    ui::MessageIcon::Information, owner);
 }
 
+// The Player Profile dialog over the profile in use; OK keeps and saves the result. A file
+// that cannot be written is said, and the profile stays in use for this run.
+bool editProfile(QWidget *window)
+{
+    harp::PlayerProfile profile = playerProfile();
+    if (!harp::editPlayerProfile(window, profile))
+        return false;
+    if (!savePlayerProfile(profile))
+        ui::messageBox("Cannot write the settings file: the profile is used until the program ends.",
+                       "Player Profile", ui::MessageIcon::Exclamation, ui::mainWindowId());
+    return true;
+}
+
 constexpr CommandEntry table[] = {
     {cmd::FileOpen, fileOpen},
     {cmd::Exit, exitProgram},
@@ -94,6 +111,8 @@ constexpr CommandEntry table[] = {
     {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},
     {cmd::BeatForward, [](QWidget *) { practice::seekBy(1, false); }},
     {cmd::KeyboardShortcuts, [](QWidget *) { practice::showKeyboardShortcuts(); }},
+    {cmd::FindHarp, [](QWidget *w) { harp::showFindHarp(w); }},
+    {cmd::PlayerProfile, [](QWidget *w) { editProfile(w); }},
 };
 
 // The keys of the commands that have one; the program's first commands have none.
@@ -104,6 +123,7 @@ void giveShortcuts()
     const std::pair<int, QKeySequence> keys[] = {
         {cmd::ExportTab, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {cmd::Print, QKeySequence(QKeySequence::Print)},
+        {cmd::FindHarp, QKeySequence(Qt::CTRL | Qt::Key_H)},
     };
     for (const auto &[id, sequence] : keys)
         if (QAction *a = mainWindow->commandAction(id))
@@ -125,6 +145,18 @@ void joinDialogsToDisplays()
         [] { noteDisplay.setText(QString()); },
     });
     midiout::setTransposeWindow(mainWindow);
+    harp::setFindHarpHooks({
+        [] {
+            harp::FindHarpInput in;
+            in.songLoaded = midifile::loadedTrackCount > 0;
+            const ShownTrackSummary summary = summarizeShownTrack();
+            in.counts = summary.counts;
+            in.key = summary.key;
+            return in;
+        },
+        [] { return playerProfile(); },
+        editProfile,
+    });
 }
 
 } // namespace

@@ -37,6 +37,7 @@ constexpr Prompt promptTable[] = {
     {bar2::TempoBar, str::TempoHint},         {bar2::HarpKey, str::HarpKeyHint},
     {cmd::Statistics, str::StatisticsHint},   {cmd::HarpLayout, str::HarpLayoutHint},
     {cmd::Exit, str::ExitHint},               {cmd::Transpose, str::TransposeHint},
+    {cmd::FindHarp, str::FindHarpHint},       {cmd::PlayerProfile, str::PlayerProfileHint},
     {cmd::ShowNotes, str::ShowNotesHint},     {cmd::MidiSetup, str::MidiSetupHint},
     {cmd::SoundSetup, str::SoundSetupHint},   {cmd::About, str::AboutHint},
     {cmd::Loop, str::LoopHint},               {cmd::ResetMidi, str::ResetMidiHint},

@@ -289,7 +289,7 @@ TEST_F(HintLineTest, ThePointerOverTheToolbarsControls)
     for (const Step &k : steps) {
         SCOPED_TRACE(k.shown);
         if (k.over == bar)
-            pointTo(bar, bar->dialogUnits().toPixels(QPoint(120, 10))); // between the harp key and "Harp Track"
+            pointTo(bar, bar->dialogUnits().toPixels(QPoint(53, 10))); // between the transport and the harp key
         else
             pointTo(k.over);
         EXPECT_EQ(line(), k.shown);

@@ -40,7 +40,7 @@ protected:
 TEST_F(TransportTest, DockedAtTheBottomWithItsControls)
 {
     EXPECT_EQ(shell::mainWindow->toolBarArea(bar->toolBar()), Qt::BottomToolBarArea);
-    EXPECT_EQ(bar->controlIds().size(), 17u);
+    EXPECT_EQ(bar->controlIds().size(), 18u);
     EXPECT_TRUE(bar->m_Play.isValid() && bar->m_NextSong.isValid() && bar->m_HintLine.isValid());
     for (int id : {shell::bar2::Play, shell::bar2::Stop, shell::bar2::Rewind, shell::bar2::PrevSong,
                    shell::bar2::PlayList, shell::bar2::NextSong}) {

@@ -55,11 +55,12 @@ bool hasKind(QWidget *w, ControlKind kind)
 
 } // namespace
 
-TEST(ResourceTemplates, AllTenAreSoundAndFoundByName)
+TEST(ResourceTemplates, EveryOneIsSoundAndFoundByName)
 {
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
-                                        "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER"};
+                                        "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER",
+                                        "FINDHARP",       "PLAYERPROFILE"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
@@ -152,7 +153,7 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
         "&Player: &Play=10023 &Stop=10024 &Rewind=10025 Back a &Bar=10150 &Forward a Bar=10151 "
         "Back a Be&at=10152 Forward a Bea&t=10153 - Pr&ev Song=10094 &Next Song=10095 "
         "Play &List=10096 - Reset &MIDI=10093",
-        "&Music: &Transpose=10085",
+        "&Music: &Transpose=10085 - Find &Harp...=14001 Player &Profile...=14002",
         "P&ractice: Set Loop &Start=10120 Set Loop &End=10121 &Clear Loop=10122 - Speed &Down=10128 "
         "Speed &Up=10129 Speed Up Each &Pass...=10123 - Count-In &Off=10124 Count-In One &Bar=10125 "
         "Count-In &Two Bars=10126 &Metronome=10127",
@@ -161,7 +162,7 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
         "&Help: &Keyboard Shortcuts=10154 &About=10089",
     };
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 27 + 15) << "the items before practice playback and its fifteen";
+    EXPECT_EQ(actions.size(), 27 + 15 + 2) << "the items before practice playback, its fifteen and the harp finder's two";
     ASSERT_TRUE(actions.contains(10092));
     EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
     EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";
@@ -178,7 +179,8 @@ TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
             EXPECT_FALSE(s->isEmpty()) << id;
             EXPECT_LT(s->size(), 80) << id << ": a prompt fits the hint line's 80 characters";
         }
-    EXPECT_EQ(prompts, 37 + 2 + 4 + 16) << "the window's prompts, the sheet's, the view's and those of practice playback";
+    EXPECT_EQ(prompts, 37 + 2 + 4 + 16 + 2)
+        << "the window's prompts, the sheet's, the view's, those of practice playback and the harp finder's";
     EXPECT_EQ(ui::loadString(1713), ui::loadString(1718));
     EXPECT_EQ(*ui::loadString(1722), "Open MIDI Files (multiple selection)");
     EXPECT_EQ(*ui::loadString(1737), "Activate the window associated with the application-specified hot key.");

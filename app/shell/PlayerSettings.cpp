@@ -1,0 +1,93 @@
+#include "PlayerSettings.h"
+
+#include "ProfileFile.h"
+
+#include <optional>
+#include <string>
+
+namespace qorvina::shell {
+namespace {
+
+constexpr const char *kSection = "Player";
+
+// A whole decimal number from low to high, blanks around it allowed; nothing otherwise.
+std::optional<int> wholeNumber(const std::optional<std::string> &text, int low, int high)
+{
+    if (!text)
+        return std::nullopt;
+    std::size_t a = text->find_first_not_of(" \t");
+    std::size_t b = text->find_last_not_of(" \t\r");
+    if (a == std::string::npos)
+        return std::nullopt;
+    const std::string digits = text->substr(a, b - a + 1);
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int v = std::stoi(digits);
+    if (v < low || v > high)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+harp::PlayerProfile &playerProfile()
+{
+    static harp::PlayerProfile profile;
+    return profile;
+}
+
+int loadPlayerProfile(const std::filesystem::path &path)
+{
+    ui::ProfileFile file(path);
+    const harp::PlayerProfile defaults;
+    harp::PlayerProfile p;
+    int repaired = 0;
+
+    // A missing key is the default and stays missing; a damaged one is written back.
+    auto readNumber = [&](const char *key, int low, int high, int def) {
+        const auto text = file.getString(kSection, key);
+        if (!text)
+            return def;
+        if (auto v = wholeNumber(text, low, high))
+            return *v;
+        file.writeInt(kSection, key, def);
+        ++repaired;
+        return def;
+    };
+    p.skills.drawBendDepth = readNumber("DrawBends", 0, 3, defaults.skills.drawBendDepth);
+    p.skills.blowBends = readNumber("BlowBends", 0, 1, defaults.skills.blowBends) != 0;
+    p.skills.overblows = readNumber("Overblows", 0, 1, defaults.skills.overblows) != 0;
+    p.skills.overdraws = readNumber("Overdraws", 0, 1, defaults.skills.overdraws) != 0;
+
+    const auto harpsText = file.getString(kSection, "Harps");
+    if (auto harps = harpsText ? harp::parseOwnedHarps(*harpsText) : std::nullopt) {
+        p.harps = *harps;
+    } else if (harpsText) {
+        p.harps = defaults.harps;
+        file.writeString(kSection, "Harps", harp::ownedHarpsText(p.harps));
+        ++repaired;
+    }
+    playerProfile() = p;
+    return repaired;
+}
+
+int loadPlayerProfile() { return loadPlayerProfile(ui::defaultSettingsPath()); }
+
+bool savePlayerProfile(const harp::PlayerProfile &profile, const std::filesystem::path &path)
+{
+    playerProfile() = profile;
+    ui::ProfileFile file(path);
+    bool ok = file.writeInt(kSection, "DrawBends", profile.skills.drawBendDepth);
+    ok = file.writeInt(kSection, "BlowBends", profile.skills.blowBends) && ok;
+    ok = file.writeInt(kSection, "Overblows", profile.skills.overblows) && ok;
+    ok = file.writeInt(kSection, "Overdraws", profile.skills.overdraws) && ok;
+    ok = file.writeString(kSection, "Harps", harp::ownedHarpsText(profile.harps)) && ok;
+    return ok;
+}
+
+bool savePlayerProfile(const harp::PlayerProfile &profile)
+{
+    return savePlayerProfile(profile, ui::defaultSettingsPath());
+}
+
+} // namespace qorvina::shell

@@ -1,0 +1,256 @@
+// The harp finder in the running program: Find Harp ranks the shown track and "Use" or a
+// double click chooses a harp as the Harp Layout dialog would; the Player Profile dialog edits
+// and saves [Player]; a damaged [Player] section reads as defaults and is repaired; the Harp
+// Layout dialog's tuning list changes the notes.
+#include "ShellTestSupport.h"
+
+#include "FindHarpDlg.h"
+#include "HarpLayoutDlg.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
+#include "PlayerProfileDlg.h"
+#include "PlayerSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace qorvina;
+using namespace qorvina::test;
+
+namespace {
+
+namespace fh = res::ctl::findharp;
+namespace pp = res::ctl::playerprofile;
+
+class HarpFinderShellTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        resetHarp();
+        shell::playerProfile() = harp::PlayerProfile{};
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        resetHarp();
+        shell::playerProfile() = harp::PlayerProfile{};
+    }
+    static void resetHarp()
+    {
+        harp::harpKey = 5;
+        harp::harpOctave = 5;
+        harp::harpTuning = harp::Richter;
+        harp::buildTabTable();
+    }
+    // Runs a menu command that opens a modal dialog and hands the dialog to drive, which
+    // must close it.
+    template <class Dialog>
+    static void withModal(int command, const std::function<void(Dialog &)> &drive)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            ran = true;
+            drive(*dlg);
+            if (dlg->isVisible())
+                dlg->done(ui::IDCANCEL);
+        });
+        QAction *a = shell::mainWindow->commandAction(command);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_TRUE(ran);
+    }
+    static std::string gMajorSong()
+    {
+        std::vector<TestNote> notes;
+        uint32_t t = 0;
+        for (int key : {67, 69, 71, 72, 74, 76, 78, 79, 78, 76, 74, 72, 71, 69, 67}) {
+            notes.push_back({key, t, 96});
+            t += 96;
+        }
+        return writeSong("gmajor.mid", 96, notes);
+    }
+};
+
+} // namespace
+
+TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
+{
+    ASSERT_TRUE(start());
+    loadSongs({gMajorSong()});
+    harp::showHarpLayout(shell::mainWindow);
+    Cwm_HarpLayoutDlg *layout = harp::harpLayoutDialog();
+    ASSERT_NE(layout, nullptr);
+
+    withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [&](Cwm_FindHarpDlg &dlg) {
+        EXPECT_EQ(dlg.control(fh::SongKeyText).text(),
+                  "Song key: G major (estimated from the notes); the shown track has 15 notes.");
+        EXPECT_TRUE(dlg.control(fh::PlayerText).text().endsWith("12 harps owned"));
+        EXPECT_TRUE(dlg.control(fh::Rule).text().contains("fewest first"));
+        const auto list = dlg.control<ui::CSimListBox>(fh::List);
+        ASSERT_EQ(list.count(), 20) << "the first 20 of 132";
+        EXPECT_EQ(dlg.ranking().size(), 132u);
+        EXPECT_EQ(list.curSel(), 0) << "the best one selected";
+        EXPECT_TRUE(list.text(0).startsWith("G Harp (+0va)"));
+        EXPECT_EQ(list.text(0), harp::findHarpRow(dlg.ranking()[0]));
+        EXPECT_TRUE(list.text(0).contains("1st"));
+
+        // "Use" on the third row: key, octave and tuning as a key change would set them.
+        list.setCurSel(2);
+        const harp::HarpRank third = dlg.ranking()[2];
+        dlg.control<ui::CSimButton>(fh::Use).click();
+        EXPECT_EQ(harp::harpKey, third.key);
+        EXPECT_EQ(harp::harpOctave, third.octave);
+        EXPECT_EQ(harp::harpTuning, third.tuning);
+        EXPECT_EQ(shell::harpKeyButton.text().toStdString(),
+                  harp::harpName(third.key, third.octave, third.tuning));
+        EXPECT_EQ(harp::holeUsage.unavailable, third.unplayable) << "the counts follow";
+        EXPECT_EQ(layout->control<ui::CSimComboBox>(res::ctl::harplayout::KeyList).curSel(), third.key);
+        EXPECT_EQ(harp::tabLowKey, third.octave * 12 + harp::harpKeyTable[third.key].semitoneOffset);
+        EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for another try";
+
+        // A double click on the best row chooses it.
+        list.setCurSel(0);
+        QListWidget *w = list.list();
+        emit w->itemDoubleClicked(w->item(0));
+        EXPECT_EQ(harp::harpKey, 0);
+        EXPECT_EQ(harp::harpOctave, 5);
+        EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (+0va)");
+        EXPECT_EQ(layout->control(res::ctl::harplayout::OctaveLabel).text(), "Octave (+0va)");
+        EXPECT_EQ(harp::holeUsage.normalBlow + harp::holeUsage.normalDraw, 15);
+    });
+}
+
+TEST_F(HarpFinderShellTest, WithoutASongFindHarpSaysSoAndOffersNothing)
+{
+    ASSERT_TRUE(start());
+    withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [](Cwm_FindHarpDlg &dlg) {
+        EXPECT_EQ(dlg.control(fh::SongKeyText).text(),
+                  "No song is loaded: open a song to find the harp for it.");
+        EXPECT_EQ(dlg.control<ui::CSimListBox>(fh::List).count(), 0);
+        EXPECT_FALSE(dlg.control(fh::Use).isEnabled());
+        dlg.control<ui::CSimButton>(fh::Use).click(); // disabled: nothing happens
+    });
+    EXPECT_EQ(harp::harpKey, 5);
+}
+
+TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
+{
+    ASSERT_TRUE(start());
+    withModal<Cwm_PlayerProfileDlg>(res::cmd::PlayerProfile, [&](Cwm_PlayerProfileDlg &dlg) {
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::StepAndAHalfBends).check(), 1);
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::BlowBends).check(), 1);
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::Overblows).check(), 0);
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "12 harps owned");
+        dlg.control<ui::CSimButton>(pp::HalfBends).click();
+        dlg.control<ui::CSimButton>(pp::Overblows).click();
+        // No Richter harps at all: OK is refused with a word, and nothing is lost.
+        dlg.control<ui::CSimButton>(pp::NoKeys).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "0 harps owned");
+        dlg.control<ui::CSimButton>(pp::Ok).click();
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].caption, "Player Profile");
+        // A D Country harp and the Richter C harp.
+        const auto tunings = dlg.control<ui::CSimComboBox>(pp::TuningList);
+        tunings.setCurSel(harp::Country);
+        emit tunings.combo()->activated(harp::Country);
+        EXPECT_EQ(dlg.shownTuning(), harp::Country);
+        dlg.control<ui::CSimButton>(pp::FirstKey + 7).click();
+        tunings.setCurSel(harp::Richter);
+        emit tunings.combo()->activated(harp::Richter);
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::FirstKey + 7).check(), 0) << "D Richter not owned";
+        dlg.control<ui::CSimButton>(pp::FirstKey + 5).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "2 harps owned");
+        dlg.control<ui::CSimButton>(pp::Ok).click();
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    const harp::PlayerProfile want{{1, true, true, false}, {{5, harp::Richter}, {7, harp::Country}}};
+    EXPECT_EQ(shell::playerProfile(), want);
+    const std::string ini = readFile(settingsPath());
+    for (const char *line : {"[Player]", "DrawBends=1", "BlowBends=1", "Overblows=1", "Overdraws=0",
+                             "Harps=C,D Country"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+
+    // Read back as the next start does.
+    shell::playerProfile() = harp::PlayerProfile{};
+    EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0);
+    EXPECT_EQ(shell::playerProfile(), want);
+
+    // Find Harp ranks only those two harps, and its Profile button edits the same profile.
+    withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [](Cwm_FindHarpDlg &dlg) {
+        EXPECT_TRUE(dlg.control(fh::PlayerText).text().startsWith(
+            "You play: draw bends up to a half step, blow bends, overblows; 2 harps owned"));
+    });
+}
+
+TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
+{
+    {
+        std::filesystem::create_directories(std::filesystem::path(settingsPath()).parent_path());
+        std::ofstream ini(settingsPath());
+        ini << "[MidiSetup]\nMidiOutDevice=-1\n[Player]\nDrawBends=9\nBlowBends=maybe\n"
+               "Overblows= 1 \nHarps=C,H Country\n";
+    }
+    ASSERT_TRUE(start());
+    const harp::PlayerProfile defaults;
+    EXPECT_EQ(shell::playerProfile().skills.drawBendDepth, defaults.skills.drawBendDepth);
+    EXPECT_EQ(shell::playerProfile().skills.blowBends, defaults.skills.blowBends);
+    EXPECT_TRUE(shell::playerProfile().skills.overblows) << "a good key is kept";
+    EXPECT_EQ(shell::playerProfile().harps, defaults.harps);
+    const std::string ini = readFile(settingsPath());
+    for (const char *line : {"DrawBends=3", "BlowBends=1", "Overblows= 1 ", "Harps=G,Ab,A,Bb,B,C,C#,D,Eb,E,F,F#",
+                             "MidiOutDevice=-1"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+    EXPECT_EQ(ini.find("maybe"), std::string::npos);
+    EXPECT_EQ(ini.find("Overdraws"), std::string::npos) << "a missing key stays missing";
+    EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0) << "repaired once";
+}
+
+TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
+{
+    ASSERT_TRUE(start());
+    loadSongs({writeSong("country.mid", 96, {{78, 0, 96}, {77, 96, 96}})});
+    harp::showHarpLayout(shell::mainWindow);
+    Cwm_HarpLayoutDlg *layout = harp::harpLayoutDialog();
+    ASSERT_NE(layout, nullptr);
+    namespace hl = res::ctl::harplayout;
+    const auto tunings = layout->control<ui::CSimComboBox>(hl::TuningList);
+    ASSERT_EQ(tunings.count(), harp::kTuningCount);
+    EXPECT_EQ(tunings.curSel(), harp::Richter);
+    EXPECT_EQ(layout->control(hl::Draw[4]).text(), "F");
+    EXPECT_EQ(harp::holeUsage.overblows, 1) << "F# is 5o on a Richter harp";
+
+    tunings.setCurSel(harp::Country);
+    emit tunings.combo()->activated(harp::Country);
+    EXPECT_EQ(harp::harpTuning, harp::Country);
+    EXPECT_EQ(layout->control(hl::Draw[4]).text(), "F#");
+    EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va) Country");
+    EXPECT_EQ(harp::holeUsage.normalDraw, 1);
+    EXPECT_EQ(harp::holeUsage.drawBends, 1) << "F is 5' on a country harp";
+
+    // Paddy Richter's hole 3 blows A: its deeper bends are no bends, blank and greyed.
+    tunings.setCurSel(harp::PaddyRichter);
+    emit tunings.combo()->activated(harp::PaddyRichter);
+    EXPECT_EQ(layout->control(hl::Blow[2]).text(), "A");
+    EXPECT_EQ(layout->control(hl::Bend[0][2]).text(), "Bb");
+    EXPECT_EQ(layout->control(hl::Bend[1][2]).text(), "");
+    EXPECT_FALSE(layout->control(hl::Bend[2][2]).isEnabled());
+    tunings.setCurSel(harp::Richter);
+    emit tunings.combo()->activated(harp::Richter);
+    EXPECT_EQ(layout->control(hl::Bend[2][2]).text(), "Ab");
+    EXPECT_TRUE(layout->control(hl::Bend[2][2]).isEnabled());
+    EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
+}
