@@ -7,6 +7,7 @@
 #include "Practice.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
+#include "SongLoader.h"
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 #include "ViewOptions.h"
@@ -19,7 +20,10 @@
 #include "TabView.h"
 #include "zentrax.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QStyle>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -235,6 +239,18 @@ void Cwm_MainWnd::setTrackList(const std::vector<std::string> &items)
     trackList.resetContent();
     for (const std::string &item : items)
         trackList.addString(QString::fromStdString(item));
+    // The toolbar keeps the box's width; its opened list is as wide as its longest item,
+    // and never narrower than a track with a name of the full 30 characters.
+    if (QComboBox *combo = trackList.combo()) {
+        const QFontMetrics fm(combo->view()->font());
+        int widest = fm.horizontalAdvance(QStringLiteral("Channel 15: On (%1)")
+                                              .arg(QString(midifile::kTrackNameLength, QLatin1Char('n'))));
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        const int chrome = 2 * combo->view()->frameWidth() + 16 +
+                           combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
+        combo->view()->setMinimumWidth(widest + chrome);
+    }
 }
 
 void Cwm_MainWnd::selectTrack(int index) { trackList.setCurSel(index); }

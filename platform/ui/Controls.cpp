@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -23,6 +26,33 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(
     connect(this, &QAbstractSlider::sliderMoved, this, &ScrollBar::onSliderMoved);
     connect(this, &QAbstractSlider::sliderReleased, this, &ScrollBar::onSliderReleased);
     connect(this, &QAbstractSlider::sliderPressed, this, [this] { m_thumbReported = false; });
+}
+
+QColor ScrollBar::thumbColour(const QPalette &palette, bool pressed)
+{
+    return palette.color(QPalette::Button).darker(pressed ? 200 : 165);
+}
+
+QRect ScrollBar::thumbRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void ScrollBar::paintEvent(QPaintEvent *e)
+{
+    QScrollBar::paintEvent(e);
+    const QRect thumb = thumbRect();
+    if (!isEnabled() || maximum() <= minimum() || !thumb.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = thumbColour(palette(), isSliderDown());
+    painter.setPen(QPen(fill.darker(140), 1));
+    painter.setBrush(fill);
+    const QRectF r = QRectF(thumb).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.drawRoundedRect(r, 2, 2);
 }
 
 void ScrollBar::report(int code, int pos)

@@ -58,6 +58,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    /// The style's thumb and then, over it, one drawn plainly darker than the groove (the
+    /// style's own is grey 247 on grey 230, hard to find).
+    void paintEvent(QPaintEvent *e) override;
+
+public:
+    /// The fill of the thumb as drawn (darker while it is held).
+    static QColor thumbColour(const QPalette &palette, bool pressed);
+    /// Where the thumb lies now, in the bar's coordinates.
+    QRect thumbRect() const;
 
 private:
     void onAction(int action);

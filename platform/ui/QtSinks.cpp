@@ -1,6 +1,9 @@
 #include "QtSinks.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -18,6 +21,31 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+int captionWidth(const QString &caption)
+{
+    if (caption.isEmpty())
+        return 0;
+    QFont title = QApplication::font();
+    title.setBold(true); // as most window managers draw their titles
+    // The icon at the left and three buttons at the right of a title bar.
+    constexpr int titleBarRoom = 160;
+    return QFontMetrics(title).horizontalAdvance(caption) + titleBarRoom;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest &r, QWidget *owner)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(r.icon), QString::fromStdString(r.caption),
+                                             QString::fromStdString(r.text), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    // QMessageBox sizes itself to its text; a spacer across its grid holds it open wide
+    // enough for the caption.
+    if (const int width = captionWidth(box->windowTitle()); width > 0)
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 void installQtSinks(OwnerResolver ownerOf)
 {
     setMessageSink([ownerOf](const MessageBoxRequest &r) {
@@ -26,10 +54,7 @@ void installQtSinks(OwnerResolver ownerOf)
             owner = ownerOf ? ownerOf(r.owner) : QApplication::activeWindow();
         if (owner)
             owner = owner->window();
-        QMessageBox box(qtIcon(r.icon), QString::fromStdString(r.caption), QString::fromStdString(r.text),
-                        QMessageBox::Ok, owner);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        makeMessageBox(r, owner)->exec();
     });
     setBeepSink([] { QApplication::beep(); });
     // Busy calls nest; each end removes the cursor its start put up, never more.

@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -20,5 +21,13 @@ void installQtSinks(OwnerResolver ownerOf = {});
 
 /// The QMessageBox icon shown for a program icon.
 QMessageBox::Icon qtIcon(MessageIcon icon);
+
+/// The box the Qt sink shows for a request, owned by owner (may be null): plain text, an OK
+/// button, and at least wide enough that its window title shows the whole caption (a box
+/// sized to a short text alone had its caption cut to "Lo...ile").
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest &request, QWidget *owner);
+/// The width a window needs for its title bar to show caption whole: the text in a bold
+/// title font plus room for the title bar's icon and buttons.
+int captionWidth(const QString &caption);
 
 } // namespace qorvina::ui

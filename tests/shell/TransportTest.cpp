@@ -7,7 +7,9 @@
 #include "HarpModel.h"
 #include "TabLayout.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QWindow>
 #include <QToolBar>
 
@@ -258,4 +260,48 @@ TEST_F(TransportTest, ClickInTheViewWhilePlayingOnlyBeeps)
     harp::tabView.selectedNote = -1;
     shell::mainWindow->onLeftButtonDown(QPoint(1, 1)); // stopped: a miss beeps once more
     EXPECT_EQ(sinks.beeps, 2);
+}
+
+// Controls that show their state: the opened track list holds a 30-character name whole, and
+// the thumbs of the view's and the tempo's scroll bars stand plainly off their grooves.
+TEST_F(TransportTest, TrackListAndScrollThumbsShowTheirState)
+{
+    const std::string name(30, 'W'); // the widest letters, a name at the full length kept
+    qorvina::testing::TrackBuilder t;
+    t.name(0, name);
+    for (int i = 0; i < 64; ++i)
+        t.noteOn(0, 0, 60 + i % 12).noteOff(96, 0, 60 + i % 12);
+    const std::string path = tempPath("wide-name.mid");
+    ASSERT_TRUE(qorvina::testing::SmfBuilder()
+                    .header(1, 2, 96)
+                    .track(qorvina::testing::TrackBuilder().tempo(0, 500000).endOfTrack())
+                    .track(t.endOfTrack())
+                    .writeFile(path));
+    loadSongs({path});
+
+    QComboBox *combo = shell::trackList.combo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->itemText(1).toStdString(), "Channel  1: On (" + name + ")");
+    const QFontMetrics fm(combo->view()->font());
+    for (int i = 0; i < combo->count(); ++i)
+        EXPECT_GT(combo->view()->minimumWidth(), fm.horizontalAdvance(combo->itemText(i))) << i;
+
+    auto luminance = [](QColor c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; };
+    for (ui::ScrollBar *scroll : {shell::mainWindow->scrollBar(),
+                                  qobject_cast<ui::ScrollBar *>(bar->controlWidget(shell::bar2::TempoBar))}) {
+        ASSERT_NE(scroll, nullptr);
+        SCOPED_TRACE(scroll->orientation());
+        ASSERT_GT(scroll->maximum(), scroll->minimum());
+        scroll->setValue(scroll->minimum());
+        const QImage image = scroll->grab().toImage();
+        const QRect thumb = scroll->thumbRect();
+        ASSERT_TRUE(thumb.isValid());
+        ASSERT_LT(thumb.right() + 8, image.width() - 20) << "the thumb leaves groove to compare";
+        const QColor inThumb = image.pixelColor(thumb.center());
+        const QPoint groovePoint(image.width() - 24, image.height() / 2);
+        ASSERT_FALSE(thumb.contains(groovePoint));
+        const QColor groove = image.pixelColor(groovePoint);
+        EXPECT_GE(luminance(groove) - luminance(inThumb), 60)
+            << "thumb " << luminance(inThumb) << " on groove " << luminance(groove);
+    }
 }

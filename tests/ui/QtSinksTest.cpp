@@ -100,3 +100,27 @@ TEST(QtSinks, TheWaitCursorNestsAndNeverPopsACursorItDidNotPush)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
 }
+
+// A box sized to a short text alone cut its caption in the title bar ("Lo...ile"); it is
+// now at least as wide as its caption needs, and a long text still widens it further.
+TEST(QtSinks, MessageBoxesAreWideEnoughForTheirCaptions)
+{
+    const MessageBoxRequest cases[] = {
+        {"Invalid Format for this version", "LoadMidiFile"},
+        {"Cannot load file", "Qorvina 0.6beta"},
+        {"x", "Music Transpose and a longer caption"},
+        {"Not enough memory to display the notes!", ""},
+    };
+    for (const MessageBoxRequest &r : cases) {
+        SCOPED_TRACE(r.caption);
+        const auto box = makeMessageBox(r, nullptr);
+        box->show();
+        QApplication::processEvents();
+        EXPECT_EQ(box->windowTitle().toStdString(), r.caption);
+        EXPECT_EQ(box->text().toStdString(), r.text);
+        EXPECT_GE(box->width(), captionWidth(QString::fromStdString(r.caption)));
+        box->close();
+    }
+    EXPECT_EQ(captionWidth(QString()), 0);
+    EXPECT_GT(captionWidth("LoadMidiFile"), QFontMetrics(QApplication::font()).horizontalAdvance("LoadMidiFile"));
+}
