@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 namespace qorvina::harp {
 
@@ -194,9 +193,7 @@ std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
         blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1));
     OwnedHarp harp;
     harp.key = -1;
-    for (int k = 0; k < kKeyCount; ++k)
-        if (!key.empty() && strcasecmp(key.c_str(), harpKeyTable[k].name) == 0)
-            harp.key = static_cast<int16_t>(k);
+    harp.key = static_cast<int16_t>(harpKeyIndex(key)); // also Db, Gb, A#, D#, G#
     if (harp.key < 0)
         return std::nullopt;
     if (!tuning.empty()) {

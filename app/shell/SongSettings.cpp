@@ -38,9 +38,8 @@ std::optional<int32_t> intIn(std::string_view s, int32_t lo, int32_t hi)
 void apply(SongSettings &s, std::string_view name, std::string_view value)
 {
     if (equalsNoCase(name, "key")) {
-        for (int i = 0; i < harp::kKeyCount; ++i)
-            if (equalsNoCase(value, harp::harpKeyTable[i].name))
-                s.key = i;
+        if (const int k = harp::harpKeyIndex(value); k >= 0) // also Db, Gb, A#, D#, G#
+            s.key = k;
     } else if (equalsNoCase(name, "octave")) {
         if (auto v = intIn(value, 0, 10))
             s.octave = *v;

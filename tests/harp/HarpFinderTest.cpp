@@ -188,7 +188,12 @@ TEST(HarpFinderPlayer, OwnedHarpsAsSettingsText)
     EXPECT_EQ(parseOwnedHarps("C, d country ,E Natural Minor"), mixed);
     EXPECT_EQ(parseOwnedHarps("C,C,c Richter"), (std::vector<OwnedHarp>{{kC, Richter}}))
         << "repeats are one harp";
-    for (const char *bad : {"", "H", "C,", "C Lucky", "C,,G"})
+    // The enharmonic names harps are sold under name the same harps; the text keeps the
+    // table's names.
+    const std::vector<OwnedHarp> sold = {{6, Richter}, {11, Country}, {3, Richter}};
+    EXPECT_EQ(parseOwnedHarps("Db, gb Country, A#"), sold);
+    EXPECT_EQ(ownedHarpsText(sold), "C#,F# Country,Bb");
+    for (const char *bad : {"", "H", "C,", "C Lucky", "C,,G", "Cb", "E#"})
         EXPECT_EQ(parseOwnedHarps(bad), std::nullopt) << '"' << bad << '"';
 }
 

@@ -96,6 +96,8 @@ TEST(SongSettingsText, ReadsTolerantlyAndTakesValuesOutOfRangeAsDefaults)
     };
     const Case cases[] = {
         {" KEY = eb ; Octave=3 ;", settingsWith([](SongSettings &s) { s.key = 8; s.octave = 3; })},
+        {"key=Db", settingsWith([](SongSettings &s) { s.key = 6; })}, // sold as Db, shown as C#
+        {"key=g#", settingsWith([](SongSettings &s) { s.key = 1; })},
         {"octave=11;speed=24;speed=201;transpose=49;track=16;notes=2", SongSettings{}},
         {"octave=-1;track=-1;speed=abc;key=H;key=;loop=5-5;loop=9-3;loop=x-9", SongSettings{}},
         {"speed=80x;octave=4.5;transpose=+2", settingsWith([](SongSettings &s) { s.transpose = 2; })},
