@@ -392,5 +392,31 @@ TEST_F(TabViewTest, DrawingOutsideAPaintRepaintsJustThePixelsConcerned)
                                                 recorder->fontMetrics().height())));
 }
 
+// The zoom scales the boxes across and, through the font, in height; 100 % again paints
+// exactly what was painted before any zoom.
+TEST_F(TabViewTest, ZoomScalesTheBoxesAndComesBackToTheSamePixels)
+{
+    const QImage before = paint();
+    const int height100 = tabView.noteBoxHeight;
+    const NoteRect box100 = drawnBox(0);
+    ASSERT_GT(height100, 5);
+
+    EXPECT_EQ(view->setZoom(200), 200);
+    EXPECT_EQ(tabView.noteBoxHeight, -1) << "measured again from the zoomed font";
+    const QImage zoomed = paint();
+    EXPECT_NEAR(tabView.noteBoxHeight, 2 * height100 - 1, 4);
+    const NoteRect box200 = drawnBox(0);
+    EXPECT_EQ(box200.left, 2 * box100.left);
+    EXPECT_EQ(box200.right - box200.left, 2 * (box100.right - box100.left));
+    EXPECT_EQ(zoomed.pixelColor(fillPoint(box200)), rgb(BrushSounded)) << "it has sounded";
+    EXPECT_NE(zoomed, before);
+
+    EXPECT_EQ(view->setZoom(100), 100);
+    EXPECT_EQ(paint(), before);
+    EXPECT_EQ(tabView.noteBoxHeight, height100);
+    EXPECT_EQ(view->setZoom(1000), 400);
+    view->setZoom(100);
+}
+
 } // namespace
 } // namespace qorvina::harp
