@@ -83,6 +83,8 @@ void BM_FirstVisibleNoteAtTheEndOfTheSong(benchmark::State &state)
 }
 BENCHMARK(BM_FirstVisibleNoteAtTheEndOfTheSong)->Unit(benchmark::kMicrosecond);
 
+// The argument is the zoom: at 50 % twice as many notes are drawn (and their texts placed
+// among each other), at 400 % an eighth.
 void BM_PaintADensePage(benchmark::State &state)
 {
     fillFullSlot();
@@ -91,6 +93,7 @@ void BM_PaintADensePage(benchmark::State &state)
     const SongView song{12000, 96, false, false};
     view.setSongSource([&] { return song; });
     view.setViewGeometry(0, 0, 1280, 600);
+    view.setZoom(static_cast<int>(state.range(0)));
     QImage image(1280, 600, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -102,7 +105,29 @@ void BM_PaintADensePage(benchmark::State &state)
     freeDisplayNotes();
     MIDIFREEMEMORY();
 }
-BENCHMARK(BM_PaintADensePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintADensePage)->Arg(100)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// What a sounding note costs besides its repaint: the place of its text among the texts
+// before it on the page (the last note of a dense page at 50 %, the worst case).
+void BM_TextPlaceOfTheLastNoteOfADensePage(benchmark::State &state)
+{
+    fillFullSlot();
+    buildDisplayNotes(0);
+    TabViewState view;
+    view.noteBoxHeight = 17;
+    const SongView song{12000, 96, false, false};
+    setViewGeometry(view, 0, 0, 1280, 600, 96);
+    setViewZoom(view, 50, 96);
+    pageTimeWindow(view, song);
+    const VisibleNotes v = visibleNotes(view, displayNotes, displayNoteCount);
+    const TextWidth width = [](const std::string &t) { return 7 * static_cast<int>(t.size()); };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textXOf(view, song, displayNotes, v, v.end - 1, width));
+    state.counters["notes"] = v.end - v.first;
+    freeDisplayNotes();
+    MIDIFREEMEMORY();
+}
+BENCHMARK(BM_TextPlaceOfTheLastNoteOfADensePage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
