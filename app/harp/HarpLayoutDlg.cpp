@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
@@ -75,6 +77,49 @@ void showPressed(const ui::CSimButton &b, int technique, bool on)
         w->setPalette(QPalette()); // nothing set: the dialog's palette again
     }
 }
+
+// Typing in the key list: the letters typed so far name a key of the table or one of the
+// names harps are also sold under (Db, Gb, A#, D#, G#), which is then chosen as a pick in the
+// list would choose it. Letters that start no name begin a new name.
+class KeyTyping final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (!combo || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        typed_ = startsAName(typed_ + text) ? typed_ + text : text;
+        const int index = harpKeyIndex(typed_.toStdString());
+        if (index >= 0 && index < combo->count()) {
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+        return true;
+    }
+
+private:
+    static bool startsAName(const QString &typed)
+    {
+        auto starts = [&typed](const char *name) {
+            return QString::fromLatin1(name).startsWith(typed, Qt::CaseInsensitive);
+        };
+        for (const HarpKey &key : harpKeyTable)
+            if (starts(key.name))
+                return true;
+        for (const char *alias : {"Db", "Gb", "A#", "D#", "G#"})
+            if (starts(alias))
+                return true;
+        return false;
+    }
+    QString typed_;
+};
 
 // Draws a hole button's number small in its upper left corner, over what the button drew.
 class HoleNumberPainter final : public QObject {
@@ -321,6 +366,8 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
             }
     harpLayoutOpen = 1;
 
+    if (QComboBox *combo = m_HarpKeyList.combo())
+        combo->installEventFilter(new KeyTyping(this));
     m_HarpKeyList.resetContent();
     for (const HarpKey &key : harpKeyTable)
         m_HarpKeyList.addString(QString::fromLatin1(key.name));

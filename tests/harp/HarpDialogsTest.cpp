@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QScreen>
 #include <QStyle>
@@ -449,6 +450,28 @@ TEST_F(HarpDialogs, LayoutOpensBesideItsOwnersWindow)
     if (main.frameGeometry().right() + 8 + dlg->width() <= room.right())
         EXPECT_FALSE(dlg->frameGeometry().intersects(main.frameGeometry()));
     dlg->close();
+}
+
+// Typing in the key list takes the names harps are sold under too; the list shows the
+// table's names.
+TEST_F(HarpDialogs, TypingAKeyNameOrItsEnharmonicChoosesTheHarp)
+{
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    QComboBox *combo = dlg->control<ui::CSimComboBox>(harplayout::KeyList).combo();
+    ASSERT_NE(combo, nullptr);
+    struct Case {
+        const char *typed;
+        int key;
+    };
+    const Case cases[] = {{"Db", 6}, {"a#", 3}, {"Gb", 11}, {"E", 9}, {"xq", 9}, {"g#", 1}, {"C", 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClicks(combo, c.typed);
+        EXPECT_EQ(harpKey, c.key);
+        EXPECT_EQ(combo->currentIndex(), c.key);
+        EXPECT_EQ(combo->currentText().toStdString(), harpKeyTable[c.key].name);
+    }
+    EXPECT_EQ(text(*dlg, 10000), "C") << "the holes follow the key typed";
 }
 
 TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
