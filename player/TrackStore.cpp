@@ -2,6 +2,7 @@
 #include "TrackStore.h"
 #include "MidiStatus.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,30 @@ bool isTempo(int channel, int status)
 bool slotInRange(int s)
 {
     return s >= 0 && s < ZX_TRACK_SLOTS;
+}
+
+/// One record into the store, the lock held and the store present.
+int16_t addRecordLocked(TrackStore &st, int16_t slot, int16_t channel, int32_t time, int16_t status,
+                        int16_t data1, int16_t data2)
+{
+    const bool tempo = isTempo(channel, status);
+    if (!tempo && (!slotInRange(slot) || channel < 0 || channel > 15))
+        return ZX_ERR_RANGE;
+    const int target = tempo ? 0 : (st.fileFormat == 0 ? channel : slot);
+    // Counts are signed 16-bit numbers in this interface: a slot stops at 32767 records.
+    if (st.slotCount[target] >= st.slotCapacity[target] ||
+        st.slotCount[target] >= ZX_MAX_SLOT_EVENTS)
+        return ZX_ERR_SLOT_FULL;
+    TrackEvent e;
+    e.time = time;
+    e.channel = static_cast<uint16_t>(channel);
+    e.status = static_cast<uint16_t>(status);
+    e.data1 = static_cast<uint16_t>(data1);
+    e.data2 = static_cast<uint16_t>(data2);
+    std::memcpy(st.slotStart[target] + static_cast<size_t>(st.slotCount[target]) * sizeof e, &e,
+                sizeof e);
+    ++st.slotCount[target];
+    return ZX_OK;
 }
 
 } // namespace
@@ -107,26 +132,38 @@ int16_t MIDIADDTRACKEVENT(int16_t slot, int16_t channel, int32_t time, int16_t s
 {
     std::lock_guard lock(playerMutex());
     TrackStore &st = store();
-    const bool tempo = isTempo(channel, status);
     if (!st.block)
         return ZX_ERR_MEMORY;
-    if (!tempo && (!slotInRange(slot) || channel < 0 || channel > 15))
+    return addRecordLocked(st, slot, channel, time, status, data1, data2);
+}
+
+int32_t MIDIADDTRACKEVENTS(int16_t slot, const TrackEvent *events, int32_t count, int16_t *results)
+{
+    if (count < 0 || (count > 0 && !events))
         return ZX_ERR_RANGE;
-    const int target = tempo ? 0 : (st.fileFormat == 0 ? channel : slot);
-    // Counts are signed 16-bit numbers in this interface: a slot stops at 32767 records.
-    if (st.slotCount[target] >= st.slotCapacity[target] ||
-        st.slotCount[target] >= ZX_MAX_SLOT_EVENTS)
-        return ZX_ERR_SLOT_FULL;
-    TrackEvent e;
-    e.time = time;
-    e.channel = static_cast<uint16_t>(channel);
-    e.status = static_cast<uint16_t>(status);
-    e.data1 = static_cast<uint16_t>(data1);
-    e.data2 = static_cast<uint16_t>(data2);
-    std::memcpy(st.slotStart[target] + static_cast<size_t>(st.slotCount[target]) * sizeof e, &e,
-                sizeof e);
-    ++st.slotCount[target];
-    return ZX_OK;
+    int32_t stored = 0;
+    for (int32_t done = 0; done < count;) {
+        const int32_t n = std::min<int32_t>(count - done, ZX_BATCH_RECORDS);
+        std::lock_guard lock(playerMutex());
+        TrackStore &st = store();
+        if (!st.block) {
+            if (results)
+                std::fill(results + done, results + count, static_cast<int16_t>(ZX_ERR_MEMORY));
+            return done == 0 ? ZX_ERR_MEMORY : stored;
+        }
+        for (int32_t i = done; i < done + n; ++i) {
+            TrackEvent e;
+            std::memcpy(&e, events + i, sizeof e);
+            const int16_t r = addRecordLocked(st, slot, static_cast<int16_t>(e.channel), e.time,
+                                              static_cast<int16_t>(e.status), static_cast<int16_t>(e.data1),
+                                              static_cast<int16_t>(e.data2));
+            stored += r == ZX_OK;
+            if (results)
+                results[i] = r;
+        }
+        done += n;
+    }
+    return stored;
 }
 
 int16_t MIDISETFILEFORMAT(int16_t format)
@@ -163,6 +200,28 @@ int16_t MIDIGETTRACKEVENT(int16_t slot, int16_t index, TrackEvent *target)
         return ZX_OK;
     *target = readRecord(slot, index);
     return ZX_OK;
+}
+
+int32_t MIDIGETTRACKEVENTS(int16_t slot, int32_t first, int32_t count, TrackEvent *target)
+{
+    if (!target || first < 0 || count <= 0)
+        return 0;
+    int32_t copied = 0;
+    while (copied < count) {
+        std::lock_guard lock(playerMutex());
+        TrackStore &st = store();
+        if (!st.block || !slotInRange(slot))
+            return copied;
+        const int64_t from = static_cast<int64_t>(first) + copied;
+        const int64_t left = std::min<int64_t>(count - copied, st.slotCapacity[slot] - from);
+        if (left <= 0)
+            return copied;
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(left, ZX_BATCH_RECORDS));
+        std::memcpy(target + copied, st.slotStart[slot] + static_cast<size_t>(from) * sizeof(TrackEvent),
+                    static_cast<size_t>(n) * sizeof(TrackEvent));
+        copied += n;
+    }
+    return copied;
 }
 
 int16_t MIDITRANSPOSETRACK(int16_t slot, int16_t semitones)

@@ -95,6 +95,31 @@ ZENTRAX_API int16_t MIDIGETTRACKEVENT(int16_t slot, int16_t index, TrackEvent *t
 /** Adds semitones to the key of every note record of slot (no clamping). 0 or -1. */
 ZENTRAX_API int16_t MIDITRANSPOSETRACK(int16_t slot, int16_t semitones);
 
+/* ---- Track store in batches ----
+ * The same rules as the single-record calls, for many records under one take of the
+ * player's lock (at most ZX_BATCH_RECORDS at a time, so that a timer pass never waits
+ * longer than that many records take). */
+
+#define ZX_BATCH_RECORDS 1024
+
+/**
+ * Adds count records, in order, each exactly as MIDIADDTRACKEVENT(slot, e.channel, e.time,
+ * e.status, e.data1, e.data2) would: tempo records to slot 0, channel messages routed by
+ * channel in format 0, a slot full at its capacity or at 32,767 records. results, when not
+ * null, receives each record's result (0, -1, -3 or -4). Returns the number of records
+ * stored; -1 (and every result -1) without a store, -3 for a negative count or a null
+ * events with count above 0.
+ */
+ZENTRAX_API int32_t MIDIADDTRACKEVENTS(int16_t slot, const TrackEvent *events, int32_t count,
+                                       int16_t *results);
+/**
+ * Copies records first .. first + count - 1 of slot into target, as that many
+ * MIDIGETTRACKEVENT calls would, stopping at the slot's capacity. Returns the number of
+ * records copied: 0 without a store, for a slot out of range, a negative first or count,
+ * or a null target.
+ */
+ZENTRAX_API int32_t MIDIGETTRACKEVENTS(int16_t slot, int32_t first, int32_t count, TrackEvent *target);
+
 /* ---- Playback engine ---- */
 
 /** Initialises the engine; 0, or -2 when the timer capabilities cannot be read. */

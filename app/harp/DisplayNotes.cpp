@@ -43,12 +43,6 @@ void dropBlock()
     blockRelease = nullptr;
 }
 
-TrackEvent readEvent(int16_t slot, int i)
-{
-    TrackEvent e{};
-    MIDIGETTRACKEVENT(slot, static_cast<int16_t>(i), &e);
-    return e;
-}
 
 bool startsNote(const TrackEvent &e) { return e.status == kNoteOn && e.data2 != 0; }
 
@@ -91,9 +85,9 @@ int16_t buildDisplayNotes(int16_t slot)
     // any channel of the slot, or at the slot's last event when none follows: walking back
     // from the end, the next such event of every key is known at each note-on, so the list
     // costs one pass however many notes are left hanging.
+    // In batches from the store, not one locked call per record.
     std::vector<TrackEvent> events(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i)
-        events[static_cast<std::size_t>(i)] = readEvent(slot, i);
+    MIDIGETTRACKEVENTS(slot, 0, length, events.data());
     std::vector<int32_t> ends(static_cast<std::size_t>(length));
     std::array<int32_t, 256> nextOfKey;
     std::array<bool, 256> keySeen{};

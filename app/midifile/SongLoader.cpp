@@ -173,8 +173,47 @@ int16_t SongLoadReader::onHeader(int16_t fileFormat, int16_t, int16_t)
     return 0;
 }
 
+void SongLoadReader::store(int16_t channel, int16_t status, int16_t data1, int16_t data2)
+{
+    if (pendingCount_ > 0 && pendingSlot_ != trackIndex)
+        flush();
+    if (pendingCount_ == static_cast<int>(pending_.size()))
+        flush();
+    pendingSlot_ = trackIndex;
+    TrackEvent &e = pending_[static_cast<std::size_t>(pendingCount_++)];
+    e.time = currentTime;
+    e.channel = static_cast<uint16_t>(channel);
+    e.status = static_cast<uint16_t>(status);
+    e.data1 = static_cast<uint16_t>(data1);
+    e.data2 = static_cast<uint16_t>(data2);
+}
+
+void SongLoadReader::flush()
+{
+    if (pendingCount_ == 0)
+        return;
+    MIDIADDTRACKEVENTS(pendingSlot_, pending_.data(), pendingCount_, results_.data());
+    for (int i = 0; i < pendingCount_; ++i) {
+        const TrackEvent &e = pending_[static_cast<std::size_t>(i)];
+        if (e.channel == ZX_TEMPO_MARK && e.status == ZX_TEMPO_MARK)
+            continue; // a tempo record's refusal was never counted
+        if (results_[static_cast<std::size_t>(i)] == ZX_OK)
+            songLength = std::max(songLength, e.time);
+        else if (results_[static_cast<std::size_t>(i)] == ZX_ERR_SLOT_FULL)
+            ++skippedEventCount;
+    }
+    pendingCount_ = 0;
+}
+
+int16_t SongLoadReader::onTrackEnd()
+{
+    flush();
+    return 0;
+}
+
 int16_t SongLoadReader::onTrackStart()
 {
+    flush();
     if (trackIndex < kSlotCount)
         ++loadedTrackCount;
     if (trackIndex == 0) {
@@ -204,11 +243,7 @@ int16_t SongLoadReader::onMetaEvent(int16_t type, int16_t length, const uint8_t 
 int16_t SongLoadReader::onChannelMessage(int16_t type, int16_t channel, int16_t data1,
                                          int16_t data2)
 {
-    const int16_t result = MIDIADDTRACKEVENT(trackIndex, channel, currentTime, type, data1, data2);
-    if (result == ZX_OK)
-        songLength = std::max(songLength, currentTime);
-    else if (result == ZX_ERR_SLOT_FULL)
-        ++skippedEventCount;
+    store(channel, type, data1, data2);
     return 0;
 }
 
@@ -223,9 +258,8 @@ int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
 {
     if (tempo == -1)
         tempo = microsPerQuarter;
-    MIDIADDTRACKEVENT(trackIndex, ZX_TEMPO_MARK, currentTime, ZX_TEMPO_MARK,
-                      static_cast<int16_t>(microsPerQuarter >> 16),
-                      static_cast<int16_t>(microsPerQuarter & 0xFFFF));
+    store(ZX_TEMPO_MARK, ZX_TEMPO_MARK, static_cast<int16_t>(microsPerQuarter >> 16),
+          static_cast<int16_t>(microsPerQuarter & 0xFFFF));
     ++tempoEventCount;
     return 0;
 }
@@ -298,6 +332,7 @@ int16_t LoadMidiFile(const std::string &path)
     lyricsCollector.clear();
     songTimeSignatures.clear();
     songReader.read();
+    songReader.flush(); // a chunk cut short ends without its end hook
     // Tracks are read one after the other: order the signatures by time, the last read of
     // one tick winning.
     std::stable_sort(songTimeSignatures.begin(), songTimeSignatures.end(),

@@ -6,6 +6,7 @@
 #include "FileByteSource.h"
 #include "MidiFileReader.h"
 #include "SongWindow.h"
+#include "zentrax.h"
 
 #include <array>
 #include <cstdint>
@@ -86,6 +87,7 @@ public:
     int16_t readByte() override { return static_cast<int16_t>(midiFileHandle.get()); }
     int16_t onHeader(int16_t format, int16_t trackCount, int16_t division) override;
     int16_t onTrackStart() override;
+    int16_t onTrackEnd() override;
     int16_t onMetaEvent(int16_t type, int16_t length, const uint8_t *data) override;
     int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2) override;
     int16_t onProgram(int16_t channel, int16_t program) override;
@@ -93,6 +95,19 @@ public:
     int16_t onKeySignature(int16_t sharpsFlats, int16_t minor) override;
     int16_t onTimeSignature(int16_t numerator, int16_t denominator, int16_t clocks,
                             int16_t thirtySeconds) override;
+
+    /// Hands the records gathered since the last flush to the track store in one batch,
+    /// counting what it refused as the single-record calls did.
+    void flush();
+
+private:
+    /// Records of the current chunk on their way to the store, in the order of the file
+    /// (channel messages and tempo records alike, so that a slot's order stays the file's).
+    void store(int16_t channel, int16_t status, int16_t data1, int16_t data2);
+    std::array<TrackEvent, 512> pending_{};
+    std::array<int16_t, 512> results_{};
+    int pendingCount_ = 0;
+    int16_t pendingSlot_ = 0;
 };
 
 extern EventCountReader countReader;

@@ -11,6 +11,20 @@ int main(void)
     if (MIDIADDTRACKEVENT(0, 3, 96, 0x90, 60, 100) != ZX_OK)
         return 2;
     MIDIGETTRACKEVENT(0, 0, &e);
+    /* In batches: the second record fits, the third finds the slot full, slot 16 is out of
+       range; the read stops at the slot's capacity. */
+    {
+        const TrackEvent more[3] = {{120, 3, 0x80, 60, 0}, {240, 3, 0x90, 62, 90}, {0, 3, 0x90, 64, 90}};
+        int16_t results[3] = {9, 9, 9};
+        TrackEvent back[4];
+        if (MIDIADDTRACKEVENTS(0, more, 3, results) != 1 || results[0] != ZX_OK ||
+            results[1] != ZX_ERR_SLOT_FULL || results[2] != ZX_ERR_SLOT_FULL)
+            return 9;
+        if (MIDIADDTRACKEVENTS(16, more, 1, results) != 0 || results[0] != ZX_ERR_RANGE)
+            return 10;
+        if (MIDIGETTRACKEVENTS(0, 0, 4, back) != 2 || back[1].time != 120 || back[1].status != 0x80)
+            return 11;
+    }
     /* The engine's exports link from C too; nothing plays without a start. */
     if (MIDIPLAYERINIT() != ZX_OK || MIDIISPLAYING() != 0 || MIDISTOPPLAY(0) != 0)
         return 4;

@@ -195,4 +195,79 @@ TEST_F(TrackStore, HoldsMoreThan64KilobytesAndFullSlots)
     EXPECT_EQ(get(15, 32766).time, 32766);
 }
 
+// ---- Batches: the single-record rules, many records under one lock ----
+
+TEST_F(TrackStore, ABatchKeepsEveryRuleOfTheSingleRecordCall)
+{
+    Caps caps{};
+    caps[0] = 3;
+    caps[2] = 2;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    const TrackEvent batch[] = {
+        {10, 1, 0x90, 60, 100},                  // slot 2
+        {20, ZX_TEMPO_MARK, ZX_TEMPO_MARK, 7, 8}, // a tempo record: slot 0
+        {30, 1, 0x80, 60, 0},                    // slot 2, now full
+        {40, 1, 0x90, 62, 100},                  // refused: full
+        {50, 16, 0x90, 62, 100},                 // channel out of range
+    };
+    std::array<int16_t, 5> results{};
+    EXPECT_EQ(MIDIADDTRACKEVENTS(2, batch, 5, results.data()), 3);
+    EXPECT_EQ(results, (std::array<int16_t, 5>{ZX_OK, ZX_OK, ZX_OK, ZX_ERR_SLOT_FULL, ZX_ERR_RANGE}));
+    EXPECT_EQ(MIDIGETTRACKLENGTH(2), 2);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 1);
+    EXPECT_EQ(get(0, 0).time, 20);
+    EXPECT_EQ(get(2, 1).status, 0x80);
+
+    // A slot out of range takes only tempo records; format 0 routes by channel.
+    EXPECT_EQ(MIDIADDTRACKEVENTS(16, batch, 2, results.data()), 1);
+    EXPECT_EQ(results[0], ZX_ERR_RANGE);
+    MIDISETFILEFORMAT(0);
+    MIDIRESETTRACKS();
+    const TrackEvent byChannel[] = {{5, 2, 0x90, 60, 1}, {6, 0, 0x90, 61, 1}};
+    EXPECT_EQ(MIDIADDTRACKEVENTS(9, byChannel, 2, nullptr), 2);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(2), 1);
+    EXPECT_EQ(MIDIGETTRACKLENGTH(0), 1);
+
+    // Bad arguments and a freed store.
+    EXPECT_EQ(MIDIADDTRACKEVENTS(0, batch, -1, nullptr), ZX_ERR_RANGE);
+    EXPECT_EQ(MIDIADDTRACKEVENTS(0, nullptr, 1, nullptr), ZX_ERR_RANGE);
+    EXPECT_EQ(MIDIADDTRACKEVENTS(0, nullptr, 0, nullptr), 0);
+    MIDIFREEMEMORY();
+    results.fill(9);
+    EXPECT_EQ(MIDIADDTRACKEVENTS(0, batch, 5, results.data()), ZX_ERR_MEMORY);
+    EXPECT_EQ(results, (std::array<int16_t, 5>{-1, -1, -1, -1, -1}));
+}
+
+TEST_F(TrackStore, ALongBatchFillsASlotToItsLimitAndReadsBackInRanges)
+{
+    Caps caps{};
+    caps[3] = ZX_MAX_SLOT_EVENTS + 10;
+    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+    std::vector<TrackEvent> many(ZX_MAX_SLOT_EVENTS + 5);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = {static_cast<int32_t>(i), 0, 0x90, static_cast<uint16_t>(i % 128), 1};
+    std::vector<int16_t> results(many.size());
+    EXPECT_EQ(MIDIADDTRACKEVENTS(3, many.data(), static_cast<int32_t>(many.size()), results.data()),
+              ZX_MAX_SLOT_EVENTS)
+        << "a slot holds 32,767 records whatever its capacity";
+    EXPECT_EQ(results[ZX_MAX_SLOT_EVENTS - 1], ZX_OK);
+    EXPECT_EQ(results[ZX_MAX_SLOT_EVENTS], ZX_ERR_SLOT_FULL);
+
+    std::vector<TrackEvent> back(ZX_MAX_SLOT_EVENTS + 10, TrackEvent{-1, 0, 0, 0, 0});
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, 0, ZX_MAX_SLOT_EVENTS, back.data()), ZX_MAX_SLOT_EVENTS);
+    for (int i : {0, ZX_BATCH_RECORDS - 1, ZX_BATCH_RECORDS, ZX_MAX_SLOT_EVENTS - 1})
+        EXPECT_EQ(back[static_cast<std::size_t>(i)].time, i);
+    // A range is cut at the slot's capacity (records past the count read as zero, as
+    // the single read gives them), and nothing is read out of bounds.
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, ZX_MAX_SLOT_EVENTS - 2, 100, back.data()), 12);
+    EXPECT_EQ(back[1].time, ZX_MAX_SLOT_EVENTS - 1);
+    EXPECT_EQ(back[2].time, 0);
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, caps[3], 1, back.data()), 0);
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, -1, 1, back.data()), 0);
+    EXPECT_EQ(MIDIGETTRACKEVENTS(16, 0, 1, back.data()), 0);
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, 0, 1, nullptr), 0);
+    MIDIFREEMEMORY();
+    EXPECT_EQ(MIDIGETTRACKEVENTS(3, 0, 1, back.data()), 0);
+}
+
 } // namespace
