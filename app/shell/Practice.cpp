@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolBar>
@@ -297,7 +298,9 @@ public:
 private:
     static bool takesKeys(const QWidget *w)
     {
+        // The menu bar too: with the keyboard in it, Left and Right move between its menus.
         return qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w) ||
+               qobject_cast<const QMenuBar *>(w) ||
                qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
                qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
     }
