@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -35,6 +37,16 @@ SongFileDialog::SongFileDialog(QWidget *owner) : QFileDialog(owner)
         size = size.boundedTo(room);
     }
     resize(size.expandedTo(minimumSizeHint()));
+
+    // The detail view's size, type and date columns take the width of what they show once a
+    // folder is read (Qt's defaults cut the dates to "24 Dec...:27:48"); the name has the rest.
+    auto *model = findChild<QFileSystemModel *>();
+    auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (model && tree)
+        connect(model, &QFileSystemModel::directoryLoaded, tree, [tree] {
+            for (int column = 1; column < tree->header()->count(); ++column)
+                tree->resizeColumnToContents(column);
+        });
 }
 
 // The filter's text names only *.MID; the model behind the views is told every pattern.

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
@@ -297,10 +299,17 @@ TEST_F(ShellTest, FileOpenTakesTheSongsPickedAfterAFolderWasTyped)
         ASSERT_NE(dialog, nullptr);
         size = dialog->size();
         screen = dialog->screen()->availableGeometry().size();
+        auto *tree = dialog->findChild<QTreeView *>("treeView");
+        ASSERT_NE(tree, nullptr);
         dialog->setDirectory(songs.path()); // where typing the folder and Enter lead
         auto *list = dialog->findChild<QListView *>("listView");
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 5000));
+        // The detail view's columns show their texts whole (the dates were cut before).
+        dialog->setViewMode(QFileDialog::Detail);
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->header()->sectionSize(3) >= static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(3); }, 5000))
+            << tree->header()->sectionSize(3) << " for " << static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(3);
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText(songs.path()); // the folder, still in the field
