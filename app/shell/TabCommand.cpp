@@ -128,7 +128,7 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o,
         } else if (rank && arg == "--tunings") {
             if (!takeValue() || !parseTunings(value, o.tunings))
                 return "--tunings needs tuning names separated by commas, or all";
-        } else if (rank && arg != "--track") {
+        } else if (rank && arg != "--track" && arg != "--melody") {
             return "unknown option '" + args[i] + "'";
         } else if (arg == "--key") {
             if (!takeValue())
@@ -275,7 +275,7 @@ std::string usageText(const std::string &program)
     return "usage: " + program +
            " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody] | --lyrics]"
            " FILE...\n"
-           "       " + program + " --rank [--track SLOT] [--can LIST] [--tunings LIST] FILE";
+           "       " + program + " --rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE";
 }
 
 std::optional<int> runCommandLine(const std::string &program,

@@ -37,7 +37,7 @@ struct TabOptions {
     std::vector<int> tunings{0};        ///< --tunings, Richter alone unless told
 };
 /// Parses --key, --octave, --tuning, --track, --notes and one FILE; an error text when they
-/// are not usable, else an empty one. For --rank (rank set) it parses --track, --can,
+/// are not usable, else an empty one. For --rank (rank set) it parses --track, --melody, --can,
 /// --tunings and one FILE instead.
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options,
                             bool rank = false);
@@ -80,7 +80,7 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
 int runLyricsCommand(const std::string &program, const std::vector<std::string> &args,
                      std::ostream &out, std::ostream &err);
 
-/// `--rank [--track SLOT] [--can LIST] [--tunings LIST] FILE` (args after --rank): loads FILE
+/// `--rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE` (args after --rank): loads FILE
 /// as --tab does and prints the ranking of the twelve keys in every octave and in each tuning
 /// of the list for the shown track: a header line and one tab-separated row per harp.
 int runRankCommand(const std::string &program, const std::vector<std::string> &args,

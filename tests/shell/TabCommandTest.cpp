@@ -217,6 +217,10 @@ TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
     EXPECT_EQ(l[1], "G Harp (-5va) Country\t12th\t0\t0\t0\t0\t0%")
         << "no notes: C major, and the first harp of the first tuning first";
 
+    // The melody's track is the tune's here too.
+    EXPECT_EQ(run({"--rank", "--melody", gMajorScale()}), kExitLoaded);
+    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+
     // The real program prints the same table.
     EXPECT_EQ(run({"--rank", "--can", "bend3,blowbend", gMajorScale()}), kExitLoaded);
     const std::string expected = out.str();
