@@ -18,9 +18,12 @@ endif()
 set(_qorvina_desktop ${PROJECT_SOURCE_DIR}/app/resources/desktop)
 set(_qorvina_icons ${PROJECT_SOURCE_DIR}/app/resources/icons)
 # The launcher: "Open with Qorvina" for audio/midi, which shared-mime-info already knows
-# (*.mid, *.midi, *.kar), so no MIME package of our own is needed.
+# (*.mid, *.midi, *.kar), and for karaoke files, audio/x-karaoke, which it does not know: a
+# small MIME package of ours names that type (a kind of audio/midi, files *.kar).
 install(FILES ${_qorvina_desktop}/qorvina.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_qorvina_desktop}/qorvina-karaoke.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${_qorvina_icons}/qorvina.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
@@ -30,8 +33,12 @@ install(CODE [[
   if("$ENV{DESTDIR}" STREQUAL "")
     find_program(_qv_udd update-desktop-database)
     find_program(_qv_gtk gtk-update-icon-cache)
+    find_program(_qv_umd update-mime-database)
     if(_qv_udd)
       execute_process(COMMAND ${_qv_udd} -q "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+    if(_qv_umd)
+      execute_process(COMMAND ${_qv_umd} "${CMAKE_INSTALL_PREFIX}/share/mime")
     endif()
     if(_qv_gtk AND EXISTS "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/index.theme")
       execute_process(COMMAND ${_qv_gtk} -q -t "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor")

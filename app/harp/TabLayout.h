@@ -52,6 +52,7 @@ struct SongView {
     int32_t loopStart = -1;       ///< the practice loop, shaded over the staff; -1: none
     int32_t loopEnd = -1;
     int32_t loopMark = -1;        ///< a loop start set before its end; -1: none
+    bool showLyrics = false;      ///< the Show Lyrics option: the words line under the ruler
 };
 
 /// The view's own state, one per process like the note list it draws.

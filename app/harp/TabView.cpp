@@ -214,6 +214,8 @@ void TabView::paintView(QPainter &painter)
         for (const ViewLine &line : frameLines(g))
             drawViewLine(painter, line);
         drawVisibleNotes(painter, s);
+        if (wordsShown(s))
+            paintWords(painter, s);
         paintProgressLines(painter, s);
     }
     painter.restore();
@@ -376,6 +378,102 @@ void TabView::invalidateNoteStrip()
     if (tabView.noteBoxHeight > 0)
         r.setTop(std::max(0, std::min(r.top(), kTopLineY + 1 - tabView.noteBoxHeight + 2)));
     update(r);
+    if (wordsShown(song()))
+        update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
+}
+
+// ---- The words line
+
+void TabView::setWords(std::vector<Word> words)
+{
+    words_ = std::move(words);
+    wordTexts_.clear();
+    wordsLayout_ = WordsLayout{};
+    wordsLayoutStale_ = true;
+    paintedSung_ = -1;
+    if (tabView.geometry.viewWidth > 0)
+        update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
+}
+
+bool TabView::wordsShown(const SongView &s) const
+{
+    return s.showLyrics && s.division > 0 && !words_.empty();
+}
+
+const WordsLayout &TabView::wordsLayout()
+{
+    // Made again when the song's division or the zoom (scale and font) changed.
+    const int division = song().division;
+    const int zoom = tabView.geometry.zoomPercent;
+    if (!wordsLayoutStale_ && wordsLayout_.division == division &&
+        wordsLayout_.zoomPercent == zoom)
+        return wordsLayout_;
+    const QFontMetrics fm(viewFont());
+    const int widest = maxWordWidth(tabView.geometry);
+    wordTexts_.clear();
+    wordTexts_.reserve(words_.size());
+    std::vector<int32_t> widths;
+    widths.reserve(words_.size());
+    for (const Word &w : words_) {
+        // A syllable wider than the line can show (a long text event) is cut, not allowed
+        // to push the rest of the song's words off their notes.
+        QString text = fm.elidedText(QString::fromStdString(w.text), Qt::ElideRight, widest);
+        widths.push_back(fm.horizontalAdvance(text));
+        wordTexts_.push_back(std::move(text));
+    }
+    wordsLayout_ = layoutWords(words_, widths, division, zoom);
+    wordsLayoutStale_ = false;
+    return wordsLayout_;
+}
+
+void TabView::paintWords(QPainter &painter, const SongView &s)
+{
+    const WordsLayout &layout = wordsLayout();
+    painter.save();
+    painter.setFont(viewFont());
+    const int textHeight = painter.fontMetrics().height();
+    const int sung = sungWord(layout, s.songPosition);
+    const VisibleWords v = visibleWords(tabView, layout);
+    for (int i = v.first; i < v.end; ++i) {
+        const WordLook look = wordLook(tabView, layout, i, sung, textHeight);
+        if (look.filled)
+            painter.fillRect(toQRect(look.box), QColor(look.fill.r, look.fill.g, look.fill.b));
+        painter.setPen(QPen(QColor(look.ink.r, look.ink.g, look.ink.b), 0));
+        drawTextAt(painter, look.box.left + 1, look.box.top + 1,
+                   wordTexts_[static_cast<std::size_t>(i)]);
+    }
+    painter.restore();
+    paintedSung_ = sung;
+}
+
+QRect TabView::wordRepaintRect(int index)
+{
+    const WordsLayout &layout = wordsLayout();
+    if (index < 0 || index >= static_cast<int>(layout.ticks.size()))
+        return {};
+    const int textHeight = QFontMetrics(viewFont()).height();
+    return toQRect(wordLook(tabView, layout, index, -1, textHeight).box).adjusted(-1, -1, 1, 1);
+}
+
+void TabView::followWords()
+{
+    const SongView s = song();
+    if (!wordsShown(s) || tabView.noteBoxHeight == -1 || pagingDue(tabView, s))
+        return; // nothing shown, never painted yet, or the next paint draws a new page
+    const WordsLayout &layout = wordsLayout();
+    const int sung = sungWord(layout, s.songPosition);
+    if (sung == paintedSung_)
+        return;
+    // Every syllable between the old and the new one changes its look (sung or ahead).
+    const VisibleWords v = visibleWords(tabView, layout);
+    const int from = std::max(std::min(sung, paintedSung_), v.first);
+    const int to = std::min(std::max(sung, paintedSung_), v.end - 1);
+    QRegion region;
+    for (int i = from; i <= to; ++i)
+        region += wordRepaintRect(i);
+    paintedSung_ = sung;
+    if (!region.isEmpty())
+        update(region);
 }
 
 } // namespace qorvina::harp

@@ -34,10 +34,12 @@
 #pragma once
 
 #include "TabLayout.h"
+#include "WordsLine.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -76,8 +78,21 @@ public:
     /// Selects the note under point (its unclamped box) and repaints the strip; beeps when
     /// there is none.
     void selectNoteAt(QPoint point);
-    /// Repaints, erasing first, the strip from (0, 30) to (viewWidth, rulerY + 2).
+    /// Repaints, erasing first, the strip from (0, 30) to (viewWidth, rulerY + 2), and the
+    /// words line when it shows.
     void invalidateNoteStrip();
+
+    /// The song's words, drawn under the ruler while the song's Show Lyrics is on; none: no
+    /// words line, the view as without words.
+    void setWords(std::vector<Word> words);
+    const std::vector<Word> &words() const { return words_; }
+    /// The words laid out for the song's division (made at the first paint that needs them).
+    const WordsLayout &wordsLayout();
+    /// Follows the position with the highlight: repaints the syllables whose look changed
+    /// since the last paint. Call it on every position notification.
+    void followWords();
+    /// The pixels of syllable index as drawn now (its box and text).
+    QRect wordRepaintRect(int index);
 
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
@@ -106,6 +121,8 @@ private:
                    int32_t textX);
     TextWidth textWidth() const;
     void paintProgressLines(QPainter &painter, const SongView &song);
+    void paintWords(QPainter &painter, const SongView &song);
+    bool wordsShown(const SongView &song) const;
     QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
 
     void paintLoop(QPainter &painter, const SongView &song);
@@ -114,6 +131,11 @@ private:
     int wheelTurn_ = 0; ///< eighths of a degree turned with Ctrl, not yet a whole zoom step
     bool rulerDrag_ = false;  ///< the left button went down on the ruler and is held
     int dragX0_ = 0, dragX1_ = 0;
+    std::vector<Word> words_;
+    std::vector<QString> wordTexts_;  ///< as drawn: cut to kMaxWordWidth
+    WordsLayout wordsLayout_;
+    bool wordsLayoutStale_ = true;
+    int paintedSung_ = -1;            ///< the syllable drawn highlighted by the last paint
 };
 
 } // namespace qorvina::harp

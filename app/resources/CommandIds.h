@@ -24,6 +24,7 @@ constexpr int SpeedDown = 10128, SpeedUp = 10129;
 constexpr int BarBack = 10150, BarForward = 10151, BeatBack = 10152, BeatForward = 10153;
 constexpr int KeyboardShortcuts = 10154;
 constexpr int FindHarp = 14001, PlayerProfile = 14002;
+constexpr int ShowLyrics = 10170;
 } // namespace cmd
 
 /// The window menu's commands, as the hint line names them.

@@ -35,6 +35,7 @@ constexpr MenuItem musicItems[] = {
 };
 constexpr MenuItem optionItems[] = {
     {"Show &Notes", cmd::ShowNotes},
+    {"Show &Lyrics", cmd::ShowLyrics},
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
 };

@@ -19,6 +19,7 @@ constexpr int ExportTabHint = 1790, PrintHint = 1791;
 constexpr int ZoomInHint = 1770, ZoomOutHint = 1771, ActualSizeHint = 1772;
 constexpr int ShowMelodyHint = 1773;
 constexpr int FindHarpHint = 1753, PlayerProfileHint = 1754;
+constexpr int ShowLyricsHint = 1760;
 
 // Prompts of practice playback.
 constexpr int SetLoopStartHint = 1800, SetLoopEndHint = 1801, ClearLoopHint = 1802;

@@ -66,6 +66,7 @@ constexpr ui::StringEntry table[] = {
     {str::BeatForwardHint, "Forward one beat"},
     {str::KeyboardShortcutsHint, "List the keyboard shortcuts"},
     {str::SpeedBarHint, "Change Speed"},
+    {str::ShowLyricsHint, "Show the song's words under the tab"},
     // The dialog kit's own error texts; each is followed by a blank and a name.
     {ui::IdsCannotCreateDialog, "Cannot create dialog box "},
     {ui::IdsCannotCreateWindow, "Cannot create window "},

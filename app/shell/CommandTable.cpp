@@ -86,6 +86,7 @@ constexpr CommandEntry table[] = {
     {cmd::ResetMidi, [](QWidget *) { ResetMidi(); }},
     {cmd::Transpose, [](QWidget *w) { midiout::openTranspose(w); }},
     {cmd::ShowNotes, [](QWidget *) { toggleShowNotes(); }},
+    {cmd::ShowLyrics, [](QWidget *) { toggleShowLyrics(); }},
     {cmd::Loop, [](QWidget *) { toggleLoop(); }},
     {cmd::MidiSetup, [](QWidget *w) { midiout::openMidiSetup(w); }},
     {cmd::SoundSetup, [](QWidget *w) { midiout::openSoundSetup(w); }},
@@ -171,6 +172,7 @@ void installCommands()
     setCommandChecked(cmd::ShowNotes, showNotes == 1);
     setCommandChecked(cmd::Loop, loopPlayList == 1);
     setCommandChecked(cmd::ShowMelody, midifile::preferMelodyTrack);
+    setCommandChecked(cmd::ShowLyrics, showLyrics == 1);
     joinDialogsToDisplays();
     giveShortcuts();
     restoreViewSettings();

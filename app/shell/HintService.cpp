@@ -55,6 +55,7 @@ constexpr Prompt promptTable[] = {
     {cmd::BeatBack, str::BeatBackHint},         {cmd::BeatForward, str::BeatForwardHint},
     {cmd::KeyboardShortcuts, str::KeyboardShortcutsHint},
     {res::ctl::practicebar::SpeedBar, str::SpeedBarHint},
+    {cmd::ShowLyrics, str::ShowLyricsHint},
     {syscmd::Size, str::SizeHint},             {syscmd::Move, str::MoveHint},
     {syscmd::Minimize, str::MinimizeHint},     {syscmd::Maximize, str::MaximizeHint},
     {syscmd::NextWindow, str::NextWindowHint}, {syscmd::PrevWindow, str::PrevWindowHint},

@@ -200,6 +200,7 @@ bool Cwm_MainWnd::onCreate()
     m_view->setSongSource([] {
         const practice::Loop loop = practice::loop();
         harp::SongView v{songPosition, songDivision(), showNotes != 0, scrollDragging != 0};
+        v.showLyrics = showLyrics != 0;
         v.loopStart = loop.start;
         v.loopEnd = loop.end;
         v.loopMark = practice::pendingLoopStart();
@@ -295,6 +296,18 @@ void Cwm_MainWnd::onRulerDragged(int x0, int x1, bool fine)
     const int32_t b = practice::snap(harp::xToTick(harp::tabView, std::max(x0, x1), d), fine);
     if (!practice::setLoop(a, b))
         ui::beep();
+}
+
+void Cwm_MainWnd::setLyrics(const midifile::SongLyrics &lyrics)
+{
+    std::vector<harp::Word> words;
+    words.reserve(lyrics.syllables.size());
+    for (const midifile::LyricSyllable &s : lyrics.syllables)
+        words.push_back({s.tick, s.text,
+                         s.breakAfter == midifile::LyricBreak::Paragraph ? harp::WordEnd::Paragraph
+                         : s.breakAfter == midifile::LyricBreak::Line    ? harp::WordEnd::Line
+                                                                         : harp::WordEnd::None});
+    m_view->setWords(std::move(words));
 }
 
 // ---- Scrolling ----
@@ -475,6 +488,7 @@ void Cwm_MainWnd::onPosition(int32_t position)
     }
     if (harp::tabView.viewEnd - 2 * d < songPosition && harp::trackEventCount > 0)
         invalidateNoteStrip();
+    m_view->followWords();
 }
 
 void Cwm_MainWnd::onNote(int32_t eventIndex)

@@ -115,6 +115,7 @@ public:
     /// A drag across the ruler from x0 to x1: sets the loop, snapped to beats (fine:
     /// sixteenths); beeps when its end does not come after its start.
     void onRulerDragged(int x0, int x1, bool fine);
+    void setLyrics(const qorvina::midifile::SongLyrics &lyrics) override;
 
     /// A scroll code of the frame's scroll bar with the thumb position it concerns.
     void onHScroll(int code, int pos);

@@ -33,6 +33,9 @@ extern int16_t lastStep;
 /// Whoever toggles one refreshes what depends on it (the view, the menu check mark).
 extern int16_t showNotes;
 extern int16_t loopPlayList;
+/// Show Lyrics: the words line under the ruler for a song with words (1 at start; the choice
+/// is remembered in the settings file, [View] ShowLyrics).
+extern int16_t showLyrics;
 
 // ---- Playback commands (each returns 0) ----
 

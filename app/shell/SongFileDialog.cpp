@@ -15,9 +15,25 @@
 
 namespace qorvina::shell {
 
-QString songFileFilter() { return QStringLiteral("Midi Files (*.MID)"); }
+QString songFileFilter()
+{
+    return QStringLiteral("Midi Files (*.MID);;Karaoke Files (*.kar);;"
+                          "All MIDI Files (*.mid *.midi *.kar *.rmi)");
+}
 
 QStringList songFilePatterns() { return {QStringLiteral("*.MID"), QStringLiteral("*.MIDI")}; }
+
+QStringList songFilePatterns(const QString &filter)
+{
+    // The first filter's text names only *.MID, as it always did.
+    if (filter.isEmpty() || filter == songFileFilter().section(QStringLiteral(";;"), 0, 0))
+        return songFilePatterns();
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return songFilePatterns();
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 SongFileDialog::SongFileDialog(QWidget *owner) : QFileDialog(owner)
 {
@@ -49,11 +65,12 @@ SongFileDialog::SongFileDialog(QWidget *owner) : QFileDialog(owner)
         });
 }
 
-// The filter's text names only *.MID; the model behind the views is told every pattern.
+// The first filter's text names only *.MID; the model behind the views is told every pattern
+// of the filter chosen.
 void SongFileDialog::applyPatterns()
 {
     if (auto *model = findChild<QFileSystemModel *>())
-        model->setNameFilters(songFilePatterns());
+        model->setNameFilters(songFilePatterns(selectedNameFilter()));
 }
 
 QStringList SongFileDialog::filesSelectedInView() const

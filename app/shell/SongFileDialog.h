@@ -9,10 +9,14 @@
 
 namespace qorvina::shell {
 
-/// The text of the dialog's filter, as the program has always shown it.
+/// The dialog's filters: "Midi Files (*.MID)" first, as the program has always shown it, then
+/// karaoke files and every kind of MIDI file (";;" between them).
 QString songFileFilter();
-/// The names the filter lets through, in any letter case: *.mid and *.midi.
+/// The names the first filter lets through, in any letter case: *.mid and *.midi.
 QStringList songFilePatterns();
+/// The names one of the filters lets through: the first one's as above, another's those of
+/// its text.
+QStringList songFilePatterns(const QString &filter);
 
 class SongFileDialog : public QFileDialog {
     Q_OBJECT

@@ -27,6 +27,7 @@ int16_t scrollDragging = 0;
 int16_t lastStep = -1;
 int16_t showNotes = 0;
 int16_t loopPlayList = 0;
+int16_t showLyrics = 1;
 
 namespace {
 

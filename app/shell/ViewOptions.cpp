@@ -22,6 +22,7 @@ namespace {
 
 constexpr char kViewSection[] = "View";
 constexpr char kZoomKey[] = "Zoom";
+constexpr char kShowLyricsKey[] = "ShowLyrics";
 constexpr char kOptionsSection[] = "Options";
 constexpr char kMelodyKey[] = "ShowMelodyTrack";
 
@@ -69,6 +70,15 @@ int setZoom(int percent)
 
 int stepZoom(int direction) { return setZoom(harp::zoomStep(currentZoom(), direction)); }
 
+int toggleShowLyrics()
+{
+    showLyrics = static_cast<int16_t>(1 - showLyrics);
+    setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
+    invalidateNoteStrip();
+    storeInt(kViewSection, kShowLyricsKey, showLyrics);
+    return 0;
+}
+
 int toggleShowMelody()
 {
     midifile::preferMelodyTrack = !midifile::preferMelodyTrack;
@@ -88,6 +98,9 @@ void restoreViewSettings()
     }
     midifile::preferMelodyTrack = storedInt(kOptionsSection, kMelodyKey, 0) == 1;
     setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);
+    // The words line: on unless the user turned it off (anything but 0 counts as on).
+    showLyrics = storedInt(kViewSection, kShowLyricsKey, 1) == 0 ? 0 : 1;
+    setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
 }
 
 int toggleLoop()

@@ -1,5 +1,6 @@
-// The options of the Options menu (Show Notes, Loop, Show the Melody Track) and the zoom of
-// the View menu. The zoom and the melody track are kept in QORVINA.INI.
+// The options of the Options menu (Show Notes, Show Lyrics, Loop, Show the Melody Track) and
+// the zoom of the View menu. The zoom, the words line and the melody track are kept in
+// QORVINA.INI.
 #pragma once
 
 namespace qorvina::shell {
@@ -7,6 +8,10 @@ namespace qorvina::shell {
 /// Show Notes: the view writes note names into its boxes instead of tab texts, or back.
 /// Sets the menu's check mark and repaints the view. Returns 0.
 int toggleShowNotes();
+/// Show Lyrics: shows the words line of a song with words, or hides it. Sets the menu's
+/// check mark, repaints the view and remembers the choice in the settings file. Returns 0.
+int toggleShowLyrics();
+
 /// Loop: at the end of the last song the play list starts again (a single song repeats).
 /// Sets the menu's check mark; a song that plays goes on. Returns 0.
 int toggleLoop();
@@ -20,8 +25,8 @@ int toggleShowMelody();
 int setZoom(int percent);
 /// A step in (+1) or out (-1) from the current zoom.
 int stepZoom(int direction);
-/// Applies the zoom and the melody option kept in the settings, read tolerantly: a value
-/// that is no number or out of range reads as 100 % and off.
+/// Applies the zoom, the melody option and Show Lyrics kept in the settings, read tolerantly:
+/// a value that is no number or out of range reads as 100 %, off and on.
 void restoreViewSettings();
 
 } // namespace qorvina::shell

@@ -418,5 +418,97 @@ TEST_F(TabViewTest, ZoomScalesTheBoxesAndComesBackToTheSamePixels)
     view->setZoom(100);
 }
 
+// The words line: drawn under the ruler only for a song with words and Show Lyrics on, each
+// syllable in its look, and followed by playback with repaints of just the syllables that
+// changed.
+TEST_F(TabViewTest, TheWordsLineShowsTheSyllablesAndFollowsTheSong)
+{
+    const int textHeight = view->fontMetrics().height();
+    auto rowsOfWordsLine = [&](const QImage &image) {
+        const NoteRect line = wordsLineRect(tabView.geometry, textHeight);
+        int inked = 0;
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = 0; x < 640; ++x)
+                inked += image.pixelColor(x, y) != QColor(Qt::white);
+        return inked;
+    };
+    // Without words, and with words but the option off, the line stays blank: today's view.
+    const QImage plain = paint();
+    EXPECT_EQ(rowsOfWordsLine(plain), 0);
+    view->setWords({{0, "Twin", WordEnd::None}, {48, "kle", WordEnd::None},
+                    {96, "star", WordEnd::Line}, {2000, "later", WordEnd::None}});
+    EXPECT_EQ(paint(), plain);
+    song.showLyrics = true;
+
+    // Position 60: "Twin" sung (grey), "kle" being sung (filled blue), "star" ahead (black).
+    song.songPosition = 60;
+    const QImage image = paint();
+    EXPECT_GT(rowsOfWordsLine(image), 0);
+    const WordsLayout &layout = view->wordsLayout();
+    ASSERT_EQ(layout.ticks.size(), 4u);
+    auto look = [&](int i) { return wordLook(tabView, layout, i, 1, textHeight); };
+    auto inkIn = [&](const NoteRect &b, QColor colour) {
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    const QColor blue = rgb(BrushSounded);
+    EXPECT_EQ(image.pixelColor(look(1).box.left, look(1).box.top), blue);
+    EXPECT_EQ(image.pixelColor(look(1).box.right - 1, look(1).box.bottom - 1), blue);
+    EXPECT_TRUE(inkIn(look(1).box, Qt::white)) << "white text on the blue";
+    EXPECT_FALSE(inkIn(look(0).box, blue));
+    EXPECT_TRUE(inkIn(look(0).box, QColor(128, 128, 128)));
+    EXPECT_TRUE(inkIn(look(2).box, Qt::black));
+    EXPECT_EQ(look(0).box.left, 0);
+    EXPECT_EQ(look(1).box.left, 64) << "at the x of its tick, as the notes";
+    EXPECT_LE(look(0).box.right + kWordGap, look(1).box.left);
+    EXPECT_FALSE(inkIn(NoteRect{look(2).box.right + 1, look(2).box.top, 640, look(2).box.bottom},
+                       Qt::black)) << "the syllable of tick 2000 lies on a later page";
+
+    // Playing on: only the syllables whose look changed are repainted.
+    view.reset();
+    auto *recorder = new RecordingView;
+    view.reset(recorder);
+    recorder->setSongSource([this] { return song; });
+    recorder->setWords({{0, "Twin", WordEnd::None}, {48, "kle", WordEnd::None},
+                        {96, "star", WordEnd::Line}, {2000, "later", WordEnd::None}});
+    recorder->resize(640, 400);
+    recorder->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder));
+    song.songPosition = 10;
+    resetTimeWindow();
+    recorder->update();
+    QApplication::processEvents();
+    ASSERT_EQ(tabView.viewStart, 0);
+
+    recorder->painted = QRegion();
+    song.songPosition = 40; // still "Twin"
+    recorder->followWords();
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder->painted.isEmpty());
+
+    song.songPosition = 100; // "Twin" to "star": "kle" is passed by on the way
+    recorder->followWords();
+    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(covers(recorder->painted, recorder->wordRepaintRect(i) & recorder->rect())) << i;
+    EXPECT_FALSE(recorder->painted.contains(QPoint(600, 100))) << "the notes are left alone";
+    EXPECT_FALSE(recorder->painted.contains(
+        QPoint(recorder->wordRepaintRect(2).right() + 5, recorder->wordRepaintRect(2).center().y())));
+
+    // The strip's repaint takes the words line with it; with the option off it does not.
+    recorder->painted = QRegion();
+    invalidateNoteStrip();
+    QApplication::processEvents();
+    EXPECT_TRUE(covers(recorder->painted, qrect(wordsLineRect(tabView.geometry, textHeight))));
+    song.showLyrics = false;
+    recorder->painted = QRegion();
+    invalidateNoteStrip();
+    QApplication::processEvents();
+    EXPECT_FALSE(covers(recorder->painted, qrect(wordsLineRect(tabView.geometry, textHeight))));
+}
+
 } // namespace
 } // namespace qorvina::harp

@@ -36,6 +36,20 @@ out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $
 grep -qx 'Exec=qorvina %F' "$desktop" || fail "the launcher does not pass the files as %F"
 grep -qx 'Icon=qorvina' "$desktop" || fail "the launcher names another icon"
 grep -q '^MimeType=.*audio/midi;' "$desktop" || fail "the launcher is not for audio/midi"
+grep -q '^MimeType=.*audio/x-karaoke;' "$desktop" || fail "the launcher is not for karaoke files"
+# The karaoke type's MIME package: well-formed and naming the type with its files.
+mime="$root/share/mime/packages/qorvina-karaoke.xml"
+[ -f "$mime" ] || fail "no MIME package at share/mime/packages/qorvina-karaoke.xml"
+grep -q 'type="audio/x-karaoke"' "$mime" || fail "the MIME package does not name audio/x-karaoke"
+grep -q 'pattern="\*\.kar"' "$mime" || fail "the MIME package does not claim *.kar"
+if command -v update-mime-database >/dev/null 2>&1; then
+    # Built into a database of its own beside the system's, *.kar files are karaoke files.
+    mkdir -p "$stage/mime/packages"
+    cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$stage/mime/packages/"
+    update-mime-database "$stage/mime" >/dev/null 2>&1 || fail "update-mime-database refused the package"
+    grep -q '^audio/x-karaoke:\*\.kar' "$stage/mime/globs" ||
+        grep -q ':audio/x-karaoke:\*\.kar' "$stage/mime/globs2" || fail "*.kar is not audio/x-karaoke"
+fi
 
 # The installed files find each other through RUNPATH relative to themselves, and nothing
 # points back into the build tree.

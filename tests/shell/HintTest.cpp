@@ -42,6 +42,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {10154, "List the keyboard shortcuts"},
         {10135, "Change Speed"},
         {10136, ""}, // the speed text
+        {10170, "Show the song's words under the tab"},
         {shell::syscmd::Move, "Move the window."},
         {shell::syscmd::HotKey, "Activate the window associated with the application-specified hot key."},
         {10028, ""}, // the hint line itself

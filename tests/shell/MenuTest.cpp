@@ -73,7 +73,8 @@ const std::vector<Popup> expectedMenu = {
       {"Speed Up Each &Pass...", 10123, true}, {nullptr, 0, false}, {"Count-In &Off", 10124, true},
       {"Count-In One &Bar", 10125, true}, {"Count-In &Two Bars", 10126, true}, {"&Metronome", 10127, true}}},
     {"&Options",
-     {{"Show &Notes", 10086, true}, {"&Loop", 10092, true}, {"Show the &Melody Track", 10133, true}}},
+     {{"Show &Notes", 10086, true}, {"Show &Lyrics", 10170, true}, {"&Loop", 10092, true},
+      {"Show the &Melody Track", 10133, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}}},
     {"&Help", {{"&Keyboard Shortcuts", 10154, true}, {"&About", 10089, true}}},
 };
@@ -182,7 +183,8 @@ TEST_F(ShellTest, FileOpenReplacesThePlayListAndLoadsWithoutPlaying)
     const std::string a = writeSong("open-a.mid", 96, {{60, 0, 96}});
     const std::string b = writeSong("open-b.MID", 96, {{62, 0, 96}});
     ASSERT_TRUE(start());
-    EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(), "Midi Files (*.MID)");
+    EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(),
+              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi)");
     loadSongs({a});
 
     // Cancelled: nothing changes.
@@ -227,11 +229,12 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
 {
     QTemporaryDir songs;
     const std::string folder = songs.path().toStdString();
-    for (const char *name : {"lower.mid", "UPPER.MID", "long.midi", "Mixed.MiDi", "notes.txt", "mid"})
+    for (const char *name : {"lower.mid", "UPPER.MID", "long.midi", "Mixed.MiDi", "notes.txt", "mid",
+                             "Song.KAR", "old.rmi"})
         std::ofstream(folder + "/" + name) << "x";
     ASSERT_TRUE(start());
 
-    QStringList filters, shown;
+    QStringList filters, shown, shownKaraoke, shownAll;
     QTimer::singleShot(0, [&] {
         QFileDialog *dialog = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -244,8 +247,26 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
         ASSERT_NE(list, nullptr);
         // The folder is read in the background; wait until both songs are listed.
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 4; }, 5000));
-        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
-            shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        auto listed = [&] {
+            QStringList names;
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        shown = listed();
+        // The other two filters, in any letter case too.
+        dialog->selectNameFilter(filters.value(1));
+        dialog->filterSelected(filters.value(1));
+        QTest::qWaitFor([&] { return listed().size() == 1; }, 5000);
+        shownKaraoke = listed();
+        dialog->selectNameFilter(filters.value(2));
+        dialog->filterSelected(filters.value(2));
+        QTest::qWaitFor([&] { return listed().size() >= 6; }, 5000);
+        shownAll = listed();
+        dialog->selectNameFilter(filters.value(0));
+        dialog->filterSelected(filters.value(0));
+        QTest::qWaitFor([&] { return listed().size() == 4; }, 5000);
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText("lower.mid"); // as typed by the user
@@ -266,9 +287,12 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
     guard.start(10000);
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
-    EXPECT_EQ(filters, QStringList{"Midi Files (*.MID)"});
-    shown.sort();
+    EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
+                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)"}));
     EXPECT_EQ(shown, (QStringList{"Mixed.MiDi", "UPPER.MID", "long.midi", "lower.mid"}));
+    EXPECT_EQ(shownKaraoke, QStringList{"Song.KAR"});
+    EXPECT_EQ(shownAll, (QStringList{"Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
+                                     "old.rmi"}));
     ASSERT_EQ(shell::PlayListCount(), 1);
     EXPECT_EQ(shell::PlayListGet(0), folder + "/lower.mid");
 }

@@ -176,6 +176,7 @@ protected:
             ShellEnvironment::app->ExitInstance(0);
         shell::loopPlayList = 0;
         shell::showNotes = 0;
+        shell::showLyrics = 1;
     }
     /// Runs instance initialisation; true when the program came up.
     bool start(const QStringList &commandLine = {})

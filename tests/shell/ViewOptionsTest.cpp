@@ -99,6 +99,59 @@ TEST_F(ViewOptionsTest, ShowNotesTwiceComesBackToTabTexts)
     EXPECT_EQ(view->grab().toImage(), tabTexts);
 }
 
+TEST_F(ViewOptionsTest, ShowLyricsHidesTheWordsLineAndIsRemembered)
+{
+    // A karaoke song: the words in a track named "Words", one syllable per note.
+    qorvina::testing::TrackBuilder words, tune;
+    words.name(0, "Words").text(0, 1, "Hap").text(96, 1, "py ").text(96, 1, "day");
+    tune.name(0, "Tune").program(0, 0, 22);
+    for (int key : {60, 62, 64})
+        tune.noteOn(0, 0, key).noteOff(96, 0, key);
+    const std::string path = tempPath("happy.kar");
+    ASSERT_TRUE(qorvina::testing::SmfBuilder()
+                    .header(1, 3, 96)
+                    .track(qorvina::testing::TrackBuilder().tempo(0, 500000).endOfTrack())
+                    .track(words.endOfTrack())
+                    .track(tune.endOfTrack())
+                    .writeFile(path));
+    loadSongs({path});
+    harp::TabView *view = shell::mainWindow->view();
+    ASSERT_EQ(view->words().size(), 3u);
+    QAction *showLyrics = item(res::cmd::ShowLyrics);
+    ASSERT_NE(showLyrics, nullptr);
+    EXPECT_TRUE(showLyrics->isEnabled());
+    EXPECT_TRUE(showLyrics->isChecked()) << "on by default";
+    const QImage withWords = view->grab().toImage();
+
+    showLyrics->trigger();
+    EXPECT_EQ(shell::showLyrics, 0);
+    EXPECT_FALSE(showLyrics->isChecked());
+    const QImage without = view->grab().toImage();
+    EXPECT_NE(without, withWords);
+    EXPECT_NE(readFile(settingsPath()).find("[View]\nShowLyrics=0"), std::string::npos);
+
+    // A song without words looks the same either way.
+    loadSongs({writeSong("plain.mid", 96, {{60, 0, 96}, {62, 96, 96}, {64, 192, 96}})});
+    EXPECT_TRUE(view->words().empty());
+    const QImage plainOff = view->grab().toImage();
+    showLyrics->trigger();
+    EXPECT_EQ(view->grab().toImage(), plainOff);
+    showLyrics->trigger();
+
+    // The next start remembers the choice; a value it cannot read counts as on.
+    ShellEnvironment::app->ExitInstance(0);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::showLyrics, 0);
+    EXPECT_FALSE(item(res::cmd::ShowLyrics)->isChecked());
+    ShellEnvironment::app->ExitInstance(0);
+    {
+        std::ofstream(settingsPath()) << "[View]\nShowLyrics=maybe\n";
+    }
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::showLyrics, 1);
+    EXPECT_TRUE(item(res::cmd::ShowLyrics)->isChecked());
+}
+
 TEST_F(ViewOptionsTest, LoopRepeatsASingleSong)
 {
     loadSongs({writeSong("loop.mid", 96, {{60, 0, 96 * 100}})});
