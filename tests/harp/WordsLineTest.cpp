@@ -116,5 +116,38 @@ TEST(WordsLine, TheSyllableBeingSungIsHighlightedAndTheSungOnesGrey)
     EXPECT_EQ(sungWord(WordsLayout{}, 100), -1);
 }
 
+TEST(WordsLine, TheWordsFollowTheZoomAsTheNotesDo)
+{
+    // At each zoom an unmoved syllable starts where tickToX puts its tick, and the window
+    // shows exactly the syllables that reach into it.
+    std::vector<Word> w;
+    std::vector<int32_t> widths;
+    for (int i = 0; i < 400; ++i) {
+        w.push_back({i * 48, "la", WordEnd::None});
+        widths.push_back(10);
+    }
+    for (int zoom : {50, 67, 100, 150, 200, 400}) {
+        SCOPED_TRACE(zoom);
+        TabViewState state;
+        setViewGeometry(state, 0, 0, 640, 300, 48);
+        setViewZoom(state, zoom, 48);
+        const WordsLayout l = layoutWords(w, widths, 48, state.geometry.zoomPercent);
+        state.viewStart = 48 * 300;
+        const VisibleWords v = visibleWords(state, l);
+        ASSERT_LT(v.first, v.end);
+        for (int i = std::max(0, v.first - 2); i < std::min(400, v.end + 2); ++i) {
+            const WordLook look = wordLook(state, l, i, -1, 15);
+            EXPECT_EQ(look.box.left, tickToX(state, i * 48, 48)) << i;
+            const bool inside = look.box.right > 0 && look.box.left < 640;
+            EXPECT_EQ(inside, i >= v.first && i < v.end) << i;
+        }
+    }
+    TabViewState state;
+    setViewGeometry(state, 0, 0, 640, 300, 48);
+    setViewZoom(state, 200, 48);
+    EXPECT_EQ(maxWordWidth(state.geometry), 2 * kMaxWordWidth);
+    EXPECT_EQ(layoutWords(w, {5000}, 48, 200).widths[0], 2 * kMaxWordWidth);
+}
+
 } // namespace
 } // namespace qorvina::harp
