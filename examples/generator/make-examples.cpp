@@ -8,6 +8,11 @@
 //                   melody is in the public domain.
 //   blues-in-g.mid  format 0: a twelve-bar blues in G for a C harp in second position; the riffs
 //                   need draw bends on holes 2, 3 and 4, with piano and bass on other channels.
+//   amazing-grace.kar  a karaoke file (format 1): the hymn in C for a C harp in first position
+//                   (the A needs hole 3 bent twice), two verses of its words as karaoke text
+//                   events in a "Words" track, piano and bass. The tune (New Britain, 1829) and
+//                   John Newton's words (1779) are in the public domain; the arrangement and the
+//                   typing of the words are our own.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -298,12 +303,114 @@ bool bluesInG(const std::string &dir)
     return writeSong(dir + "/blues-in-g.mid", 0, division, {song});
 }
 
+bool amazingGrace(const std::string &dir)
+{
+    const int division = 120;
+    const int32_t eighth = division / 2;
+    const int32_t bar = division * 3; // 3/4
+    enum : int { G4 = 67, A4 = 69, C5n = 72, D5n = 74, E5n = 76, G5n = 79 };
+
+    // One verse in eighths: the pickup, then sixteen bars; `sung` marks the notes that take a
+    // syllable (the second eighth of a pair is slurred).
+    struct Sung {
+        int key;
+        int eighths;
+        bool sung;
+    };
+    const std::vector<Sung> verse = {
+        {G4, 2, true},                                       // A-
+        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // ma-zing
+        {E5n, 4, true}, {D5n, 2, true},                      // grace, how
+        {C5n, 4, true}, {A4, 2, true},                       // sweet the
+        {G4, 4, true}, {G4, 2, true},                        // sound, That
+        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // saved a
+        {E5n, 4, true}, {D5n, 2, true},                      // wretch like
+        {G5n, 10, true}, {E5n, 2, true},                     // me. I
+        {G5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // once was
+        {E5n, 4, true}, {D5n, 2, true},                      // lost, but
+        {C5n, 4, true}, {A4, 2, true},                       // now am
+        {G4, 4, true}, {G4, 2, true},                        // found, Was
+        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // blind, but
+        {E5n, 4, true}, {D5n, 2, true},                      // now I
+        {C5n, 10, true},                                     // see.
+    };
+    // Karaoke marks: '\\' begins a verse, '/' a line.
+    const std::vector<std::vector<std::string>> words = {
+        {"\\A", "ma", "zing ", "grace, ", "how ", "sweet ", "the ", "sound ", "/That ", "saved ", "a ",
+         "wretch ", "like ", "me. ", "/I ", "once ", "was ", "lost, ", "but ", "now ", "am ", "found, ",
+         "/Was ", "blind, ", "but ", "now ", "I ", "see."},
+        {"\\'Twas ", "grace ", "that ", "taught ", "my ", "heart ", "to ", "fear, ", "/And ", "grace ",
+         "my ", "fears ", "re", "lieved; ", "/How ", "pre", "cious ", "did ", "that ", "grace ", "ap",
+         "pear ", "/The ", "hour ", "I ", "first ", "be", "lieved."},
+    };
+    // One chord a bar; the pickup has none.
+    const std::string chords = "CCFC" "CCGG" "CCFC" "CGCC";
+
+    Track tempo, lyrics, melody, piano, bass;
+    tempo.name("Amazing Grace");
+    tempo.meta(0, 0x01, {'@', 'K', 'M', 'I', 'D', 'I', ' ', 'K', 'A', 'R', 'A', 'O', 'K', 'E', ' ',
+                         'F', 'I', 'L', 'E'});
+    tempo.meta(0, 0x58, {3, 2, 24, 8}); // 3/4
+    tempo.meta(0, 0x59, {0, 0});       // C major
+    tempo.tempo(0, 750000);            // 80 bpm
+    lyrics.name("Words");
+    for (const char *info : {"@LENGL", "@TAmazing Grace", "@TWords: John Newton, 1779",
+                             "@TArranged for Qorvina"}) {
+        const std::string text = info;
+        lyrics.meta(0, 0x01, {text.begin(), text.end()});
+    }
+    melody.name("Melody");
+    melody.program(0, 0, 22); // harmonica
+    melody.controller(0, 0, 7, 110);
+    piano.name("Piano");
+    piano.program(0, 1, 0);
+    piano.controller(0, 1, 7, 70);
+    bass.name("Bass");
+    bass.program(0, 2, 32);
+    bass.controller(0, 2, 7, 85);
+
+    auto chordKeys = [](char root) -> std::vector<int> {
+        switch (root) {
+        case 'F': return {53, 57, 60};
+        case 'G': return {55, 59, 62};
+        default: return {52, 55, 60};
+        }
+    };
+    auto bassKey = [](char root) { return root == 'F' ? 41 : root == 'G' ? 43 : 36; };
+
+    int32_t t = 0;
+    for (const std::vector<std::string> &verseWords : words) {
+        std::size_t w = 0;
+        const int32_t firstBar = t + 2 * eighth; // after the pickup
+        for (const Sung &n : verse) {
+            const int32_t len = n.eighths * eighth;
+            melody.note(t, len - eighth / 4, 0, n.key, n.sung ? 100 : 90);
+            if (n.sung && w < verseWords.size()) {
+                const std::string &syllable = verseWords[w++];
+                lyrics.meta(t, 0x01, {syllable.begin(), syllable.end()});
+            }
+            t += len;
+        }
+        for (std::size_t b = 0; b < chords.size(); ++b) {
+            const int32_t at = firstBar + static_cast<int32_t>(b) * bar;
+            if (at >= t)
+                break;
+            const char root = chords[b];
+            bass.note(at, division - 10, 2, bassKey(root), 88);
+            for (int beat = 1; beat < 3; ++beat)
+                for (int k : chordKeys(root))
+                    piano.note(at + beat * division, division - 20, 1, k, 55);
+        }
+    }
+    return writeSong(dir + "/amazing-grace.kar", 1, division, {tempo, lyrics, melody, piano, bass});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string dir = argc > 1 ? argv[1] : "examples";
-    if (!ohSusanna(dir) || !bluesInG(dir)) {
+    if (!ohSusanna(dir) || !bluesInG(dir) || !amazingGrace(dir)) {
         std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
         return 1;
     }
