@@ -2,14 +2,14 @@
 // tempo changes) played ten times at 50, 100 and 150 % with a one-bar count-in and the
 // metronome, to the capture device. Every captured note-on (the song's, the count-in's and
 // the metronome's clicks) is compared with its ideal time on the scaled tempo map, the loop
-// joints included, the count-in's first click as the origin. Reports the median, 99th
+// joints included, from the offset most of them share. Reports the median, 99th
 // percentile and largest |error|, the drift (mean error of the last pass minus that of the
 // first), the CPU time of the process while playing as a share of one core, and whether
 // every note-on has its note-off in the capture.
 //
 // QORVINA_BENCH_LOOP_BARS sets the loop's length in bars from bar 4 on (default 2, about
-// 4.7 s a pass at 100 %); 8 loops the song's last eight bars (about 20 s a pass), as long
-// as one wants to wait (the three speeds then take some twelve minutes).
+// 4.7 s a pass at 100 %); 8 loops bars 4 to 11 (about 17 s a pass at 100 %, over three
+// tempos), as long as one wants to wait (the three speeds then take some eleven minutes).
 #include "BenchSong.h"
 #include "zentrax.h"
 
@@ -166,7 +166,13 @@ bool run(int speed, int32_t a, int32_t b, const std::string &capture, Result &r)
         r.matched = what[i] == expected[i].msg;
     if (!r.matched)
         return true;
-    const double origin = at[0];
+    // The origin: the offset that most note-ons share. The first click alone would put the
+    // whole run off by its own wake-up latency (the passes after it keep to the schedule).
+    std::vector<double> offsets;
+    for (size_t i = 0; i < expected.size(); ++i)
+        offsets.push_back(at[i] - expected[i].micros);
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    const double origin = offsets[offsets.size() / 2];
     std::vector<double> magnitude;
     double first = 0, last = 0;
     int nFirst = 0, nLast = 0;
