@@ -101,6 +101,7 @@ SongLyrics LyricsCollector::finish() const
 
     std::vector<const Text *> words;
     const bool fromLyrics = !lyricEvents_.empty();
+    words.reserve(fromLyrics ? lyricEvents_.size() : textEvents_.size());
     if (fromLyrics) {
         for (const Text &t : lyricEvents_)
             words.push_back(&t);
@@ -109,8 +110,11 @@ SongLyrics LyricsCollector::finish() const
             if (!haveWordsTrack || namedWords(t.track))
                 words.push_back(&t);
     }
-    std::stable_sort(words.begin(), words.end(),
-                     [](const Text *a, const Text *b) { return a->tick < b->tick; });
+    // One track's words come in time order already; only several tracks need sorting.
+    const auto byTick = [](const Text *a, const Text *b) { return a->tick < b->tick; };
+    if (!std::is_sorted(words.begin(), words.end(), byTick))
+        std::stable_sort(words.begin(), words.end(), byTick);
+    out.syllables.reserve(words.size());
 
     for (const Text *t : words) {
         const std::string &s = t->text;
@@ -132,7 +136,7 @@ SongLyrics LyricsCollector::finish() const
         if (before != LyricBreak::None && !out.syllables.empty())
             out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, before);
 
-        std::string text = s.substr(begin, end - begin);
+        std::string text(s, begin, end - begin);
         for (char &c : text)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = ' ';

@@ -10,6 +10,7 @@
 #include "Notify.h"
 #include "SongGenerator.h"
 #include "SongLoader.h"
+#include "SongLyrics.h"
 #include "zentrax.h"
 
 #include <benchmark/benchmark.h>
@@ -139,10 +140,98 @@ void BM_ByteLoopsHundredSongs(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * songSetSize()));
 }
 
+// A karaoke song whose words are ten thousand text events in a "Words" track, one of them
+// 1,000 bytes long, beside a melody of as many notes: its load against the byte loops over it,
+// and against the same bytes with the words as marker events, which nothing keeps (a load
+// as it was before the words were read).
+std::string makeKaraoke(int textType)
+{
+    {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("qorvina-bench-karaoke-" + std::to_string(textType) + "-" +
+                  std::to_string(::getpid()) + ".kar");
+        qorvina::testing::TrackBuilder tempo, words, melody;
+        tempo.tempo(0, 500000).text(0, 1, "@KMIDI KARAOKE FILE").endOfTrack();
+        words.name(0, "Words").text(0, 1, "@TBenchmark");
+        melody.name(0, "Melody");
+        for (int i = 0; i < 10000; ++i) {
+            words.text(i == 0 ? 0 : 48, textType, i == 5000 ? std::string(1000, 'a') : (i % 8 ? "la " : "/la "));
+            melody.noteOn(i == 0 ? 0 : 8, 0, 60 + i % 12).noteOff(40, 0, 60 + i % 12);
+        }
+        qorvina::testing::SmfBuilder b;
+        b.header(1, 3, 96).track(tempo).track(words.endOfTrack()).track(melody.endOfTrack());
+        if (!b.writeFile(p.string()))
+            std::fprintf(stderr, "cannot write %s\n", p.c_str());
+        return p.string();
+    }
+}
+
+const std::string &karaokePath()
+{
+    static const std::string path = makeKaraoke(1);
+    return path;
+}
+
+const std::string &markerPath()
+{
+    static const std::string path = makeKaraoke(6);
+    return path;
+}
+
+void BM_LoadKaraokeWordsAsMarkers(benchmark::State &state)
+{
+    auto previous = qorvina::ui::setMessageSink([&state](const qorvina::ui::MessageBoxRequest &b) {
+        state.SkipWithError(b.text.c_str());
+    });
+    for (auto _ : state) {
+        if (LoadMidiFile(markerPath()) != 0 || !songLyrics.empty())
+            state.SkipWithError("load failed");
+        buildTrackList();
+        qorvina::harp::buildDisplayNotes(selectedTrack);
+        benchmark::DoNotOptimize(qorvina::harp::displayNoteCount);
+    }
+    qorvina::ui::setMessageSink(std::move(previous));
+}
+
+void BM_LoadKaraokeSong(benchmark::State &state)
+{
+    auto previous = qorvina::ui::setMessageSink([&state](const qorvina::ui::MessageBoxRequest &b) {
+        state.SkipWithError(b.text.c_str());
+    });
+    for (auto _ : state) {
+        if (LoadMidiFile(karaokePath()) != 0 || songLyrics.syllables.size() != 10000)
+            state.SkipWithError("load failed or words missing");
+        buildTrackList();
+        qorvina::harp::buildDisplayNotes(selectedTrack);
+        benchmark::DoNotOptimize(qorvina::harp::displayNoteCount);
+    }
+    state.counters["syllables"] = static_cast<double>(songLyrics.syllables.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() *
+                                                 std::filesystem::file_size(karaokePath())));
+    qorvina::ui::setMessageSink(std::move(previous));
+}
+
+void BM_KaraokeByteLoops(benchmark::State &state)
+{
+    FileByteSource source;
+    for (auto _ : state) {
+        unsigned long sum = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            if (!qorvina::bench::sumFileBytes(source, karaokePath(), sum))
+                state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() *
+                                                 std::filesystem::file_size(karaokePath())));
+}
+
 BENCHMARK(BM_LoadMidiFileAndNotes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_TwoByteLoops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_LoadHundredSongs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ByteLoopsHundredSongs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LoadKaraokeSong)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_KaraokeByteLoops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LoadKaraokeWordsAsMarkers)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace
 
@@ -161,9 +250,20 @@ int main(int argc, char **argv)
     if (set > 0 && setFloor > 0)
         std::printf("100 songs, %zu bytes: load time / floor (medians) = %.2f (goal <= 3.00)\n", songSetSize(),
                     set / setFloor);
+    const double kar = reporter.time("BM_LoadKaraokeSong");
+    const double karFloor = reporter.time("BM_KaraokeByteLoops");
+    if (kar > 0 && karFloor > 0)
+        std::printf("karaoke song, 10,000 syllables: load time / byte loops (medians) = %.2f\n",
+                    kar / karFloor);
+    const double markers = reporter.time("BM_LoadKaraokeWordsAsMarkers");
+    if (kar > 0 && markers > 0)
+        std::printf("karaoke song: load keeping its words / the same bytes as markers (medians) = %.2f\n",
+                    kar / markers);
     MIDIFREEMEMORY();
     qorvina::harp::freeDisplayNotes();
     std::filesystem::remove(songPath());
+    std::filesystem::remove(karaokePath());
+    std::filesystem::remove(markerPath());
     if (!songSet().empty())
         std::filesystem::remove_all(std::filesystem::path(songSet().front()).parent_path());
     benchmark::Shutdown();
