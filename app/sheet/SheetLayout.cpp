@@ -25,6 +25,95 @@ int32_t barLength(int numerator, int denominator, int division)
     return static_cast<int32_t>(std::clamp<int64_t>(ticks, 1, INT32_MAX));
 }
 
+// Walks the bars of splitBars one at a time, and steps over a run of whole bars under one
+// signature at once: a long stretch of the song in which nothing starts costs as much as one
+// bar, so laying out a sheet costs what its notes, words and signatures cost, not its length.
+class BarWalk {
+public:
+    BarWalk(const std::vector<TimeSignature> &signatures, int division, int32_t lastTick)
+        : m_division(division), m_lastTick(lastTick)
+    {
+        for (const TimeSignature &s : signatures)
+            if (validSignature(s) && s.tick >= 0)
+                m_signatures.push_back(s);
+        std::stable_sort(m_signatures.begin(), m_signatures.end(),
+                         [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
+        m_done = lastTick < 0 || division <= 0;
+        if (!m_done)
+            place();
+    }
+
+    bool done() const { return m_done; }
+    BarSpan bar() const
+    {
+        return {static_cast<int32_t>(m_start), static_cast<int32_t>(m_end), m_current.numerator,
+                m_current.denominator};
+    }
+    /// 0-based: the bar's number less one.
+    std::size_t index() const { return m_index; }
+    bool last() const { return m_end > m_lastTick || m_end == INT32_MAX; }
+
+    /// How many bars from this one on are whole bars of its signature that end by `limit`
+    /// and are not the last bar (0 when this one is not such a bar).
+    int64_t wholeBarsBy(int64_t limit) const
+    {
+        int64_t bound = std::min<int64_t>(limit, m_lastTick);
+        if (m_next < m_signatures.size())
+            bound = std::min<int64_t>(bound, m_signatures[m_next].tick);
+        if (bound < m_start + m_length)
+            return 0;
+        const int64_t whole = (bound - m_start) / m_length;
+        return std::min<int64_t>(whole, static_cast<int64_t>(kMaxBars - 1 - m_index));
+    }
+    /// The end tick of the count-th bar from this one, for a count wholeBarsBy allowed.
+    int32_t endAfter(int64_t count) const
+    {
+        return count <= 1 ? static_cast<int32_t>(m_end)
+                          : static_cast<int32_t>(m_start + count * m_length);
+    }
+    /// Moves on by one bar, or by a count that wholeBarsBy allowed.
+    void advance(int64_t count)
+    {
+        if (count <= 1 && m_end == INT32_MAX) {
+            m_done = true;
+            return;
+        }
+        m_start = endAfter(count);
+        m_index += static_cast<std::size_t>(std::max<int64_t>(count, 1));
+        if (m_start > m_lastTick)
+            m_done = true;
+        else
+            place();
+    }
+
+private:
+    // The bar that starts at m_start, as splitBars cuts it.
+    void place()
+    {
+        // Every signature up to here applies; the last one read wins.
+        while (m_next < m_signatures.size() && m_signatures[m_next].tick <= m_start)
+            m_current = m_signatures[m_next++];
+        m_length = barLength(m_current.numerator, m_current.denominator, m_division);
+        m_end = m_start + m_length;
+        if (m_next < m_signatures.size() && m_signatures[m_next].tick < m_end)
+            m_end = m_signatures[m_next].tick;
+        if (m_index + 1 >= kMaxBars)
+            m_end = std::max<int64_t>(m_end, int64_t{m_lastTick} + 1);
+        m_end = std::min<int64_t>(m_end, INT32_MAX);
+    }
+
+    std::vector<TimeSignature> m_signatures;
+    int m_division;
+    int32_t m_lastTick;
+    TimeSignature m_current{0, 4, 4};
+    std::size_t m_next = 0;
+    std::size_t m_index = 0;
+    int64_t m_start = 0;
+    int64_t m_length = 1;
+    int64_t m_end = 0;
+    bool m_done = false;
+};
+
 // A bar is never laid out wider than this at its nominal spacing (a bar of 64 whole notes):
 // the longest real bars fit, and a damaged file's bar of millions of ticks does not become a
 // line of millions of blanks. Its notes still stand in time order and never overlap.
@@ -74,34 +163,8 @@ std::vector<BarSpan> splitBars(const std::vector<TimeSignature> &signatures, int
                                int32_t lastTick)
 {
     std::vector<BarSpan> bars;
-    if (lastTick < 0 || division <= 0)
-        return bars;
-    std::vector<TimeSignature> sigs;
-    for (const TimeSignature &s : signatures)
-        if (validSignature(s) && s.tick >= 0)
-            sigs.push_back(s);
-    std::stable_sort(sigs.begin(), sigs.end(),
-                     [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
-
-    TimeSignature current{0, 4, 4};
-    std::size_t next = 0;
-    int64_t t = 0;
-    while (t <= lastTick) {
-        // Every signature up to here applies; the last one read wins.
-        while (next < sigs.size() && sigs[next].tick <= t)
-            current = sigs[next++];
-        int64_t end = t + barLength(current.numerator, current.denominator, division);
-        if (next < sigs.size() && sigs[next].tick < end)
-            end = sigs[next].tick;
-        if (bars.size() + 1 >= kMaxBars)
-            end = std::max<int64_t>(end, int64_t{lastTick} + 1);
-        end = std::min<int64_t>(end, INT32_MAX);
-        bars.push_back({static_cast<int32_t>(t), static_cast<int32_t>(end), current.numerator,
-                        current.denominator});
-        if (end == INT32_MAX)
-            break;
-        t = end;
-    }
+    for (BarWalk walk(signatures, division, lastTick); !walk.done(); walk.advance(1))
+        bars.push_back(walk.bar());
     return bars;
 }
 
@@ -143,8 +206,8 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
         lastTick = std::max({lastTick, n.startTick, n.endTick - 1});
     for (const Syllable &s : input.words)
         lastTick = std::max(lastTick, s.tick);
-    const std::vector<BarSpan> spans = splitBars(input.timeSignatures, division, lastTick);
-    if (spans.empty())
+    BarWalk walk(input.timeSignatures, division, lastTick);
+    if (walk.done())
         return layout;
 
     // What starts in each bar: the notes by start, the words by tick, merged by tick.
@@ -162,16 +225,61 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
     std::stable_sort(words.begin(), words.end(),
                      [](const Syllable *a, const Syllable *b) { return a->tick < b->tick; });
 
-    std::vector<BarContent> bars;
-    bars.reserve(spans.size());
+    // Runs of two or more bars in which nothing starts become one bar: of rest, or of a note
+    // held on (a note without its end can sound for the rest of the song). The run being
+    // gathered is written out when a bar with something in it, or of the other kind, comes.
+    std::vector<BarContent> merged;
+    BarContent run;
+    bool inRun = false;
+    auto endRun = [&] {
+        if (inRun)
+            merged.push_back(std::move(run));
+        inRun = false;
+    };
+    auto addEmpty = [&](const BarSpan &first, int number, int lastNumber, int32_t endTick,
+                        bool held) {
+        if (inRun && run.held == held) {
+            run.lastNumber = lastNumber;
+            run.span.endTick = endTick;
+            return;
+        }
+        endRun();
+        run = BarContent{};
+        run.span = first;
+        run.span.endTick = endTick;
+        run.number = number;
+        run.lastNumber = lastNumber;
+        run.empty = true;
+        run.held = held;
+        inRun = true;
+    };
+
     std::size_t ni = 0, wi = 0;
     int32_t soundingUntil = INT32_MIN;   // the latest end of the notes started so far
-    for (std::size_t b = 0; b < spans.size(); ++b) {
+    for (; !walk.done(); ) {
+        const BarSpan span = walk.bar();
+        const int number = static_cast<int>(walk.index()) + 1;
+        const bool heldInto = soundingUntil > span.startTick;
+        const bool lastBar = walk.last();
+        int64_t nextOnset = INT64_MAX;
+        if (ni < notes.size())
+            nextOnset = notes[ni]->startTick;
+        if (wi < words.size())
+            nextOnset = std::min<int64_t>(nextOnset, words[wi]->tick);
+        if (!lastBar && nextOnset >= span.endTick) {
+            // Nothing starts until the next onset: step over the whole bars before it at
+            // once, as long as the held note (if any) sounds into each of them.
+            const int64_t count = std::max<int64_t>(
+                1, walk.wholeBarsBy(heldInto ? std::min<int64_t>(nextOnset, soundingUntil)
+                                             : nextOnset));
+            addEmpty(span, number, number + static_cast<int>(count) - 1, walk.endAfter(count),
+                     heldInto);
+            walk.advance(count);
+            continue;
+        }
         BarContent bar;
-        bar.span = spans[b];
-        bar.number = bar.lastNumber = static_cast<int>(b) + 1;
-        const bool heldInto = soundingUntil > bar.span.startTick;
-        const bool lastBar = b + 1 == spans.size();
+        bar.span = span;
+        bar.number = bar.lastNumber = number;
         auto inBar = [&](int32_t tick) { return lastBar || tick < bar.span.endTick; };
         while ((ni < notes.size() && inBar(notes[ni]->startTick)) ||
                (wi < words.size() && inBar(words[wi]->tick))) {
@@ -195,30 +303,16 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
                              [](const SheetNote *a, const SheetNote *b) { return a->key > b->key; });
             bar.onsets.push_back(std::move(onset));
         }
-        bar.empty = bar.onsets.empty();
-        bar.held = heldInto;
-        bars.push_back(std::move(bar));
-    }
-
-    // Runs of two or more bars in which nothing starts become one bar: of rest, or of a note
-    // held on (a note without its end can sound for the rest of the song).
-    std::vector<BarContent> merged;
-    merged.reserve(bars.size());
-    for (std::size_t b = 0; b < bars.size();) {
-        std::size_t e = b;
-        while (e < bars.size() && bars[e].empty && bars[e].held == bars[b].held)
-            ++e;
-        if (e - b >= 2) {
-            BarContent rest = bars[b];
-            rest.lastNumber = bars[e - 1].number;
-            rest.span.endTick = bars[e - 1].span.endTick;
-            merged.push_back(std::move(rest));
-            b = e;
+        if (bar.onsets.empty()) {
+            addEmpty(span, number, number, span.endTick, heldInto);
         } else {
-            merged.push_back(std::move(bars[b]));
-            ++b;
+            endRun();
+            bar.held = heldInto;
+            merged.push_back(std::move(bar));
         }
+        walk.advance(1);
     }
+    endRun();
 
     // Each bar's own columns, then systems of up to barsPerLine bars that fit the line.
     struct PlacedBar {

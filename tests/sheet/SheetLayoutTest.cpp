@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,98 @@ TEST(SheetLayout, NotesRestsChordsAndWordsInBars)
         in.notes = c.notes;
         in.words = c.words;
         EXPECT_EQ(systemsText(layoutSheet(in)), c.systems);
+    }
+}
+
+// Long stretches in which nothing starts are stepped over whole; the bars must come out as
+// if every bar had been looked at one by one: the bars of splitBars, a bar's notes and words
+// the ones starting in it (the last bar takes the rest), and runs of two or more bars in
+// which nothing starts merged, rests apart from bars a note is held on through.
+TEST(SheetLayout, LongSilencesMergeAsBarByBar)
+{
+    std::mt19937 random(11);
+    auto pick = [&random](int64_t low, int64_t high) {
+        return std::uniform_int_distribution<int64_t>(low, high)(random);
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        SheetInput in;
+        // Small divisions with spans of millions of ticks reach the cap on the bar count.
+        in.division = static_cast<int>(round % 3 == 0 ? pick(1, 4) : pick(24, 480));
+        const int64_t span = round % 5 == 0 ? pick(1, 50000000) : pick(1, 200) * in.division;
+        for (int i = static_cast<int>(pick(0, 4)); i > 0; --i)
+            in.timeSignatures.push_back({static_cast<int32_t>(pick(0, span)),
+                                         static_cast<int>(pick(0, 7)),
+                                         static_cast<int>(1 << pick(0, 4))});
+        for (int i = static_cast<int>(pick(0, 12)); i > 0; --i) {
+            const int32_t start = static_cast<int32_t>(pick(0, span));
+            // Some notes hang on over later silences, some end at once.
+            const int32_t length = static_cast<int32_t>(pick(0, 2) == 0 ? pick(1, span) : pick(1, 96));
+            in.notes.push_back(note(start, length, "+4", static_cast<int>(pick(60, 72))));
+        }
+        for (int i = static_cast<int>(pick(0, 3)); i > 0; --i)
+            in.words.push_back({static_cast<int32_t>(pick(0, span)), "la"});
+
+        int32_t lastTick = -1;
+        for (const SheetNote &n : in.notes)
+            lastTick = std::max({lastTick, n.startTick, n.endTick - 1});
+        for (const Syllable &w : in.words)
+            lastTick = std::max(lastTick, w.tick);
+        const std::vector<BarSpan> spans = splitBars(in.timeSignatures, in.division, lastTick);
+        struct Bar {
+            int number, lastNumber;
+            std::string rest;
+            bool operator==(const Bar &) const = default;
+        };
+        std::vector<Bar> expected;
+        std::size_t runStart = 0;
+        bool runHeld = false;
+        int runLength = 0;
+        auto endRun = [&](std::size_t end) {
+            if (runLength == 1)
+                expected.push_back({static_cast<int>(runStart) + 1, static_cast<int>(runStart) + 1, ""});
+            else if (runLength > 1)
+                expected.push_back({static_cast<int>(runStart) + 1, static_cast<int>(end),
+                                    runHeld ? "held " + std::to_string(runLength) + " bars"
+                                            : std::to_string(runLength) + " bars rest"});
+            runLength = 0;
+        };
+        for (std::size_t b = 0; b < spans.size(); ++b) {
+            const bool lastBar = b + 1 == spans.size();
+            auto startsIn = [&](int32_t tick) {
+                return tick >= spans[b].startTick && (lastBar || tick < spans[b].endTick);
+            };
+            bool something = false, held = false;
+            for (const SheetNote &n : in.notes) {
+                something = something || startsIn(n.startTick);
+                held = held || (n.startTick < spans[b].startTick && n.endTick > spans[b].startTick);
+            }
+            for (const Syllable &w : in.words)
+                something = something || startsIn(w.tick);
+            if (something) {
+                endRun(b);
+                expected.push_back({static_cast<int>(b) + 1, static_cast<int>(b) + 1, ""});
+            } else {
+                if (runLength > 0 && runHeld != held)
+                    endRun(b);
+                if (runLength == 0) {
+                    runStart = b;
+                    runHeld = held;
+                }
+                ++runLength;
+            }
+        }
+        endRun(spans.size());
+
+        std::vector<Bar> laidOut;
+        std::size_t placedNotes = 0;
+        for (const SheetSystem &system : layoutSheet(in).systems) {
+            for (const SheetBar &bar : system.bars)
+                laidOut.push_back({bar.number, bar.lastNumber, bar.restText});
+            placedNotes += system.notes.size();
+        }
+        ASSERT_EQ(laidOut, expected);
+        EXPECT_EQ(placedNotes, in.notes.size());
     }
 }
 
