@@ -328,6 +328,9 @@ std::optional<int> runCommandLine(const std::string &program,
             << "                   (draw bends up to that depth) blowbend overblow overdraw,\n"
             << "                   or all or none, separated by commas (bend3,blowbend)\n"
             << "  --tunings LIST   tunings to rank, separated by commas, or all (Richter)\n"
+            << "  --judge REC.wav FILE  judge a recording of a player (a WAV file) against\n"
+            << "                   the shown track of FILE: right, wrong or missed per note,\n"
+            << "                   then the score; --tolerance MS widens each note (80)\n"
             << "  --help           this text\n"
             << "  --version        the program's version\n\n"
             << "Exit status: 0 a song was loaded (and its sheet written), 1 it could not be\n"
@@ -350,6 +353,16 @@ std::optional<int> runCommandLine(const std::string &program,
             rest.erase(rest.begin() + static_cast<long>(i));
             return args[i] == "--tab" ? runTabCommand(program, rest, out, err)
                                       : runRankCommand(program, rest, out, err);
+        }
+        if (args[i] == "--judge") {
+            // The recording follows --judge; the other arguments may stand on either side.
+            std::vector<std::string> rest;
+            if (i + 1 < args.size()) {
+                rest.push_back(args[i + 1]);
+                rest.insert(rest.end(), args.begin(), args.begin() + static_cast<long>(i));
+                rest.insert(rest.end(), args.begin() + static_cast<long>(i) + 2, args.end());
+            }
+            return runJudgeCommand(program, rest, out, err);
         }
         if (args[i] == "--lyrics") {
             std::vector<std::string> rest(args.begin(), args.end());

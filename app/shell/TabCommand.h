@@ -86,6 +86,17 @@ int runLyricsCommand(const std::string &program, const std::vector<std::string> 
 int runRankCommand(const std::string &program, const std::vector<std::string> &args,
                    std::ostream &out, std::ostream &err);
 
+/// `--judge RECORDING.wav [--key NAME] [--octave N] [--tuning NAME] [--track SLOT]
+/// [--tolerance MS] SONG.mid` (args after --judge, the recording first): reads the WAV file,
+/// loads the song as --tab does and judges the recording (its time 0 the song's tick 0)
+/// against the shown track: one line per display note (start tick, end tick, key, tab text,
+/// right / wrong / missed, and for a wrong note the heard key, its tab text and cents,
+/// tab-separated), then the score. Exit statuses as for --tab; 2 also for a recording that
+/// is not a WAV file it can read.
+int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
+                    std::ostream &out, std::ostream &err);
+std::string judgeUsageText(const std::string &program);
+
 /// The header line and one row of the ranked table (no line end), as --rank prints them.
 std::string rankTableHeader();
 std::string rankTableRow(const harp::HarpRank &rank);

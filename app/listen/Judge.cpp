@@ -1,0 +1,218 @@
+#include "Judge.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace qorvina::listen {
+
+const char *verdictWord(Verdict v)
+{
+    switch (v) {
+    case Verdict::Right: return "right";
+    case Verdict::Wrong: return "wrong";
+    default: return "missed";
+    }
+}
+
+namespace {
+
+/// The time one heard entry stands for: the spacing of the stream (one hop).
+double hopMs(const std::vector<TimedPitch> &heard)
+{
+    if (heard.size() < 2)
+        return 10.0;
+    return std::max(1.0, (heard.back().ms - heard.front().ms) / static_cast<double>(heard.size() - 1));
+}
+
+std::size_t firstAt(const std::vector<TimedPitch> &heard, double ms)
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(heard.begin(), heard.end(), ms,
+                         [](const TimedPitch &t, double v) { return t.ms < v; }) -
+        heard.begin());
+}
+
+} // namespace
+
+NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
+                        const std::vector<TimedPitch> &heard, const JudgeSettings &settings)
+{
+    NoteJudgement out;
+    if (i >= notes.size())
+        return out;
+    const JudgeNote &note = notes[i];
+    // The chord the note belongs to: every note starting with it.
+    std::vector<int> chord;
+    for (std::size_t j = i; j-- > 0 && notes[j].startMs == note.startMs;)
+        chord.push_back(notes[j].key);
+    for (std::size_t j = i; j < notes.size() && notes[j].startMs == note.startMs; ++j)
+        chord.push_back(notes[j].key);
+
+    const double hop = hopMs(heard);
+    const double length = std::max(note.endMs - note.startMs, hop);
+    // Long enough that a slide through the pitch (a bend on its way, the attack after the
+    // previous note) does not count: a quarter of the note, at least minMatchMs, at most half.
+    const double needed =
+        std::max(hop, std::min(length / 2.0, std::max(settings.minMatchMs, length / 4.0)));
+
+    auto matches = [&](const HeardPitch &p) {
+        if (!p.voiced)
+            return false;
+        for (int key : chord)
+            if (std::fabs(p.midi - key) * 100.0 <= settings.toleranceCents)
+                return true;
+        return false;
+    };
+    // The longest unbroken run of matching pitch inside the widened window. A pitch already
+    // sounding before the window may be the previous note's echo, not this one played early;
+    // unless this note repeats the previous key, such a run counts from the note's start.
+    const double from = note.startMs - settings.toleranceMs;
+    const double to = note.endMs + settings.toleranceMs;
+    std::size_t k = firstAt(heard, from);
+    bool carried = k > 0 && matches(heard[k - 1].pitch);
+    if (carried && i > 0) {
+        std::size_t prev = i;
+        while (prev-- > 0 && notes[prev].startMs == note.startMs) {
+        }
+        if (prev < notes.size() && std::find(chord.begin(), chord.end(), notes[prev].key) != chord.end())
+            carried = false;
+    }
+    double run = 0.0, best = 0.0;
+    for (; k < heard.size() && heard[k].ms <= to; ++k) {
+        if (!matches(heard[k].pitch)) {
+            run = 0.0;
+            carried = false;
+            continue;
+        }
+        // A carried pitch counts from the note's own start only: what is left of the previous
+        // note's release is over by then, a breath held into this note is not.
+        if (!carried || heard[k].ms >= note.startMs)
+            run += hop;
+        best = std::max(best, run);
+    }
+    if (best + 1e-9 >= needed) {
+        out.verdict = Verdict::Right;
+        return out;
+    }
+    // Not right: what was heard most while the note was due, if anything.
+    std::map<int, std::pair<double, double>> byKey;   // key -> (time, sum of cents)
+    double voiced = 0.0;
+    for (std::size_t k = firstAt(heard, note.startMs);
+         k < heard.size() && heard[k].ms <= note.startMs + length; ++k) {
+        const HeardPitch &p = heard[k].pitch;
+        if (!p.voiced)
+            continue;
+        auto &slot = byKey[p.key()];
+        slot.first += hop;
+        slot.second += p.cents() * hop;
+        voiced += hop;
+    }
+    if (voiced + 1e-9 < needed || byKey.empty())
+        return out;
+    auto most = std::max_element(byKey.begin(), byKey.end(), [](const auto &a, const auto &b) {
+        return a.second.first < b.second.first;
+    });
+    out.verdict = Verdict::Wrong;
+    out.heardKey = most->first;
+    out.heardCents = most->second.second / most->second.first;
+    return out;
+}
+
+std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,
+                                      const std::vector<TimedPitch> &heard,
+                                      const JudgeSettings &settings)
+{
+    std::vector<NoteJudgement> out;
+    out.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        out.push_back(judgeNote(notes, i, heard, settings));
+    return out;
+}
+
+int Score::percent() const
+{
+    return total > 0 ? static_cast<int>(std::lround(100.0 * right / total)) : 0;
+}
+
+std::string Score::text() const
+{
+    return std::to_string(right) + " of " + std::to_string(total) + " notes, " +
+           std::to_string(percent()) + " %";
+}
+
+Score scoreOf(const std::vector<NoteJudgement> &judged)
+{
+    Score s;
+    s.total = static_cast<int>(judged.size());
+    for (const NoteJudgement &j : judged)
+        s.right += j.verdict == Verdict::Right;
+    return s;
+}
+
+TempoMap::TempoMap(std::vector<std::pair<int32_t, int32_t>> tempos, int division)
+    : tempos_(std::move(tempos)), division_(division > 0 ? division : 192)
+{
+    std::stable_sort(tempos_.begin(), tempos_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (tempos_.empty() || tempos_.front().first > 0)
+        tempos_.insert(tempos_.begin(), {0, 500000});
+    double ms = 0.0;
+    for (std::size_t i = 0; i < tempos_.size(); ++i) {
+        if (i > 0)
+            ms += (tempos_[i].first - tempos_[i - 1].first) * (tempos_[i - 1].second / 1000.0) /
+                  division_;
+        startMs_.push_back(ms);
+        if (tempos_[i].second <= 0)
+            tempos_[i].second = 500000;
+    }
+}
+
+double TempoMap::msAt(int32_t tick) const
+{
+    std::size_t i = static_cast<std::size_t>(
+        std::upper_bound(tempos_.begin(), tempos_.end(), tick,
+                         [](int32_t t, const auto &e) { return t < e.first; }) -
+        tempos_.begin());
+    i = i > 0 ? i - 1 : 0;
+    return startMs_[i] + (tick - tempos_[i].first) * (tempos_[i].second / 1000.0) / division_;
+}
+
+std::vector<std::pair<int32_t, int32_t>> storedTempos()
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    const int16_t length = MIDIGETTRACKLENGTH(0);
+    for (int16_t i = 0; i < length; ++i) {
+        TrackEvent e{};
+        if (MIDIGETTRACKEVENT(0, i, &e) != 0)
+            break;
+        if (e.channel == ZX_TEMPO_MARK && e.status == ZX_TEMPO_MARK)
+            out.emplace_back(e.time, static_cast<int32_t>((uint32_t{e.data1} << 16) | e.data2));
+    }
+    return out;
+}
+
+std::vector<JudgeNote> shownTrackNotes(const TempoMap &map)
+{
+    std::vector<JudgeNote> out;
+    for (int i = 0; i < harp::displayNoteCount; ++i) {
+        const harp::DisplayNote &n = harp::displayNotes[i];
+        out.push_back({map.msAt(n.startTick), map.msAt(n.endTick), n.key});
+    }
+    return out;
+}
+
+std::string heardOnHarp(int key)
+{
+    harp::TabEntry entry;
+    if (harp::lookupTab(key, entry) == 0)
+        return std::string(entry.tabText) + ' ' + harp::techniqueWords[entry.technique];
+    return harp::noteLabel(key);
+}
+
+} // namespace qorvina::listen

@@ -1,0 +1,84 @@
+// The judge: each display note of the shown track against the pitches heard while it was
+// due. A note is right when, between its start and its end widened by the time tolerance on
+// both sides, the heard pitch stayed within the cents tolerance of its key for long enough
+// (a quarter of the note, at least 30 ms, at most half of it); wrong when something else was heard while it
+// sounded (the most heard key is reported, with its cents); missed when nothing was. Notes of
+// a chord (the same start) are right together when any of their keys was heard: a single
+// pitch detector hears one pitch of a chord. Bends are judged by pitch alone.
+#pragma once
+
+#include "PitchDetector.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qorvina::listen {
+
+/// A note to judge, its times in milliseconds from the song's start.
+struct JudgeNote {
+    double startMs = 0.0;
+    double endMs = 0.0;
+    int key = 0;
+};
+
+enum class Verdict : uint8_t { Right, Wrong, Missed };
+/// "right", "wrong", "missed".
+const char *verdictWord(Verdict v);
+
+struct NoteJudgement {
+    Verdict verdict = Verdict::Missed;
+    int heardKey = 0;        ///< for a wrong note: the key heard most while it was due
+    double heardCents = 0.0; ///< and its mean cents off that key
+};
+
+struct JudgeSettings {
+    double toleranceMs = 80.0;
+    double toleranceCents = 35.0;
+    double minMatchMs = 30.0;
+};
+inline constexpr int kDefaultToleranceMs = 80;
+inline constexpr int kDefaultToleranceCents = 35;
+
+/// Judges note index i of notes (sorted by start) against heard (sorted by time).
+NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
+                        const std::vector<TimedPitch> &heard, const JudgeSettings &settings);
+/// Judges every note.
+std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,
+                                      const std::vector<TimedPitch> &heard,
+                                      const JudgeSettings &settings);
+
+/// The score of a pass.
+struct Score {
+    int right = 0;
+    int total = 0;
+    int percent() const;
+    /// "38 of 42 notes, 90 %".
+    std::string text() const;
+};
+Score scoreOf(const std::vector<NoteJudgement> &judged);
+
+/// Milliseconds at a tick of a song from its tempo records (tick, microseconds per quarter
+/// note; sorted by tick) and its division; 500000 (120 BPM) before the first.
+class TempoMap {
+public:
+    TempoMap(std::vector<std::pair<int32_t, int32_t>> tempos, int division);
+    double msAt(int32_t tick) const;
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> tempos_;
+    std::vector<double> startMs_;
+    int division_;
+};
+
+/// The tempo records of the song in the track store (slot 0) as the TempoMap reads them.
+std::vector<std::pair<int32_t, int32_t>> storedTempos();
+/// The display notes of the shown track as notes to judge.
+std::vector<JudgeNote> shownTrackNotes(const TempoMap &map);
+
+/// What the harp sounds at a heard key on the chosen harp, for the note display: "4 Draw",
+/// "3'' 2Bend", or the note's name and octave ("C#+1") when the harp has no such note.
+std::string heardOnHarp(int key);
+
+} // namespace qorvina::listen

@@ -1,0 +1,72 @@
+// The pitch detector: aubio's YIN method (its "yinfast" form, the same difference function
+// computed through an FFT) on a 2048-sample window moved 512 samples at a time (at 48 kHz a
+// window of 43 ms, long enough for two periods of a 100 Hz low-F harp note), with its
+// confidence and a silence gate. YIN looks for the period, not the loudest partial, and
+// takes the first dip under its threshold, so the harp's strong second and third harmonics
+// do not read as the note an octave or a twelfth up. (aubio 0.4.9's YIN-FFT reports no
+// confidence and reads a few cents sharp, so it is not used.) Pitches outside the harp's
+// range (about 90 Hz to 2.6 kHz) count as unvoiced.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace qorvina::listen {
+
+/// What one hop of audio sounded like.
+struct HeardPitch {
+    bool voiced = false;   ///< a pitch was heard with enough confidence above the silence gate
+    double midi = 0.0;     ///< the pitch as a fractional MIDI key (69 = A 440 Hz); 0 when unvoiced
+    double confidence = 0.0;
+    /// The nearest MIDI key and the cents off it (-50..50).
+    int key() const;
+    double cents() const;
+};
+
+/// The detector's settings.
+struct DetectorSettings {
+    int windowSize = 2048;
+    int hopSize = 512;
+    double silenceDb = -50.0;      ///< quieter than this is silence
+    double minConfidence = 0.80;   ///< YIN confidence below this is noise, not a note
+    /// YIN's threshold: the first period whose difference dips below it wins. Lower than
+    /// aubio's 0.15 so that a strong second harmonic (the half period) does not.
+    double yinThreshold = 0.10;
+    double lowHz = 90.0;
+    double highHz = 2600.0;
+};
+
+class PitchDetector {
+public:
+    PitchDetector(int sampleRate, DetectorSettings settings = {});
+    ~PitchDetector();
+    PitchDetector(const PitchDetector &) = delete;
+    PitchDetector &operator=(const PitchDetector &) = delete;
+
+    /// Detects the pitch of the window that ends with these hopSize() samples.
+    HeardPitch process(const float *hop);
+    int hopSize() const { return settings_.hopSize; }
+    int sampleRate() const { return rate_; }
+    /// How far the middle of the analysed window lies behind the end of the last hop, in
+    /// seconds: the time a heard pitch belongs to is the hop's end minus this.
+    double delaySeconds() const;
+
+private:
+    struct Aubio;
+    std::unique_ptr<Aubio> aubio_;
+    DetectorSettings settings_;
+    int rate_;
+};
+
+/// One heard pitch with its time in milliseconds from the start of the recording.
+struct TimedPitch {
+    double ms = 0.0;
+    HeardPitch pitch;
+};
+
+/// Runs a detector over a whole recording (mono samples at rate): one entry per hop.
+std::vector<TimedPitch> detectPitches(const float *samples, std::size_t count, int rate,
+                                      DetectorSettings settings = {});
+
+} // namespace qorvina::listen

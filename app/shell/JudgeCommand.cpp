@@ -1,0 +1,105 @@
+// `qorvina --judge RECORDING.wav ... SONG.mid`: a recording of a player judged against the
+// shown track of a song, as fast as the file can be read.
+#include "TabCommand.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "Judge.h"
+#include "PlayList.h"
+#include "SongLoader.h"
+#include "TabLayout.h"
+#include "WavReader.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace qorvina::shell {
+
+namespace {
+
+std::string tabTextOf(int key)
+{
+    harp::TabEntry entry;
+    return harp::lookupTab(key, entry) == 0 ? std::string(entry.tabText) : harp::noteLabel(key);
+}
+
+std::string signedCents(double cents)
+{
+    const long c = std::lround(cents);
+    return (c >= 0 ? "+" : "") + std::to_string(c);
+}
+
+} // namespace
+
+std::string judgeUsageText(const std::string &program)
+{
+    return "usage: " + program +
+           " --judge RECORDING.wav [--key NAME] [--octave N] [--tuning NAME] [--track SLOT]"
+           " [--tolerance MS] SONG.mid";
+}
+
+int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
+                    std::ostream &out, std::ostream &err)
+{
+    // args: the recording first, then the options of --tab and --tolerance, and the song.
+    auto usage = [&](const std::string &problem) {
+        err << program << ": " << problem << '\n' << judgeUsageText(program) << '\n';
+        return kExitUsage;
+    };
+    if (args.empty() || (args[0].size() > 1 && args[0][0] == '-'))
+        return usage("--judge needs a recording (a WAV file)");
+    const std::string recording = args[0];
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    listen::JudgeSettings settings;
+    for (std::size_t i = 0; i < rest.size() && rest[i] != "--"; ++i) {
+        if (rest[i] != "--tolerance")
+            continue;
+        if (i + 1 >= rest.size())
+            return usage("--tolerance needs a number of milliseconds");
+        char *end = nullptr;
+        const long ms = std::strtol(rest[i + 1].c_str(), &end, 10);
+        if (end == rest[i + 1].c_str() || *end != '\0' || ms < 0 || ms > 2000)
+            return usage("--tolerance '" + rest[i + 1] + "' is not a number of milliseconds from 0 to 2000");
+        settings.toleranceMs = static_cast<double>(ms);
+        rest.erase(rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    for (const std::string &a : rest)
+        if (a == "--notes" || a == "--melody")
+            return usage("unknown option '" + a + "' for --judge");
+    TabOptions options;
+    const std::string problem = parseTabOptions(rest, options);
+    if (!problem.empty())
+        return usage(problem);
+
+    const listen::WavAudio audio = listen::readWav(recording);
+    if (!audio.ok()) {
+        err << program << ": " << recording << ": " << audio.error << '\n';
+        return kExitUsage;
+    }
+
+    const CommandSong song = loadCommandSong(options, err);
+    if (song.loaded) {
+        const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
+        const std::vector<listen::JudgeNote> notes = listen::shownTrackNotes(map);
+        const std::vector<listen::TimedPitch> heard =
+            listen::detectPitches(audio.samples.data(), audio.samples.size(), audio.rate);
+        const std::vector<listen::NoteJudgement> judged = listen::judgeNotes(notes, heard, settings);
+        for (int i = 0; i < harp::displayNoteCount; ++i) {
+            const harp::DisplayNote &n = harp::displayNotes[i];
+            const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
+            out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key)
+                << '\t' << listen::verdictWord(j.verdict);
+            if (j.verdict == listen::Verdict::Wrong)
+                out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t'
+                    << signedCents(j.heardCents);
+            out << '\n';
+        }
+        out << listen::scoreOf(judged).text() << '\n';
+        out.flush();
+    }
+    PlayListClear();
+    return song.loaded ? kExitLoaded : kExitNotLoaded;
+}
+
+} // namespace qorvina::shell

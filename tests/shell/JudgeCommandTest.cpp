@@ -1,0 +1,124 @@
+// `--judge`: recordings of a player rendered by the synthesizer's harmonica, with deliberate
+// mistakes, judged against a small song; options and files it refuses.
+#include "HarpAudio.h"
+#include "SmfBuilder.h"
+#include "TabCommand.h"
+#include "WavReader.h"
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace qorvina::shell;
+using namespace qorvina::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class JudgeCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("qorvina-judge-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        MIDIFREEMEMORY();
+        fs::remove_all(dir);
+    }
+    // 480 ticks a beat at 120 BPM (500 ms): on a C harp 4 blow, 4 draw, 5 blow and 4 draw bent a half step (+4 4 +5 4'),
+    // 400 ticks each, 80 apart.
+    std::string song()
+    {
+        TrackBuilder t;
+        t.name(0, "Harp").tempo(0, 500000);
+        uint32_t gap = 0;
+        for (int key : kSong) {
+            t.noteOn(gap, 0, key).noteOff(400, 0, key);
+            gap = 80;
+        }
+        const std::string path = (dir / "Song.mid").string();
+        EXPECT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(path));
+        return path;
+    }
+    std::string recording(const std::vector<qorvina::test::AudioNote> &notes)
+    {
+        const auto samples = qorvina::test::renderHarmonica(notes, 3000);
+        const auto bytes = qorvina::listen::makeWav16(samples, 48000);
+        const std::string path = (dir / "take.wav").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    int run(const std::vector<std::string> &args)
+    {
+        out.str("");
+        err.str("");
+        return runCommandLine("qorvina", args, out, err).value_or(-1);
+    }
+    static constexpr int kSong[] = {72, 74, 76, 73};   // +4, 4, +5, 4'
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(JudgeCommandTest, RecordingWithMistakesJudgedNoteByNote)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // Note starts at 0, 500, 1000, 1500 ms. The player: the first in time, the second on the
+    // wrong hole (5 blow), the third 50 ms late, the bend a quarter tone short (4 draw bent
+    // by a quarter tone only).
+    const std::string wav = recording({{72, 0, 400}, {76, 500, 400}, {76, 1050, 400},
+                                       {73.5, 1500, 400, 74}});
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << out.str();
+    EXPECT_EQ(lines[0], "0\t400\t72\t+4\tright");
+    EXPECT_EQ(lines[1].rfind("480\t880\t74\t4\twrong\t76\t+5\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "960\t1360\t76\t+5\tright");
+    EXPECT_EQ(lines[3].rfind("1440\t1840\t73\t4'\twrong\t", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "2 of 4 notes, 50 %");
+
+    // The same take with a tolerance of 0 ms still finds the late note (it sounds inside
+    // the note); --key reads it on another harp.
+    ASSERT_EQ(run({"--judge", wav, "--tolerance", "0", song()}), kExitLoaded);
+    EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--key", "G", "--judge", wav, song()}), kExitLoaded);
+    EXPECT_NE(out.str().find("2 of 4 notes, 50 %"), std::string::npos) << out.str();
+}
+
+TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
+{
+    const std::string mid = song();
+    const std::vector<float> silence(48000, 0.0f);
+    const auto bytes = qorvina::listen::makeWav16(silence, 48000);
+    const std::string wav = (dir / "silence.wav").string();
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    // Silence: every note missed.
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded);
+    EXPECT_NE(out.str().find("0\t400\t72\t+4\tmissed\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("0 of 4 notes, 0 %"), std::string::npos);
+    // A song that is not there: 1, as --tab.
+    EXPECT_EQ(run({"--judge", wav, (dir / "none.mid").string()}), kExitNotLoaded);
+    // A MIDI file given as the recording, a missing recording, bad options: 2.
+    EXPECT_EQ(run({"--judge", mid, mid}), kExitUsage);
+    EXPECT_NE(err.str().find("not a WAV file"), std::string::npos) << err.str();
+    EXPECT_EQ(run({"--judge", (dir / "none.wav").string(), mid}), kExitUsage);
+    EXPECT_EQ(run({"--judge"}), kExitUsage);
+    EXPECT_EQ(run({"--judge", wav, "--tolerance", "soon", mid}), kExitUsage);
+    EXPECT_NE(err.str().find("--tolerance"), std::string::npos);
+    EXPECT_EQ(run({"--judge", wav, "--key", "H", mid}), kExitUsage);
+    EXPECT_EQ(run({"--judge", wav}), kExitUsage);
+}
+
+} // namespace
