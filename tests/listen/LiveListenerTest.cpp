@@ -1,0 +1,103 @@
+// Listening as the song goes: a WAV file played in real time on the listener's own thread,
+// its pitches judged against the notes as their windows close, passes restarted at a loop's
+// return, and a file that cannot be the input.
+#include "HarpAudio.h"
+#include "LiveListener.h"
+#include "WavReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace qorvina;
+using namespace qorvina::listen;
+
+std::string writeWav(const std::vector<float> &samples, const std::string &name)
+{
+    const auto bytes = makeWav16(samples, 48000);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qorvina-live-" + std::to_string(::getpid()) + "-" + name)).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+TEST(LiveListener, WavFilePlayedInRealTimeIsJudgedAsTheSongGoes)
+{
+    if (!test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // The player: 4 blow, 4 draw, then 5 blow where the song wants 5 draw bent... 4 draw again.
+    const std::string wav = writeWav(
+        test::renderHarmonica({{72, 0, 300}, {74, 350, 300}, {76, 700, 300}}, 1100), "take.wav");
+    const std::vector<JudgeNote> notes{{0, 300, 72}, {350, 650, 74}, {700, 1000, 74}};
+    LiveListener listener;
+    std::string error;
+    SongClock clock;
+    clock.anchor = SteadyClock::now();   // the song starts with the recording
+    ASSERT_TRUE(listener.startWav(wav, error)) << error;
+    LiveJudge judge(notes, JudgeSettings{});
+    std::vector<std::size_t> order;
+    while (listener.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        judge.hear(listener.take(), clock);
+        for (std::size_t i : judge.judgeUpTo(clock.songMs(SteadyClock::now()) - 60))
+            order.push_back(i);
+    }
+    listener.stop();
+    judge.hear(listener.take(), clock);
+    for (std::size_t i : judge.judgeUpTo(1e9))
+        order.push_back(i);
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(judge.judgements()[0].verdict, Verdict::Right);
+    EXPECT_EQ(judge.judgements()[1].verdict, Verdict::Right);
+    EXPECT_EQ(judge.judgements()[2].verdict, Verdict::Wrong);
+    EXPECT_EQ(judge.judgements()[2].heardKey, 76);
+    EXPECT_EQ(judge.score().text(), "2 of 3 notes, 67 %");
+    std::filesystem::remove(wav);
+}
+
+TEST(LiveListener, ALoopsReturnStartsANewPass)
+{
+    const std::vector<JudgeNote> notes{{0, 400, 60}, {500, 900, 62}};
+    LiveJudge judge(notes, JudgeSettings{});
+    auto heardAt = [](double from, double to, double midi) {
+        std::vector<TimedPitch> out;
+        for (double t = from; t < to; t += 10) {
+            TimedPitch p;
+            p.ms = t;
+            p.pitch.voiced = true;
+            p.pitch.midi = midi;
+            out.push_back(p);
+        }
+        return out;
+    };
+    judge.hear(heardAt(0, 400, 60));
+    judge.hear(heardAt(500, 900, 61));
+    EXPECT_EQ(judge.judgeUpTo(2000).size(), 2u);
+    EXPECT_EQ(judge.score().text(), "1 of 2 notes, 50 %");
+    // Back to the loop's start at 0: the second pass gets both right.
+    judge.restartAt(0);
+    EXPECT_FALSE(judge.isJudged(0));
+    EXPECT_EQ(judge.score().total, 0);
+    judge.hear(heardAt(0, 400, 60));
+    EXPECT_EQ(judge.judgeUpTo(490), (std::vector<std::size_t>{0}));   // the second not closed yet
+    judge.hear(heardAt(500, 900, 62));
+    EXPECT_EQ(judge.judgeUpTo(2000), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(judge.score().text(), "2 of 2 notes, 100 %");
+}
+
+TEST(LiveListener, AFileThatIsNoRecordingStartsNothing)
+{
+    LiveListener listener;
+    std::string error;
+    EXPECT_FALSE(listener.startWav("/nonexistent/take.wav", error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_FALSE(listener.running());
+    EXPECT_TRUE(listener.take().empty());
+}
+
+} // namespace
