@@ -3,7 +3,11 @@
 // export command in-process (load, layout, painting, file), and as PDF by the real program
 // in a process of its own, whose peak memory is reported too.
 // Goals: 2,000 notes to PDF under 1 s; 16,383 notes under 10 s without running out of memory.
+// And the layout and text of a damaged song whose few notes lie millions of ticks apart (the
+// bars between them merge into rests): it costs about what its notes cost, not its length.
 #include "ExportCommand.h"
+#include "SheetLayout.h"
+#include "SheetText.h"
 #include "SmfBuilder.h"
 #include "TabCommand.h"
 
@@ -94,6 +98,33 @@ void exportInProcess(benchmark::State &state, const char *extension)
     state.counters["bytes"] = bytes;
 }
 
+// `notes` notes, every fourth held on for half the way to the next, spread over 9 million
+// ticks at 24 a beat: 93,750 bars of 4/4, nearly all of them empty.
+void BM_LayoutSparseSong(benchmark::State &state)
+{
+    const int notes = static_cast<int>(state.range(0));
+    qorvina::sheet::SheetInput in;
+    in.division = 24;
+    const int32_t gap = 9000000 / (notes + 1);
+    for (int i = 0; i < notes; ++i) {
+        const int32_t start = i * gap;
+        const int32_t length = i % 4 == 0 ? gap / 2 : 24;
+        in.notes.push_back({start, start + length, 67, "+6", true});
+    }
+    std::size_t bars = 0, text = 0;
+    for (auto _ : state) {
+        qorvina::sheet::SheetLayout layout = qorvina::sheet::layoutSheet(in);
+        qorvina::sheet::paginate(layout, 40);
+        text = qorvina::sheet::renderText(layout).size();
+        bars = 0;
+        for (const qorvina::sheet::SheetSystem &system : layout.systems)
+            bars += system.bars.size();
+    }
+    state.counters["notes"] = notes;
+    state.counters["bars"] = static_cast<double>(bars);
+    state.counters["bytes"] = static_cast<double>(text);
+}
+
 void BM_ExportPdf(benchmark::State &state) { exportInProcess(state, ".pdf"); }
 void BM_ExportPng(benchmark::State &state) { exportInProcess(state, ".png"); }
 void BM_ExportText(benchmark::State &state) { exportInProcess(state, ".txt"); }
@@ -124,6 +155,7 @@ void BM_ProgramExportPdf(benchmark::State &state)
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
+BENCHMARK(BM_LayoutSparseSong)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExportPdf)->Arg(2000)->Arg(16383)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_ExportPng)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_ExportText)->Arg(2000)->Arg(16383)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
