@@ -1,5 +1,6 @@
 #include "TabLayout.h"
 
+#include "DisplayNotes.h"
 #include "HarpModel.h"
 
 #include <algorithm>
@@ -408,6 +409,14 @@ std::vector<ViewLine> progressLines(const TabViewState &state, const SongView &s
     const ViewGeometry &g = state.geometry;
     return {ViewLine{0, g.rulerY + 1, x, g.rulerY + 1},
             ViewLine{0, g.viewTop + 30, x, g.viewTop + 30}};
+}
+
+void forgetSongNotes()
+{
+    resetTimeWindow();
+    displayNoteCount = 0;
+    noteSearchIndex = 0;
+    clearSelection();
 }
 
 void clearSelection() { tabView.selectedNote = -1; }

@@ -230,6 +230,9 @@ std::vector<ViewLine> progressLines(const TabViewState &state, const SongView &s
 
 /// Forgets the selected note (start-up, song load, track change).
 void clearSelection();
+/// Forgets the notes of a song that goes: empties the display note list, resets the time
+/// window and the note search and clears the selection.
+void forgetSongNotes();
 /// Sets viewStart and viewEnd to -1 so that the next paint pages the view afresh (song load,
 /// scrolling).
 void resetTimeWindow();

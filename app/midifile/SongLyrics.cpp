@@ -1,13 +1,11 @@
 #include "SongLyrics.h"
+#include "TextDecoding.h"
 
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 namespace qorvina::midifile {
-
-// The decoding of track names (UTF-8 when valid, else Windows-1252), shared with the loader.
-std::string decodeText(const char *text, std::size_t n);
 
 SongLyrics songLyrics;
 

@@ -1,6 +1,7 @@
 // SongWindow: everything of the main window that loading a song touches. The Qt main
 // window implements it; the command-line tablature and the tests implement it without
-// any display.
+// any display (TextSongWindow). The song loader reaches what shows the song only through
+// this interface, so that it depends on nothing above the player library.
 #pragma once
 
 #include "Notify.h"
@@ -37,6 +38,19 @@ public:
     virtual void clearPositionDisplays() = 0;
     /// Has the tablature strip repainted.
     virtual void repaintNoteStrip() = 0;
+    /// Forgets the notes the window shows of the old song: its note list, the view's time
+    /// window, where the note search stands and the selected note.
+    virtual void forgetSongNotes() = 0;
+    /// The lowest and highest MIDI keys of the harp the window shows the song for (hole 1
+    /// blow and hole 10 blow): a melody track is chosen by how much of it the harp plays.
+    struct KeyRange {
+        int low;
+        int high;
+    };
+    virtual KeyRange harpKeyRange() const = 0;
+    /// Builds the list of the notes the window shows from the track in this slot of the
+    /// track store.
+    virtual void showTrackNotes(int16_t slot) = 0;
     /// The loader stopped the player before the track store changes: what the player
     /// posted until then belongs to the old song.
     virtual void playbackStopped() {}

@@ -1,4 +1,5 @@
 #include "SongSheet.h"
+#include "TextDecoding.h"
 
 #include "DisplayNotes.h"
 #include "FileByteSource.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-
-namespace qorvina::midifile {
-// The song loader's decoding of name and text events (UTF-8, else Windows-1252).
-std::string decodeText(const char *text, std::size_t n);
-} // namespace qorvina::midifile
 
 namespace qorvina::sheet {
 namespace {

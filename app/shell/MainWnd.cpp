@@ -310,6 +310,12 @@ void Cwm_MainWnd::setLyrics(const midifile::SongLyrics &lyrics)
     m_view->setWords(std::move(words));
 }
 
+void Cwm_MainWnd::forgetSongNotes() { harp::forgetSongNotes(); }
+
+void Cwm_MainWnd::showTrackNotes(int16_t slot) { harp::buildDisplayNotes(slot); }
+
+midifile::SongWindow::KeyRange Cwm_MainWnd::harpKeyRange() const { return {harp::tabLowKey, harp::tabHighKey}; }
+
 // ---- Scrolling ----
 
 void Cwm_MainWnd::onHScroll(int code, int pos)

@@ -106,6 +106,9 @@ public:
     void updateTempoDisplay() override;
     void clearPositionDisplays() override;
     void repaintNoteStrip() override;
+    void forgetSongNotes() override;
+    void showTrackNotes(int16_t slot) override;
+    KeyRange harpKeyRange() const override;
     void playbackStopped() override { forgetPlayerNotifications(); }
     void songLoaded() override;
 

@@ -11,6 +11,7 @@
 #include "SongLoader.h"
 #include "SongLyrics.h"
 #include "TabLayout.h"
+#include "TextSongWindow.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,31 +21,6 @@
 
 namespace qorvina::shell {
 namespace {
-
-// A window without a display: it keeps what the load shows so that it can be printed.
-class TextSongWindow final : public midifile::SongWindow {
-public:
-    ui::WindowId windowId() const override { return 0; }
-    void setTitle(const std::string &t) override { title = t; }
-    void setTrackList(const std::vector<std::string> &items) override
-    {
-        trackList = items;
-        selected = -1;
-    }
-    void selectTrack(int index) override { selected = index; }
-    void setScrollRange(int32_t) override {}
-    void setSongPosition(int32_t) override {}
-    void setBusyCursor(bool) override {}
-    void updateTempoDisplay() override {}
-    void clearPositionDisplays() override {}
-    void repaintNoteStrip() override {}
-
-    // As the window shows them before any song is loaded.
-    std::string title = midifile::kApplicationTitle;
-    std::vector<std::string> trackList{"Midi File not loaded"};
-    int selected = 0;
-};
-
 
 bool parseInt(const std::string &s, int low, int high, int &value)
 {

@@ -2,6 +2,7 @@
 // state left behind, for good files and for each way a file can fail.
 #include "DisplayNotes.h"
 #include "SmfBuilder.h"
+#include "NullSongWindow.h"
 #include "SongLoader.h"
 #include "zentrax.h"
 
@@ -39,7 +40,7 @@ const char *iconName(ui::MessageIcon icon)
 }
 
 // Keeps what the load shows and writes every call (and every message box) to one log.
-class RecordingWindow final : public SongWindow {
+class RecordingWindow final : public qorvina::testing::NullSongWindow {
 public:
     ui::WindowId windowId() const override { return kWindow; }
     void setTitle(const std::string &t) override
