@@ -8,9 +8,7 @@
 # libzentrax carries one for libqorvina_mm as well.
 file(RELATIVE_PATH _qorvina_bin_to_lib
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
-if(TARGET qorvina)
-  set_target_properties(qorvina PROPERTIES INSTALL_RPATH "$ORIGIN/${_qorvina_bin_to_lib}")
-endif()
+set_target_properties(qorvina PROPERTIES INSTALL_RPATH "$ORIGIN/${_qorvina_bin_to_lib}")
 if(TARGET zentrax)
   set_target_properties(zentrax PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()

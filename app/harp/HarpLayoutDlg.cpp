@@ -1,4 +1,5 @@
 #include "HarpLayoutDlg.h"
+#include "NoteStrip.h"
 
 #include "HoleUsage.h"
 #include "TabLayout.h"

@@ -72,11 +72,6 @@ int64_t pagingMargin(const ViewGeometry &g, int division)
 
 constexpr int kZoomSteps[] = {50, 67, 80, 100, 125, 150, 200, 250, 300, 400};
 
-std::function<void()> &stripInvalidator()
-{
-    static std::function<void()> f;
-    return f;
-}
 
 } // namespace
 
@@ -427,15 +422,6 @@ void resetTimeWindow()
     tabView.viewEnd = -1;
 }
 
-void invalidateNoteStrip()
-{
-    if (stripInvalidator())
-        stripInvalidator()();
-}
 
-void setNoteStripInvalidator(std::function<void()> invalidate)
-{
-    stripInvalidator() = std::move(invalidate);
-}
 
 } // namespace qorvina::harp

@@ -236,9 +236,5 @@ void forgetSongNotes();
 /// Sets viewStart and viewEnd to -1 so that the next paint pages the view afresh (song load,
 /// scrolling).
 void resetTimeWindow();
-/// Has the note strip of the view repainted; does nothing while no view is registered.
-void invalidateNoteStrip();
-/// The view registers its repaint of the strip here; an empty function unregisters.
-void setNoteStripInvalidator(std::function<void()> invalidate);
 
 } // namespace qorvina::harp

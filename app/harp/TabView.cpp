@@ -1,4 +1,5 @@
 #include "TabView.h"
+#include "NoteStrip.h"
 
 #include "HarpModel.h"
 #include "NoteBrushes.h"

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "TabLayout.h"
+#include "NoteStrip.h"
 #include "WordsLine.h"
 
 #include <QWidget>

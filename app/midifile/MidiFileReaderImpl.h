@@ -168,75 +168,95 @@ private:
         sync(left);
         r.onTrackStart();
 
-        int32_t now = 0;       // currentTime, kept here and stored for the hooks
-        int status = 0;        // running status, 0 = none yet in this chunk
-        int channelStatus = 0; // last channel-message status of this chunk, 0 = none
-        while (left > 0) {
-            const int64_t delta = readVarLen(left);
-            if (delta < 0)
+        TrackCursor track;
+        while (left > 0)
+            if (!readEvent(track, left))
                 return false;
-            const int64_t time = now + delta;
-            now = time > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                             : static_cast<int32_t>(time);
-            r.currentTime = now;
-
-            const int c = countedRead(left);
-            if (c < 0)
-                return false;
-            if (c < 0x80) {
-                if (status == 0) {
-                    fail(left, "Error");
-                    return false;
-                }
-                // Files often put running-status data right after a meta or
-                // system-exclusive event: it continues the last channel message.
-                if ((status == midi::Meta || status == midi::SysEx || status == midi::SysExContinue) && channelStatus != 0)
-                    status = channelStatus;
-            } else {
-                status = c;
-                if (c < midi::SysEx)
-                    channelStatus = c;
-            }
-
-            const int n = dataBytes(status);
-            if (n != 0) {
-                const int data1 = c < 0x80 ? c : countedRead(left);
-                if (data1 < 0)
-                    return false;
-                int data2 = 0;
-                if (n == 2) {
-                    data2 = countedRead(left);
-                    if (data2 < 0)
-                        return false;
-                }
-                sync(left);
-                dispatchChannelMessage(status, data1, data2);
-            } else if (c == midi::Meta) {
-                const int type = countedRead(left);
-                if (type < 0)
-                    return false;
-                if (!readEventData(false, left))
-                    return false;
-                sync(left);
-                dispatchMeta(type);
-            } else if (c == midi::SysEx) {
-                if (!readEventData(true, left))
-                    return false;
-                sync(left);
-                r.onSysex(r.messageLength, messageData());
-            } else if (c == midi::SysExContinue) {
-                if (!readEventData(false, left))
-                    return false;
-                sync(left);
-                r.onEscape(r.messageLength, messageData());
-            } else {
-                warnUnexpected(c, left);
-            }
-        }
         sync(left);
         r.onTrackEnd();
         if (r.trackIndex < std::numeric_limits<int16_t>::max())
             ++r.trackIndex;
+        return true;
+    }
+
+    // Where the reading of one track chunk stands between its events.
+    struct TrackCursor {
+        int32_t now = 0;       // currentTime, kept here and stored for the hooks
+        int status = 0;        // running status, 0 = none yet in this chunk
+        int channelStatus = 0; // last channel-message status of this chunk, 0 = none
+    };
+
+    // One event of a track chunk: its delta time, its status (or the running status) and
+    // its data, handed to the hooks. False when the input ended or the event failed.
+    // Inlined into the chunk's loop, which is the reader's hot path.
+    [[gnu::always_inline]] bool readEvent(TrackCursor &t, int64_t &left)
+    {
+        const int64_t delta = readVarLen(left);
+        if (delta < 0)
+            return false;
+        const int64_t time = t.now + delta;
+        t.now = time > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                           : static_cast<int32_t>(time);
+        r.currentTime = t.now;
+
+        const int c = countedRead(left);
+        if (c < 0)
+            return false;
+        if (c < 0x80) {
+            if (t.status == 0) {
+                fail(left, "Error");
+                return false;
+            }
+            // Files often put running-status data right after a meta or
+            // system-exclusive event: it continues the last channel message.
+            if ((t.status == midi::Meta || t.status == midi::SysEx || t.status == midi::SysExContinue) &&
+                t.channelStatus != 0)
+                t.status = t.channelStatus;
+        } else {
+            t.status = c;
+            if (c < midi::SysEx)
+                t.channelStatus = c;
+        }
+        return readEventBody(c, t.status, left);
+    }
+
+    // The data of an event whose first byte after the delta time was c, under status: a
+    // channel message (c is its first data byte under running status), a meta, a
+    // system-exclusive or an escape event, or a stray byte that is only warned about.
+    [[gnu::always_inline]] bool readEventBody(int c, int status, int64_t &left)
+    {
+        const int n = dataBytes(status);
+        if (n != 0) {
+            const int data1 = c < 0x80 ? c : countedRead(left);
+            if (data1 < 0)
+                return false;
+            int data2 = 0;
+            if (n == 2) {
+                data2 = countedRead(left);
+                if (data2 < 0)
+                    return false;
+            }
+            sync(left);
+            dispatchChannelMessage(status, data1, data2);
+        } else if (c == midi::Meta) {
+            const int type = countedRead(left);
+            if (type < 0 || !readEventData(false, left))
+                return false;
+            sync(left);
+            dispatchMeta(type);
+        } else if (c == midi::SysEx) {
+            if (!readEventData(true, left))
+                return false;
+            sync(left);
+            r.onSysex(r.messageLength, messageData());
+        } else if (c == midi::SysExContinue) {
+            if (!readEventData(false, left))
+                return false;
+            sync(left);
+            r.onEscape(r.messageLength, messageData());
+        } else {
+            warnUnexpected(c, left);
+        }
         return true;
     }
 

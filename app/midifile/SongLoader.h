@@ -15,8 +15,13 @@
 
 namespace qorvina::midifile {
 
-/// The program's title, first part of every window title.
-inline constexpr char kApplicationTitle[] = "Qorvina 0.6beta";
+/// The program's version as it shows it, and its title: the first part of every window
+/// title and the about box's first line. The one place they are written.
+#define QORVINA_VERSION_TEXT "0.6beta"
+inline constexpr char kVersionText[] = QORVINA_VERSION_TEXT;
+inline constexpr char kApplicationTitle[] = "Qorvina " QORVINA_VERSION_TEXT;
+/// What the program is, under its title in the about box.
+inline constexpr char kApplicationDescription[] = "Harmonica tablature MIDI player";
 inline constexpr int kSlotCount = 16;
 /// Track names are shown cut to this many characters.
 inline constexpr int kTrackNameLength = 30;

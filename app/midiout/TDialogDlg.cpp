@@ -1,4 +1,5 @@
 #include "TDialogDlg.h"
+#include "NoteStrip.h"
 
 #include "DisplayNotes.h"
 #include "Notify.h"

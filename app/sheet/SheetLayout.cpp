@@ -1,4 +1,5 @@
 #include "SheetLayout.h"
+#include "Tempo.h"
 
 #include "HarpFinder.h"
 
@@ -176,7 +177,7 @@ std::string harpLine(const SheetInput &input)
     if (input.position && *input.position >= 1)
         line += ", " + harp::positionName(*input.position) + " position";
     if (input.tempo > 0)
-        line += "    Tempo " + std::to_string(60000000 / input.tempo) + " BPM";
+        line += "    Tempo " + std::to_string(midifile::wholeBpmOf(input.tempo)) + " BPM";
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "SongLoader.h"
 
 #include "Bottomtoolbar2Dlg.h"
 #include "CommandTable.h"
@@ -50,7 +51,7 @@ void onSignal(int)
     [[maybe_unused]] ssize_t n = ::write(termPipe[1], &byte, 1);
 }
 
-constexpr const char *AppTitle = "Qorvina 0.6beta";
+constexpr const char *AppTitle = midifile::kApplicationTitle;
 
 } // namespace
 
@@ -61,7 +62,7 @@ Cwm_App *theApp() { return static_cast<Cwm_App *>(appObject); }
 Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Qorvina"));
-    setApplicationVersion(QStringLiteral("0.6beta"));
+    setApplicationVersion(QString::fromLatin1(midifile::kVersionText));
     m_commandLine = arguments().mid(1);
     appObject = this;
     installTerminationHandler();

@@ -1,4 +1,5 @@
 #include "Bottomtoolbar2Dlg.h"
+#include "Tempo.h"
 
 #include "MainWnd.h"
 #include "AppResources.h"
@@ -43,7 +44,7 @@ int32_t tempoAfterScroll(int32_t tempo, int code, int pos)
 {
     if (tempo <= 0)
         return tempo;
-    double bpm = 60000000.0 / tempo;
+    double bpm = midifile::bpmOf(tempo);
     switch (code) {
     case ui::SB_LINELEFT:
         bpm -= 1;
@@ -64,7 +65,7 @@ int32_t tempoAfterScroll(int32_t tempo, int code, int pos)
         break;
     }
     bpm = std::clamp(bpm, 1.0, 500.0);
-    return static_cast<int32_t>(60000000.0 / bpm);
+    return midifile::tempoOfBpm(bpm);
 }
 
 // ---- The generated half ----

@@ -55,7 +55,7 @@ void about(QWidget *window)
     ui::WindowId owner = 0;
     if (mainWindow && (!window || window == mainWindow))
         owner = mainWindow->hwnd();
-    ui::messageBox("Qorvina 0.6beta\n\nHarmonica tablature MIDI player", "About Qorvina",
+    ui::messageBox(std::string(midifile::kApplicationTitle) + "\n\n" + midifile::kApplicationDescription, "About Qorvina",
                    ui::MessageIcon::Information, owner);
 }
 

@@ -1,41 +1,21 @@
-// The playback commands and the display refreshes of the transport, and the shell's
-// application-wide state.
-#include "Shell.h"
+#include "Transport.h"
 
-#include "Bottomtoolbar2Dlg.h"
+#include "Displays.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
 #include "Practice.h"
+#include "ShellState.h"
 #include "SongState.h"
 
 #include "DisplayNotes.h"
-#include "HarpModel.h"
-#include "HoleUsage.h"
 #include "Notify.h"
-#include "TabLayout.h"
 #include "zentrax.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace qorvina::shell {
 
-Cwm_MainWnd *mainWindow = nullptr;
-int16_t appPlayMode = PLAY_ALL;
-int32_t songPosition = 0;
-int16_t scrollDragging = 0;
-int16_t lastStep = -1;
-int16_t showNotes = 0;
-int16_t loopPlayList = 0;
-int16_t showLyrics = 1;
-
 namespace {
-
-HarpLayoutHooks &harpLayoutHooks()
-{
-    static HarpLayoutHooks hooks;
-    return hooks;
-}
 
 ZX_HWND windowHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
 
@@ -71,7 +51,6 @@ int stepSong(bool forward)
     }
     return 0;
 }
-
 } // namespace
 
 int Play()
@@ -105,53 +84,6 @@ int ResetMidi()
 {
     theMidiOut.ResetDevice();
     return 0;
-}
-
-void clearPositionDisplays()
-{
-    beatCounter.setText(QString());
-    noteDisplay.setText(QString());
-    // A light left on from the last beat would claim a beat that nothing is playing.
-    beatLight.setCheck(0);
-    scrollDragging = 0;
-    if (harpLayoutHooks().releaseAllHoles)
-        harpLayoutHooks().releaseAllHoles();
-}
-
-void refreshTempoDisplays()
-{
-    // The tempo in force: the song's, scaled by the practice speed (rounded to the nearest
-    // beat per minute; at 100 % as it always was).
-    const int32_t tempo = songTempo();
-    int bpm = tempo > 0 ? static_cast<int>(60000000 / tempo) : 0;
-    if (tempo > 0 && practice::speed() != 100)
-        bpm = static_cast<int>(std::lround(60000000.0 * practice::speed() / (100.0 * tempo)));
-    tempoText.setText(QStringLiteral("Tempo: %1 bpm").arg(bpm));
-    tempoBar.setPos(bpm);
-}
-
-void refreshHarpKeyCaption()
-{
-    // "C Harp (+0va)", with the tuning's name after it when the harp is not a Richter.
-    harpKeyButton.setText(
-        QString::fromLatin1(harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning)));
-    harp::recountStatistics();
-}
-
-void invalidateNoteStrip() { harp::invalidateNoteStrip(); }
-
-void setHarpLayoutHooks(HarpLayoutHooks hooks) { harpLayoutHooks() = std::move(hooks); }
-
-void highlightHarpHole(int hole, int technique, const char *tabText, bool on)
-{
-    if (harpLayoutHooks().highlightHole)
-        harpLayoutHooks().highlightHole(hole, technique, tabText, on);
-}
-
-void setCommandChecked(int id, bool checked)
-{
-    if (mainWindow)
-        mainWindow->setCommandChecked(id, checked);
 }
 
 } // namespace qorvina::shell

@@ -5,6 +5,7 @@
 #include "zentrax.h"
 
 #include <ManualClock.h>
+#include <DeviceServices.h>
 #include <mmsystem.h>
 
 #include <unistd.h>

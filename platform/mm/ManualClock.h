@@ -35,16 +35,6 @@ QORVINA_MM_API int mmPendingTimerCount(void);
 QORVINA_MM_API int mmTimerEventState(uint16_t timerId);
 /** Number of timeBeginPeriod calls not yet balanced by timeEndPeriod. */
 QORVINA_MM_API int mmTimerPeriodsBegun(void);
-/** Number of MIDI output devices open at this moment. */
-QORVINA_MM_API int mmOpenDeviceCount(void);
-
-/**
- * Shuts the built-in synthesizer's audio output down (closing a WAV file written through
- * QORVINA_SYNTH_WAV so that its header is complete); the next open starts it again.
- * Runs on its own when the process exits.
- */
-QORVINA_MM_API void mmShutdownSynth(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 #include "MidiStatus.h"
 #include "Devices.h"
 #include "ManualClock.h"
+#include "DeviceServices.h"
 #include "SynthSetup.h"
 #include "mmsystem.h"
 

@@ -2,6 +2,7 @@
 // closed, so that no callback sends to a device being torn down.
 #include "Devices.h"
 #include "ManualClock.h"
+#include "DeviceServices.h"
 
 #include <cstdlib>
 #include <mutex>

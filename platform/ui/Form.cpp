@@ -26,6 +26,128 @@ QString applicationName()
     return name.isEmpty() ? QStringLiteral("qorvina") : name;
 }
 
+// A template whose controls repeat a number cannot be built: the controls are found by it.
+bool hasRepeatedIds(const DialogTemplate &t)
+{
+    QSet<int> seen;
+    for (const ControlTemplate &c : t.controls) {
+        if (seen.contains(c.id))
+            return true;
+        seen.insert(c.id);
+    }
+    return false;
+}
+
+// ---- One maker per control kind; each parents the control to surface.
+
+QWidget *makeStatic(const QString &text, QWidget *surface)
+{
+    auto *l = new QLabel(text, surface);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QWidget *makeBlackFrame(QWidget *surface)
+{
+    auto *f = new QFrame(surface);
+    f->setFrameStyle(QFrame::Box | QFrame::Plain);
+    f->setLineWidth(1);
+    QPalette p = f->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    f->setPalette(p);
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return f;
+}
+
+QWidget *makeGroupBox(const QString &text, QWidget *surface)
+{
+    auto *g = new QGroupBox(text, surface);
+    g->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return g;
+}
+
+QWidget *makePushButton(const QString &text, bool isDefault, QWidget *surface, const std::function<void()> &command)
+{
+    auto *b = new QPushButton(text, surface);
+    b->setDefault(isDefault);
+    QObject::connect(b, &QAbstractButton::clicked, surface, command);
+    return b;
+}
+
+QWidget *makeCheckBox(const QString &text, QWidget *surface, const std::function<void()> &command)
+{
+    auto *b = new QCheckBox(text, surface);
+    QObject::connect(b, &QAbstractButton::clicked, surface, command);
+    return b;
+}
+
+// Radio buttons from one with CsGroup up to the next such one are exclusive together.
+QWidget *makeRadioButton(const QString &text, QWidget *surface, QButtonGroup *&radios,
+                         const std::function<void()> &command)
+{
+    auto *b = new QRadioButton(text, surface);
+    b->setAutoExclusive(false);
+    if (!radios) {
+        radios = new QButtonGroup(surface);
+        radios->setExclusive(true);
+    }
+    radios->addButton(b);
+    QObject::connect(b, &QAbstractButton::clicked, surface, command);
+    return b;
+}
+
+QWidget *makeImageButton(const ControlTemplate &c, const QString &text, QWidget *surface,
+                         const std::function<void(int)> &command)
+{
+    auto *b = new ImageButton(c.id, surface);
+    if (c.image)
+        b->setIcon(loadImage(c.image));
+    if (!text.isEmpty())
+        b->setToolTip(text);
+    QObject::connect(b, &ImageButton::command, surface, command);
+    return b;
+}
+
+QWidget *makeListBox(bool notify, QWidget *surface, const std::function<void()> &selChange,
+                     const std::function<void()> &dblClk)
+{
+    auto *l = new ListBox(surface);
+    if (notify) {
+        QObject::connect(l, &QListWidget::currentRowChanged, surface, selChange);
+        QObject::connect(l, &QListWidget::itemDoubleClicked, surface, dblClk);
+    }
+    return l;
+}
+
+// The template's height is that of the opened list; the closed box keeps its natural height.
+QWidget *makeComboBox(const QRect &r, const QFont &font, QWidget *surface, const std::function<void()> &selChange)
+{
+    auto *cb = new QComboBox(surface);
+    cb->setEditable(false);
+    const int closed = cb->sizeHint().height();
+    const int line = std::max(1, QFontMetrics(font).height());
+    cb->setMaxVisibleItems(std::max(1, (r.height() - closed) / line));
+    QObject::connect(cb, &QComboBox::activated, surface, selChange);
+    cb->setGeometry(r.x(), r.y(), r.width(), std::min(closed, r.height()));
+    return cb;
+}
+
+QWidget *makeEdit(const QString &text, bool readOnly, QWidget *surface)
+{
+    auto *e = new QLineEdit(text, surface);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QWidget *makeScrollBar(Qt::Orientation orientation, QWidget *surface, const std::function<void(int, int)> &scrolled)
+{
+    auto *s = new ScrollBar(orientation, surface);
+    QObject::connect(s, &ScrollBar::scrolled, surface, scrolled);
+    return s;
+}
+
 } // namespace
 
 DialogInitHook setDialogInitHook(DialogInitHook hook) { return std::exchange(initHook(), std::move(hook)); }
@@ -56,17 +178,9 @@ bool CSimForm::buildOnto(QWidget *surface)
         return true;
     if (!m_template)
         m_template = findDialog(m_name);
-    if (!m_template)
+    if (!m_template || hasRepeatedIds(*m_template))
         return false;
     const DialogTemplate &t = *m_template;
-    {
-        QSet<int> seen;
-        for (const ControlTemplate &c : t.controls)
-            if (seen.contains(c.id))
-                return false;
-            else
-                seen.insert(c.id);
-    }
 
     const QFont font = templateFont(t.fontFace, t.pointSize);
     surface->setFont(font);
@@ -76,128 +190,50 @@ bool CSimForm::buildOnto(QWidget *surface)
     QButtonGroup *radios = nullptr;
     for (const ControlTemplate &c : t.controls) {
         const QRect r = m_units.toPixels(QRect(c.x, c.y, c.cx, c.cy));
-        const QString text = QString::fromUtf8(c.text ? c.text : "");
-        const int id = c.id;
-        QWidget *w = nullptr;
         if (c.kind != ControlKind::RadioButton || (c.style & CsGroup))
             radios = nullptr;
-
-        switch (c.kind) {
-        case ControlKind::Static: {
-            auto *l = new QLabel(text, surface);
-            l->setTextFormat(Qt::PlainText);
-            l->setWordWrap(true);
-            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            w = l;
-            break;
-        }
-        case ControlKind::BlackFrame: {
-            auto *f = new QFrame(surface);
-            f->setFrameStyle(QFrame::Box | QFrame::Plain);
-            f->setLineWidth(1);
-            QPalette p = f->palette();
-            p.setColor(QPalette::WindowText, Qt::black);
-            f->setPalette(p);
-            f->setAttribute(Qt::WA_TransparentForMouseEvents);
-            w = f;
-            break;
-        }
-        case ControlKind::GroupBox: {
-            auto *g = new QGroupBox(text, surface);
-            g->setAttribute(Qt::WA_TransparentForMouseEvents);
-            w = g;
-            break;
-        }
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto *b = new QPushButton(text, surface);
-            b->setDefault(c.kind == ControlKind::DefPushButton);
-            QObject::connect(b, &QAbstractButton::clicked, surface, [this, id] { dispatchCommand(id); });
-            w = b;
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto *b = new QCheckBox(text, surface);
-            QObject::connect(b, &QAbstractButton::clicked, surface, [this, id] { dispatchCommand(id); });
-            w = b;
-            break;
-        }
-        case ControlKind::RadioButton: {
-            auto *b = new QRadioButton(text, surface);
-            b->setAutoExclusive(false);
-            if (!radios) {
-                radios = new QButtonGroup(surface);
-                radios->setExclusive(true);
-            }
-            radios->addButton(b);
-            QObject::connect(b, &QAbstractButton::clicked, surface, [this, id] { dispatchCommand(id); });
-            w = b;
-            break;
-        }
-        case ControlKind::ImageButton: {
-            auto *b = new ImageButton(id, surface);
-            if (c.image)
-                b->setIcon(loadImage(c.image));
-            if (!text.isEmpty())
-                b->setToolTip(text);
-            QObject::connect(b, &ImageButton::command, surface, [this](int cmd) { dispatchCommand(cmd); });
-            w = b;
-            break;
-        }
-        case ControlKind::ListBox: {
-            auto *l = new ListBox(surface);
-            if (c.style & CsNotify) {
-                QObject::connect(l, &QListWidget::currentRowChanged, surface,
-                                 [this, id] { onSelChange(id); });
-                QObject::connect(l, &QListWidget::itemDoubleClicked, surface, [this, id] { onDblClk(id); });
-            }
-            w = l;
-            break;
-        }
-        case ControlKind::ComboBox: {
-            auto *cb = new QComboBox(surface);
-            cb->setEditable(false);
-            // The template's height is that of the opened list; the closed box keeps
-            // its natural height.
-            const int closed = cb->sizeHint().height();
-            const int line = std::max(1, QFontMetrics(font).height());
-            cb->setMaxVisibleItems(std::max(1, (r.height() - closed) / line));
-            QObject::connect(cb, &QComboBox::activated, surface, [this, id] { onSelChange(id); });
-            w = cb;
-            w->setGeometry(r.x(), r.y(), r.width(), std::min(closed, r.height()));
-            break;
-        }
-        case ControlKind::Edit: {
-            auto *e = new QLineEdit(text, surface);
-            e->setReadOnly(c.style & CsReadOnly);
-            w = e;
-            break;
-        }
-        case ControlKind::HScrollBar:
-        case ControlKind::VScrollBar: {
-            const bool horizontal = c.kind == ControlKind::HScrollBar;
-            auto *s = new ScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, surface);
-            QObject::connect(s, &ScrollBar::scrolled, surface, [this, id, horizontal](int code, int pos) {
-                if (horizontal)
-                    onHScroll(id, code, pos);
-                else
-                    onVScroll(id, code, pos);
-            });
-            w = s;
-            break;
-        }
-        }
+        QWidget *w = makeControl(c, r, font, surface, radios);
         if (c.kind != ControlKind::ComboBox)
             w->setGeometry(r);
-        w->setProperty(ControlIdProperty, id);
-        w->setObjectName(QStringLiteral("control%1").arg(id));
+        w->setProperty(ControlIdProperty, c.id);
+        w->setObjectName(QStringLiteral("control%1").arg(c.id));
         if (c.style & CsDisabled)
             w->setEnabled(false);
-        m_controls.insert(id, w);
-        m_order.push_back(id);
+        m_controls.insert(c.id, w);
+        m_order.push_back(c.id);
     }
     m_created = true;
     return true;
+}
+
+QWidget *CSimForm::makeControl(const ControlTemplate &c, const QRect &r, const QFont &font, QWidget *surface,
+                                QButtonGroup *&radios)
+{
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    const int id = c.id;
+    const auto command = [this, id] { dispatchCommand(id); };
+    switch (c.kind) {
+    case ControlKind::Static: return makeStatic(text, surface);
+    case ControlKind::BlackFrame: return makeBlackFrame(surface);
+    case ControlKind::GroupBox: return makeGroupBox(text, surface);
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+        return makePushButton(text, c.kind == ControlKind::DefPushButton, surface, command);
+    case ControlKind::CheckBox: return makeCheckBox(text, surface, command);
+    case ControlKind::RadioButton: return makeRadioButton(text, surface, radios, command);
+    case ControlKind::ImageButton:
+        return makeImageButton(c, text, surface, [this](int cmd) { dispatchCommand(cmd); });
+    case ControlKind::ListBox:
+        return makeListBox((c.style & CsNotify) != 0, surface, [this, id] { onSelChange(id); },
+                           [this, id] { onDblClk(id); });
+    case ControlKind::ComboBox: return makeComboBox(r, font, surface, [this, id] { onSelChange(id); });
+    case ControlKind::Edit: return makeEdit(text, (c.style & CsReadOnly) != 0, surface);
+    case ControlKind::HScrollBar:
+        return makeScrollBar(Qt::Horizontal, surface, [this, id](int code, int pos) { onHScroll(id, code, pos); });
+    case ControlKind::VScrollBar:
+        return makeScrollBar(Qt::Vertical, surface, [this, id](int code, int pos) { onVScroll(id, code, pos); });
+    }
+    return makeStatic(text, surface);
 }
 
 bool CSimForm::initialise(QWidget *surface)

@@ -26,6 +26,9 @@
 #include <string_view>
 #include <vector>
 
+class QButtonGroup;
+class QFont;
+class QRect;
 class QWidget;
 
 namespace qorvina::ui {
@@ -86,6 +89,10 @@ protected:
 
 private:
     void dispatchCommand(int id);
+    /// Makes the control of c at r on surface, wired to this form's handlers; a radio button
+    /// joins radios (a new group when it is null).
+    QWidget *makeControl(const ControlTemplate &c, const QRect &r, const QFont &font, QWidget *surface,
+                         QButtonGroup *&radios);
 
     std::string m_name;
     const DialogTemplate *m_template = nullptr;

@@ -132,6 +132,65 @@ bool replaceFile(const fs::path &target, const std::string &data)
     return true;
 }
 
+
+// Whether section, key and value can stand in the file as written: no line breaks, a key
+// without '=' that does not read as a section or a comment, a section without ']'.
+bool isWritableEntry(std::string_view section, std::string_view key, std::string_view value)
+{
+    return !section.empty() && !key.empty() && !hasLineBreak(section) && !hasLineBreak(key) &&
+           !hasLineBreak(value) && key.find('=') == std::string_view::npos &&
+           section.find(']') == std::string_view::npos && key.front() != '[' && key.front() != ';';
+}
+
+// The file a write replaces: through a link, the file it names, so that the link stays a link.
+fs::path writeTarget(const fs::path &path)
+{
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            return resolved;
+    }
+    return path;
+}
+
+// Puts entry ("key=value") for key into section of lines: over the key's line when the
+// section has it, else after the section's last key line, else in a new section at the end
+// (after a blank line).
+void setEntry(std::vector<std::string> &lines, std::string_view section, std::string_view key,
+              const std::string &entry)
+{
+    bool inSection = false;
+    std::optional<size_t> sectionEnd; // one past the section's last key line
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const auto s = sectionOf(lines[i])) {
+            if (inSection)
+                break; // the key was not in the section: it goes at its end
+            inSection = equalNoCase(*s, section);
+            if (inSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto k = keyOf(lines[i])) {
+            if (equalNoCase(k->key, key)) {
+                lines[i] = entry;
+                return;
+            }
+            sectionEnd = i + 1;
+        }
+    }
+    if (sectionEnd) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), entry);
+        return;
+    }
+    if (!lines.empty() && !trim(lines.back()).empty())
+        lines.emplace_back();
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(entry);
+}
+
 } // namespace
 
 fs::path defaultSettingsPath()
@@ -191,20 +250,11 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
 {
     section = trim(section);
     key = trim(key);
-    if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
-        hasLineBreak(value) || key.find('=') != std::string_view::npos ||
-        section.find(']') != std::string_view::npos || key.front() == '[' || key.front() == ';')
+    if (!isWritableEntry(section, key, value))
         return false;
-
-    std::error_code ec;
-    fs::path target = m_path;
-    // Write through a link to the file it names, so that the link stays a link.
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
+    const fs::path target = writeTarget(m_path);
     std::vector<std::string> lines;
+    std::error_code ec;
     if (fs::exists(target, ec)) {
         // A file that is there but cannot be read is not replaced by one holding only
         // this key.
@@ -213,41 +263,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
             return false;
         lines = std::move(*existing);
     }
-
-    const std::string entry = std::string(key) + "=" + std::string(value);
-    bool inSection = false;
-    std::optional<size_t> sectionEnd; // one past the section's last key line
-    bool done = false;
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
-        if (const auto s = sectionOf(lines[i])) {
-            if (inSection)
-                break; // the key was not in the section: it goes at its end
-            inSection = equalNoCase(*s, section);
-            if (inSection)
-                sectionEnd = i + 1;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (const auto k = keyOf(lines[i])) {
-            if (equalNoCase(k->key, key)) {
-                lines[i] = entry;
-                done = true;
-            } else {
-                sectionEnd = i + 1;
-            }
-        }
-    }
-    if (!done) {
-        if (sectionEnd) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), entry);
-        } else {
-            if (!lines.empty() && !trim(lines.back()).empty())
-                lines.emplace_back();
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(entry);
-        }
-    }
+    setEntry(lines, section, key, std::string(key) + "=" + std::string(value));
 
     std::string data;
     for (const std::string &line : lines) {

@@ -7,6 +7,7 @@
 #include "zentrax.h"
 
 #include <ManualClock.h>
+#include <DeviceServices.h>
 #include <WindowRegistry.h>
 #include <mmsystem.h>
 

@@ -1,6 +1,7 @@
 // The playback engine on the manual clock: what is sent when, what is posted, and how
 // start, stop, seek, tempo, play modes and the monitored track change it.
 #include "EngineFixture.h"
+#include "DeviceServices.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // stays whole (exactly one timer event pending while playing, none when stopped) and no
 // note is left sounding.
 #include "EngineFixture.h"
+#include "DeviceServices.h"
 
 #include <algorithm>
 #include <chrono>

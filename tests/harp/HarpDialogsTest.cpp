@@ -1,6 +1,7 @@
 // The Harp Layout and Statistics dialogs driven through their controls by number, offscreen,
 // with the program's own templates and the callbacks the main window would install recorded.
 #include "ScrollBarPoints.h"
+#include "NoteStrip.h"
 #include "AppResources.h"
 #include "DisplayNotes.h"
 #include "HarpLayoutDlg.h"

@@ -1,6 +1,7 @@
 // The tablature view's arithmetic: geometry, paging, boxes, colours and labels, hit-testing
 // and the fixed lines.
 #include "HarpModel.h"
+#include "NoteStrip.h"
 #include "TabLayout.h"
 
 #include <gtest/gtest.h>

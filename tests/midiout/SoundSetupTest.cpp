@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 
 #include "ManualClock.h"
+#include "DeviceServices.h"
 #include "MidiOut.h"
 #include "ProfileFile.h"
 #include "SoundSetup.h"

@@ -1,6 +1,7 @@
 // The device list, the rules of opening, and what reaches a device, seen through the
 // capture device's file.
 #include "ManualClock.h"
+#include "DeviceServices.h"
 #include "mmsystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The device list without the capture device, and the built-in synthesizer rendering
 // into a WAV file through QORVINA_SYNTH_WAV.
 #include "ManualClock.h"
+#include "DeviceServices.h"
 #include "WavFile.h"
 #include "mmsystem.h"
 

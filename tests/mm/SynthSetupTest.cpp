@@ -1,6 +1,7 @@
 // The sound of the built-in synthesizer set up while it runs: values checked against their
 // ranges, gain and reverb heard in its WAV rendering, and SoundFonts swapped or refused.
 #include "ManualClock.h"
+#include "DeviceServices.h"
 #include "SynthSetup.h"
 #include "WavFile.h"
 #include "mmsystem.h"

@@ -1,5 +1,6 @@
 // The player's notifications, posted as its timer pass posts them.
 #include "ShellTestSupport.h"
+#include "NoteStrip.h"
 
 #include "Controls.h"
 #include "ManualClock.h"

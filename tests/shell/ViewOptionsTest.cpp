@@ -1,5 +1,6 @@
 // The top toolbar and the two options of the Options menu.
 #include "ShellTestSupport.h"
+#include "NoteStrip.h"
 
 #include "MelodyTrack.h"
 #include "ProfileFile.h"

@@ -1,0 +1,21 @@
+// The small display refreshes that other windows and commands ask for: the position
+// displays, the tempo, the harp key caption, the note strip and the menu's check marks.
+#pragma once
+
+namespace qorvina::shell {
+
+/// Empties the beat counter and note display, ends a thumb drag and releases the holes
+/// the Harp Layout dialog shows pressed.
+void clearPositionDisplays();
+/// Shows the song's tempo in the tempo text ("Tempo: %d bpm") and on the tempo bar.
+void refreshTempoDisplays();
+/// Writes the harp key and octave on the harp key button ("%s Harp (%c%dva)") and
+/// recounts the statistics.
+void refreshHarpKeyCaption();
+/// Repaints the note strip of the tablature view (nothing while there is no view).
+void invalidateNoteStrip();
+
+/// Sets the check mark of a command in the menu (Show Notes, Loop).
+void setCommandChecked(int id, bool checked);
+
+} // namespace qorvina::shell

@@ -1,0 +1,16 @@
+#include "ShellState.h"
+
+#include "zentrax.h"
+
+namespace qorvina::shell {
+
+Cwm_MainWnd *mainWindow = nullptr;
+int16_t appPlayMode = PLAY_ALL;
+int32_t songPosition = 0;
+int16_t scrollDragging = 0;
+int16_t lastStep = -1;
+int16_t showNotes = 0;
+int16_t loopPlayList = 0;
+int16_t showLyrics = 1;
+
+} // namespace qorvina::shell

@@ -1,0 +1,29 @@
+// The application-wide state of the shell: the main window and what the transport, the
+// view and the options share. On the user-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+class Cwm_MainWnd;
+
+namespace qorvina::shell {
+
+/// The program's main window, null before it exists and after it is gone.
+extern Cwm_MainWnd *mainWindow;
+/// Play mode given to the player: 0 All, 1 Solo, 2 Mute (cycled by the transport toolbar).
+extern int16_t appPlayMode;
+/// Ticks at which playback stands, was sought or last stopped; the next Play starts here.
+extern int32_t songPosition;
+/// 1 while the user drags the main window's scroll thumb.
+extern int16_t scrollDragging;
+/// Last sixteenth-note step whose position displays were shown (-1: none yet).
+extern int16_t lastStep;
+/// Options of the Options menu: note names instead of tab texts, and the play list loops.
+/// Whoever toggles one refreshes what depends on it (the view, the menu check mark).
+extern int16_t showNotes;
+extern int16_t loopPlayList;
+/// Show Lyrics: the words line under the ruler for a song with words (1 at start; the choice
+/// is remembered in the settings file, [View] ShowLyrics).
+extern int16_t showLyrics;
+
+} // namespace qorvina::shell
