@@ -9,9 +9,7 @@
 file(RELATIVE_PATH _qorvina_bin_to_lib
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(qorvina PROPERTIES INSTALL_RPATH "$ORIGIN/${_qorvina_bin_to_lib}")
-if(TARGET zentrax)
-  set_target_properties(zentrax PROPERTIES INSTALL_RPATH "$ORIGIN")
-endif()
+set_target_properties(zentrax PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 set(_qorvina_desktop ${PROJECT_SOURCE_DIR}/app/resources/desktop)
 set(_qorvina_icons ${PROJECT_SOURCE_DIR}/app/resources/icons)
