@@ -15,6 +15,8 @@
 
 namespace qorvina::harp {
 
+std::vector<uint8_t> noteEdges;
+
 namespace {
 
 // The view that invalidateNoteStrip() of TabLayout.h reaches.
@@ -294,7 +296,14 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
                        QString(QChar::fromLatin1(look.accidental)));
     } else if (part == NotePart::Box) {
         painter.setBrush(noteBrush(look.brush));
-        drawBox(painter, boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text)));
+        const NoteRect box = boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text));
+        drawBox(painter, box);
+        const uint8_t edge = static_cast<std::size_t>(index) < noteEdges.size() ? noteEdges[static_cast<std::size_t>(index)] : NoEdge;
+        if (edge != NoEdge) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(edge == RightEdge ? QColor(0, 160, 0) : QColor(210, 0, 0), 2));
+            drawBox(painter, NoteRect{box.left + 1, box.top + 1, box.right, box.bottom});
+        }
     } else {
         const Rgb ink = noteTextColour(look.brush);
         painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));

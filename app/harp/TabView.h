@@ -139,4 +139,9 @@ private:
     int paintedSung_ = -1;            ///< the syllable drawn highlighted by the last paint
 };
 
+/// The edge of each display note's box while listening: NoEdge, RightEdge (green) or
+/// WrongEdge (red), by note index; empty or shorter than the list when nothing is judged.
+enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2 };
+extern std::vector<uint8_t> noteEdges;
+
 } // namespace qorvina::harp

@@ -58,6 +58,7 @@ constexpr ui::StringEntry table[] = {
     {str::CountInOneBarHint, "One bar of clicks before playing"},
     {str::CountInTwoBarsHint, "Two bars of clicks before playing"},
     {str::MetronomeHint, "A click on every beat"},
+    {str::ListenHint, "Hear the harp while the song plays and mark each note right or wrong"},
     {str::SpeedDownHint, "Slower by 5 %"},
     {str::SpeedUpHint, "Faster by 5 %"},
     {str::BarBackHint, "Back one bar"},

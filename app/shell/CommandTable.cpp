@@ -5,6 +5,7 @@
 #include "MainWnd.h"
 #include "PlayListDlg.h"
 #include "SheetCommands.h"
+#include "ListenMode.h"
 #include "Practice.h"
 #include "Shell.h"
 #include "ViewOptions.h"
@@ -107,6 +108,7 @@ constexpr CommandEntry table[] = {
     {cmd::CountInOneBar, [](QWidget *) { practice::chooseCountIn(1); }},
     {cmd::CountInTwoBars, [](QWidget *) { practice::chooseCountIn(2); }},
     {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
+    {cmd::Listen, [](QWidget *) { listening::toggle(); }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
     {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},

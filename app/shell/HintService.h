@@ -71,6 +71,10 @@ public:
     /// leftButtonDown when the mouse event is a press of the left button.
     void pointerOver(QWidget *w, const QWidget *frame, bool leftButtonDown = false);
 
+    /// Shows a message of the program (a score, what was just heard) on the line until the
+    /// next prompt or the idle text replaces it.
+    void showMessage(const QString &text) { showText(text); }
+
     /// Forgets the window the pointer was last handled over, so that the next pointer
     /// report is handled even over the same window.
     void forgetLastWindow() { m_lastWindow.clear(); m_lastWindowSet = false; }

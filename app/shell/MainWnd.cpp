@@ -4,6 +4,7 @@
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"
+#include "ListenMode.h"
 #include "Practice.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
@@ -441,18 +442,21 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
     switch (code) {
     case MPN_POSITION:
         practice::onPosition();
+        listening::onPosition(value);
         onPosition(value);
         break;
     case MPN_NOTE:
         onNote(value);
         break;
     case MPN_END:
+        listening::onEnd();
         onEnd();
         break;
     case MPN_TEMPO:
         onTempo(value);
         break;
     case MPN_LOOP:
+        listening::onLoopPass();
         practice::onLoopPass(value);
         break;
     case MPN_SPEED:

@@ -156,14 +156,15 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
         "&Music: &Transpose=10085 - Find &Harp...=14001 Player &Profile...=14002",
         "P&ractice: Set Loop &Start=10120 Set Loop &End=10121 &Clear Loop=10122 - Speed &Down=10128 "
         "Speed &Up=10129 Speed Up Each &Pass...=10123 - Count-In &Off=10124 Count-In One &Bar=10125 "
-        "Count-In &Two Bars=10126 &Metronome=10127",
+        "Count-In &Two Bars=10126 &Metronome=10127 - &Listen=10180",
         "&Options: Show &Notes=10086 Show &Lyrics=10170 &Loop=10092 Show the &Melody Track=10133",
         "&Setup: &Midi Setup=10087 &Sound Setup=10088",
         "&Help: &Keyboard Shortcuts=10154 &About=10089",
     };
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 28 + 15 + 2)
-        << "the items before practice playback (with Show Lyrics), its fifteen and the harp finder's two";
+    EXPECT_EQ(actions.size(), 28 + 15 + 2 + 1)
+        << "the items before practice playback (with Show Lyrics), its fifteen, the harp finder's two "
+           "and Listen";
     ASSERT_TRUE(actions.contains(10092));
     EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
     EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";

@@ -1,0 +1,101 @@
+// Practice > Listen in the window: without an input the user is told and the item stays
+// off; with QORVINA_LISTEN_WAV a take played in real time marks the shown track's notes
+// right and wrong and the score reaches the hint line at the song's end.
+#include "ShellTestSupport.h"
+
+#include "Bottomtoolbar2Dlg.h"
+#include "ListenMode.h"
+#include "TabView.h"
+#include "WavReader.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+using namespace qorvina;
+using namespace qorvina::test;
+namespace listening = qorvina::shell::listening;
+
+namespace {
+
+class ListenTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        if (listening::isOn())
+            listening::toggle();
+        unsetenv("QORVINA_LISTEN_WAV");
+        ShellTest::TearDown();
+    }
+    // 120 BPM at division 96: 60 at 0 ms, 62 at 500 ms, 64 at 1000 ms, 400 ms each.
+    void startWithSong()
+    {
+        ASSERT_TRUE(start());
+        loadSongs({writeSong("listen.mid", 96, {{60, 0, 77}, {62, 96, 77}, {64, 192, 77}})});
+        ASSERT_EQ(harp::displayNoteCount, 3);
+    }
+    QAction *item() const { return shell::mainWindow->commandAction(res::cmd::Listen); }
+};
+
+/// Sines of the given keys at the given times, as a WAV file.
+std::string sineTake(const std::vector<std::pair<int, double>> &notes)
+{
+    std::vector<float> s(48000 * 3 / 2, 0.0f);
+    for (const auto &[key, startMs] : notes) {
+        const double hz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        const std::size_t from = static_cast<std::size_t>(startMs * 48);
+        for (std::size_t i = 0; i < 48 * 400 && from + i < s.size(); ++i)
+            s[from + i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
+    }
+    const auto bytes = listen::makeWav16(s, 48000);
+    const std::string path = tempPath("take.wav");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
+{
+    startWithSong();
+    unsetenv("QORVINA_LISTEN_WAV");
+    RecordingSinks sinks;
+    item()->trigger();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_NE(sinks.boxes[0].text.find("no input device"), std::string::npos) << sinks.boxes[0].text;
+    EXPECT_FALSE(item()->isChecked());
+    EXPECT_FALSE(listening::isOn());
+    // A recording that is not one: the same, with the reason.
+    setenv("QORVINA_LISTEN_WAV", tempPath("listen.mid").c_str(), 1);
+    item()->trigger();
+    ASSERT_EQ(sinks.boxes.size(), 2u);
+    EXPECT_NE(sinks.boxes[1].text.find("not a WAV file"), std::string::npos) << sinks.boxes[1].text;
+    EXPECT_FALSE(item()->isChecked());
+}
+
+TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
+{
+    startWithSong();
+    // Right, then a semitone flat, then nothing.
+    setenv("QORVINA_LISTEN_WAV", sineTake({{60, 0}, {61, 500}}).c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    EXPECT_TRUE(item()->isChecked());
+    postFromPlayer(MPN_POSITION, 0);   // the song starts with the take
+    QTest::qWait(1600);
+    postFromPlayer(MPN_END, 0);
+    ASSERT_GE(harp::noteEdges.size(), 3u);
+    EXPECT_EQ(harp::noteEdges[0], harp::RightEdge);
+    EXPECT_EQ(harp::noteEdges[1], harp::WrongEdge);
+    EXPECT_EQ(harp::noteEdges[2], harp::NoEdge);
+    EXPECT_EQ(listening::lastScore(), "1 of 3 notes, 33 %");
+    EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+              "Listened: 1 of 3 notes, 33 %");
+    listening::toggle();
+    EXPECT_FALSE(item()->isChecked());
+    EXPECT_TRUE(harp::noteEdges.empty());
+}
