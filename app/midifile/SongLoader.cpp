@@ -19,6 +19,7 @@ int32_t songLength = 0;
 int32_t skippedEventCount = 0;
 int32_t tempoEventCount = 0;
 std::array<uint8_t, kSlotCount> channelPrograms{};
+std::array<int16_t, kSlotCount> slotTranspose{};
 std::array<std::string, kSlotCount> trackLabels{};
 std::array<int32_t, kSlotCount> slotEventCounts{};
 int16_t selectedTrack = 0;
@@ -221,6 +222,7 @@ int16_t SongLoadReader::onTimeSignature(int16_t numerator, int16_t denominator, 
 int16_t LoadMidiFile(const std::string &path)
 {
     loadedTrackCount = 0;
+    slotTranspose.fill(0);
     songLyrics = {};
     songTimeSignatures.clear();
     if (!midiFileHandle.open(path)) {

@@ -56,6 +56,9 @@ extern std::vector<KeySignatureEvent> keySignatures;
 /// The earliest key-signature event at or before tick (the first in the file among equals);
 /// null when there is none.
 const KeySignatureEvent *keySignatureAtOrBefore(int32_t tick);
+/// Per slot, the semitones its notes were transposed by since the song was loaded (the
+/// Transpose dialog's doing), so that a song's settings can say how it was played.
+extern std::array<int16_t, kSlotCount> slotTranspose;
 /// The slot shown in the track list, whose notes are drawn and which playback monitors.
 extern int16_t selectedTrack;
 /// The file the current pass reads.

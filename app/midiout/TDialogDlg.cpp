@@ -60,7 +60,9 @@ void transposeShownTrack(int16_t semitones)
     ui::setBusyCursor(true);
     const int16_t slot = midifile::selectedTrack;
     // Nothing loaded or an empty track leaves nothing to shift; the view is redrawn anyway.
-    MIDITRANSPOSETRACK(slot, semitones);
+    if (MIDITRANSPOSETRACK(slot, semitones) == 0 && slot >= 0 && slot < midifile::kSlotCount)
+        midifile::slotTranspose[static_cast<std::size_t>(slot)] =
+            static_cast<int16_t>(midifile::slotTranspose[static_cast<std::size_t>(slot)] + semitones);
     harp::buildDisplayNotes(slot);
     if (window)
         window->clearPositionDisplays();

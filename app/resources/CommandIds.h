@@ -26,6 +26,9 @@ constexpr int KeyboardShortcuts = 10154;
 constexpr int Listen = 10180;
 constexpr int FindHarp = 14001, PlayerProfile = 14002;
 constexpr int ShowLyrics = 10170;
+/// The recent files of the File menu: FileRecent1 + 0 .. 7.
+constexpr int FileRecent1 = 4021;
+constexpr int RememberSongSettings = 10195;
 } // namespace cmd
 
 /// The window menu's commands, as the hint line names them.

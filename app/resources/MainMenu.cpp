@@ -6,10 +6,14 @@ namespace {
 using ui::MenuItem;
 using ui::MenuPopup;
 
+// The eight recent files are placeholders that the program names (and hides while unused).
 constexpr MenuItem fileItems[] = {
     {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"&Save", cmd::FileSave},
     {"Save &As...", cmd::FileSaveAs}, {"&Export Tab...", cmd::ExportTab},
     {"&Print...", cmd::Print},        {"&Close", cmd::FileClose}, {nullptr, 0},
+    {"&1", cmd::FileRecent1},     {"&2", cmd::FileRecent1 + 1}, {"&3", cmd::FileRecent1 + 2},
+    {"&4", cmd::FileRecent1 + 3}, {"&5", cmd::FileRecent1 + 4}, {"&6", cmd::FileRecent1 + 5},
+    {"&7", cmd::FileRecent1 + 6}, {"&8", cmd::FileRecent1 + 7}, {nullptr, 0},
     {"E&xit", cmd::Exit},
 };
 constexpr MenuItem viewItems[] = {
@@ -38,6 +42,7 @@ constexpr MenuItem optionItems[] = {
     {"Show &Lyrics", cmd::ShowLyrics},
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
+    {"&Remember Song Settings", cmd::RememberSongSettings},
 };
 constexpr MenuItem practiceItems[] = {
     {"Set Loop &Start", cmd::SetLoopStart}, {"Set Loop &End", cmd::SetLoopEnd},

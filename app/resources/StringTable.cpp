@@ -68,6 +68,12 @@ constexpr ui::StringEntry table[] = {
     {str::KeyboardShortcutsHint, "List the keyboard shortcuts"},
     {str::SpeedBarHint, "Change Speed"},
     {str::ShowLyricsHint, "Show the song's words under the tab"},
+    {str::NewHint, "Empty the play list"},
+    {str::SaveHint, "Save the play list as a set list"},
+    {str::SaveAsHint, "Save the play list as a set list under a new name"},
+    {str::FileCloseHint, "Unload the song and empty the play list"},
+    {str::RecentFileHint, "Open this recently used song or set list"},
+    {str::RememberSongSettingsHint, "Remember each song's harp, track and settings"},
     // The dialog kit's own error texts; each is followed by a blank and a name.
     {ui::IdsCannotCreateDialog, "Cannot create dialog box "},
     {ui::IdsCannotCreateWindow, "Cannot create window "},

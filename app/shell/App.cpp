@@ -7,6 +7,8 @@
 #include "MidiOut.h"
 #include "PlayerSettings.h"
 #include "Shell.h"
+#include "PerSongSettings.h"
+#include "SetListCommands.h"
 #include "SongState.h"
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
@@ -112,6 +114,20 @@ bool Cwm_AppBase::WriteProfileInt(const char *section, const char *key, int valu
     return m_profile->writeInt(section, key, value);
 }
 
+std::string Cwm_AppBase::GetProfileString(const char *section, const char *key, const std::string &def) const
+{
+    const auto value = m_profile ? m_profile->getString(section, key)
+                                 : ui::ProfileFile(ui::defaultSettingsPath()).getString(section, key);
+    return value ? *value : def;
+}
+
+bool Cwm_AppBase::WriteProfileString(const char *section, const char *key, const std::string &value)
+{
+    if (!m_profile)
+        m_profile = std::make_unique<ui::ProfileFile>(ui::defaultSettingsPath());
+    return m_profile->writeString(section, key, value);
+}
+
 bool Cwm_AppBase::createMainWindow()
 {
     auto *wnd = new Cwm_MainWnd;
@@ -131,8 +147,8 @@ bool Cwm_AppBase::createMainWindow()
     // is loaded or played.
     if (!m_commandLine.isEmpty() && !m_terminating) {
         // Each argument is one file name; an empty one names nothing, as blanks alone did.
-        shell::playListReplace(m_commandLine);
-        shell::playListGoTo(0);
+        // A set list among them is opened instead.
+        shell::openFiles(m_commandLine, false);
         if (!m_terminating)
             shell::Play();
     }
@@ -239,7 +255,11 @@ bool Cwm_App::InitInstance()
 int Cwm_App::ExitInstance(int exitCode)
 {
     midiout::waitForSoundSetup();
+    // The song is left: its settings are kept (also one that stays after New).
+    shell::keepLoadedSongSettings();
     shell::playListClear();
+    shell::uninstallSongSettings();
+    shell::resetSetList();
     MIDIPLAYEREND();
     harp::freeDisplayNotes();
     harp::deleteNoteBrushes();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 class QWidget;
@@ -51,6 +52,9 @@ public:
     /// The settings file (section/key integers), in the user's configuration folder.
     int GetProfileInt(const char *section, const char *key, int def) const;
     bool WriteProfileInt(const char *section, const char *key, int value);
+    /// A text setting, or def when the key is missing.
+    std::string GetProfileString(const char *section, const char *key, const std::string &def = {}) const;
+    bool WriteProfileString(const char *section, const char *key, const std::string &value);
 
     /// The file names given on the command line, one argument each.
     const QStringList &commandLine() const { return m_commandLine; }

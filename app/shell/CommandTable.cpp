@@ -3,10 +3,12 @@
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "MainWnd.h"
+#include "PerSongSettings.h"
 #include "PlayListDlg.h"
 #include "SheetCommands.h"
 #include "ListenMode.h"
 #include "Practice.h"
+#include "SetListCommands.h"
 #include "Shell.h"
 #include "ViewOptions.h"
 
@@ -116,6 +118,19 @@ constexpr CommandEntry table[] = {
     {cmd::KeyboardShortcuts, [](QWidget *) { practice::showKeyboardShortcuts(); }},
     {cmd::FindHarp, [](QWidget *w) { harp::showFindHarp(w); }},
     {cmd::PlayerProfile, [](QWidget *w) { editProfile(w); }},
+    {cmd::FileNew, [](QWidget *) { fileNew(); }},
+    {cmd::FileSave, [](QWidget *) { fileSave(); }},
+    {cmd::FileSaveAs, [](QWidget *) { fileSaveAs(); }},
+    {cmd::FileClose, [](QWidget *) { fileClose(); }},
+    {cmd::FileRecent1, [](QWidget *) { openRecentFile(0); }},
+    {cmd::FileRecent1 + 1, [](QWidget *) { openRecentFile(1); }},
+    {cmd::FileRecent1 + 2, [](QWidget *) { openRecentFile(2); }},
+    {cmd::FileRecent1 + 3, [](QWidget *) { openRecentFile(3); }},
+    {cmd::FileRecent1 + 4, [](QWidget *) { openRecentFile(4); }},
+    {cmd::FileRecent1 + 5, [](QWidget *) { openRecentFile(5); }},
+    {cmd::FileRecent1 + 6, [](QWidget *) { openRecentFile(6); }},
+    {cmd::FileRecent1 + 7, [](QWidget *) { openRecentFile(7); }},
+    {cmd::RememberSongSettings, [](QWidget *) { setRememberSongSettings(!rememberSongSettings()); }},
 };
 
 // The keys of the commands that have one; the program's first commands have none.
@@ -127,6 +142,10 @@ void giveShortcuts()
         {cmd::ExportTab, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {cmd::Print, QKeySequence(QKeySequence::Print)},
         {cmd::FindHarp, QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {cmd::FileNew, QKeySequence(QKeySequence::New)},
+        {cmd::FileSave, QKeySequence(QKeySequence::Save)},
+        {cmd::FileSaveAs, QKeySequence(QKeySequence::SaveAs)},
+        {cmd::FileClose, QKeySequence(QKeySequence::Close)},
     };
     for (const auto &[id, sequence] : keys)
         if (QAction *a = mainWindow->commandAction(id))
@@ -179,6 +198,7 @@ void installCommands()
     giveShortcuts();
     restoreViewSettings();
     practice::install();
+    startSetLists();
 }
 
 } // namespace qorvina::shell

@@ -28,8 +28,8 @@ struct Prompt {
     int string; ///< its prompt in the string table
 };
 
-// Every number not listed here (the transport toolbar's displays and labels, the unused
-// File commands) has the empty text as its prompt.
+// Every number not listed here (the transport toolbar's displays and labels) has the
+// empty text as its prompt.
 constexpr Prompt promptTable[] = {
     {cmd::FileOpen, str::OpenHint},           {cmd::Play, str::PlayHint},
     {cmd::Stop, str::StopHint},               {cmd::Rewind, str::RewindHint},
@@ -57,6 +57,13 @@ constexpr Prompt promptTable[] = {
     {cmd::KeyboardShortcuts, str::KeyboardShortcutsHint},
     {res::ctl::practicebar::SpeedBar, str::SpeedBarHint},
     {cmd::ShowLyrics, str::ShowLyricsHint},
+    {cmd::FileNew, str::NewHint},             {cmd::FileSave, str::SaveHint},
+    {cmd::FileSaveAs, str::SaveAsHint},       {cmd::FileClose, str::FileCloseHint},
+    {cmd::FileRecent1, str::RecentFileHint},     {cmd::FileRecent1 + 1, str::RecentFileHint},
+    {cmd::FileRecent1 + 2, str::RecentFileHint}, {cmd::FileRecent1 + 3, str::RecentFileHint},
+    {cmd::FileRecent1 + 4, str::RecentFileHint}, {cmd::FileRecent1 + 5, str::RecentFileHint},
+    {cmd::FileRecent1 + 6, str::RecentFileHint}, {cmd::FileRecent1 + 7, str::RecentFileHint},
+    {cmd::RememberSongSettings, str::RememberSongSettingsHint},
     {syscmd::Size, str::SizeHint},             {syscmd::Move, str::MoveHint},
     {syscmd::Minimize, str::MinimizeHint},     {syscmd::Maximize, str::MaximizeHint},
     {syscmd::NextWindow, str::NextWindowHint}, {syscmd::PrevWindow, str::PrevWindowHint},

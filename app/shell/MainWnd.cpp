@@ -3,9 +3,12 @@
 
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
+#include "App.h"
 #include "HintService.h"
 #include "ListenMode.h"
 #include "Practice.h"
+#include "PlayList.h"
+#include "SetListCommands.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
 #include "SongLoader.h"
@@ -16,13 +19,16 @@
 #include "Controls.h"
 #include "DisplayNotes.h"
 #include "HarpModel.h"
+#include "HoleUsage.h"
 #include "Menus.h"
 #include "Notify.h"
+#include "SongLoader.h"
 #include "TabView.h"
 #include "zentrax.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QStyle>
 #include <QApplication>
@@ -165,7 +171,7 @@ void Cwm_MainBaseWnd::updateCommand(int id)
 
 // ---- Cwm_MainWnd ----
 
-Cwm_MainWnd::Cwm_MainWnd() = default;
+Cwm_MainWnd::Cwm_MainWnd() : m_songTitle(midifile::kApplicationTitle) {}
 
 Cwm_MainWnd::~Cwm_MainWnd()
 {
@@ -229,11 +235,54 @@ bool Cwm_MainWnd::onCreate()
 
 void Cwm_MainWnd::setTitle(const std::string &title)
 {
+    m_songTitle = title;
+    refreshTitle();
+}
+
+void Cwm_MainWnd::refreshTitle()
+{
     // Qt takes "[*]" in a title for the window's modified mark and hides it; one that is
     // part of a file name is doubled so that it shows as it is.
-    QString text = QString::fromStdString(title);
+    QString text = QString::fromStdString(m_songTitle);
+    if (setListIsOpen())
+        text += QStringLiteral(" - ") + setListTitle();
     text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(text);
+}
+
+void Cwm_MainWnd::unloadSong()
+{
+    if (MIDIISPLAYING())
+        MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
+    MIDIFREEMEMORY();
+    midifile::loadedTrackCount = 0;
+    midifile::songLength = 0;
+    midifile::selectedTrack = 0;
+    midifile::songLyrics = {};
+    songPosition = 0;
+    harp::freeDisplayNotes();
+    harp::resetTimeWindow();
+    harp::noteSearchIndex = 0;
+    harp::clearSelection();
+    clearPositionDisplays();
+    beatLight.setCheck(0);
+    setLyrics(midifile::songLyrics);
+    setTrackList({"Midi File not loaded"});
+    selectTrack(0);
+    setScrollRange(0);
+    harp::recountStatistics();
+    setTitle(midifile::kApplicationTitle);
+    invalidateNoteStrip();
+}
+
+void Cwm_MainWnd::closeEvent(QCloseEvent *e)
+{
+    const Cwm_App *app = theApp();
+    if ((app && app->terminationRequested()) || confirmDropSetList()) {
+        Cwm_MainBaseWnd::closeEvent(e);
+        return;
+    }
+    e->ignore(); // cancelled: the program goes on with its set list
 }
 
 void Cwm_MainWnd::setTrackList(const std::vector<std::string> &items)
@@ -407,11 +456,9 @@ void Cwm_MainWnd::dropEvent(QDropEvent *e)
 
 void Cwm_MainWnd::onDropFiles(const QStringList &paths)
 {
-    if (MIDIISPLAYING())
-        MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
-    playListReplace(paths);
-    playListGoTo(0);
-    Play();
+    // Stops playback (not keeping the position), replaces the play list or opens the
+    // dropped set list, and plays the first song.
+    openFiles(paths, true);
 }
 
 // ---- File Open ----
@@ -430,9 +477,8 @@ void Cwm_MainWnd::fileOpen()
     const QStringList paths = fileChooser()(this);
     if (paths.isEmpty())
         return; // cancelled: the play list and the song stay
-    playListReplace(paths);
     // Loads entry 0 (stopping any playback) without playing it.
-    loadNextSong();
+    openFiles(paths, false);
 }
 
 // ---- Player notifications ----

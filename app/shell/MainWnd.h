@@ -128,6 +128,10 @@ public:
     void onDropFiles(const QStringList &paths);
     /// The File Open command.
     void fileOpen();
+    /// Shows the title of the song (as loading it set it) and the set list's name.
+    void refreshTitle();
+    /// Unloads the song: the window as at a first start with no song.
+    void unloadSong();
 
     /// The file chooser of File Open: returns the chosen full paths, or none when
     /// cancelled. Replaceable (tests choose without a dialog). Returns the previous one.
@@ -140,6 +144,8 @@ protected:
     bool onCreate() override;
     void onMidiPlayer(WPARAM code, LPARAM value) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
+    /// Asks before a modified set list is dropped; a termination signal does not ask.
+    void closeEvent(QCloseEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
 private:
@@ -153,4 +159,6 @@ private:
 
     qorvina::harp::TabView *m_view = nullptr;
     qorvina::ui::ScrollBar *m_scrollBar = nullptr;
+    /// The title loading the song set ("Qorvina 0.6beta - name"), before the set list's.
+    std::string m_songTitle;
 };

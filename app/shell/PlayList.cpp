@@ -8,28 +8,81 @@
 namespace qorvina::shell {
 namespace {
 
+struct EntryExtra {
+    std::optional<SongSettings> settings;
+    bool missing = false;
+};
+
 std::vector<std::string> playList;
+std::vector<EntryExtra> playListExtras; ///< beside playList, entry by entry
 int16_t playListCurrent = 0;
+int16_t playListLoaded = -1;
+PlayListHooks hooks;
+
+/// Tells the hooks that the loaded song goes, when there is one.
+void leaveLoadedSong()
+{
+    if (hooks.leaving && playListLoaded >= 0 && playListLoaded < PlayListCount() &&
+        midifile::loadedTrackCount > 0)
+        hooks.leaving(playListLoaded);
+}
 
 } // namespace
 
 void PlayListClear()
 {
+    leaveLoadedSong();
     playList.clear();
     playList.shrink_to_fit();
+    playListExtras.clear();
+    playListExtras.shrink_to_fit();
     playListCurrent = 0;
+    playListLoaded = -1;
 }
 
-int16_t PlayListAdd(const std::string &path)
+int16_t PlayListAdd(const std::string &path) { return PlayListAdd(path, std::nullopt, false); }
+
+int16_t PlayListAdd(const std::string &path, std::optional<SongSettings> settings, bool missing)
 {
     if (playList.size() >= static_cast<std::size_t>(kPlayListCapacity))
         return -1;
     try {
+        playListExtras.reserve(playList.size() + 1);
         playList.push_back(path);
     } catch (const std::bad_alloc &) {
         // The name is dropped silently; the callers go on with the next one.
+        return PlayListCount();
     }
+    playListExtras.push_back({std::move(settings), missing}); // room reserved: cannot fail
     return PlayListCount();
+}
+
+const std::optional<SongSettings> &PlayListSettings(int16_t index)
+{
+    static const std::optional<SongSettings> none;
+    if (index < 0 || index >= PlayListCount())
+        return none;
+    return playListExtras[static_cast<std::size_t>(index)].settings;
+}
+
+void PlayListSetSettings(int16_t index, const SongSettings &settings)
+{
+    if (index >= 0 && index < PlayListCount())
+        playListExtras[static_cast<std::size_t>(index)].settings = settings;
+}
+
+bool PlayListMissing(int16_t index)
+{
+    return index >= 0 && index < PlayListCount() && playListExtras[static_cast<std::size_t>(index)].missing;
+}
+
+int16_t PlayListLoaded() { return playListLoaded; }
+
+PlayListHooks PlayListSetHooks(PlayListHooks h)
+{
+    PlayListHooks old = std::move(hooks);
+    hooks = std::move(h);
+    return old;
 }
 
 int16_t PlayListCount() { return static_cast<int16_t>(playList.size()); }
@@ -46,7 +99,15 @@ const std::string &PlayListGet(int16_t index)
 
 int16_t PlayListLoadCurrent(midifile::SongWindow &window)
 {
-    return midifile::LoadListedSong(window, playList, playListCurrent);
+    if (playListCurrent < 0 || playListCurrent >= PlayListCount())
+        return 0; // nothing is loaded, so nothing is left
+    leaveLoadedSong();
+    const int16_t index = playListCurrent;
+    const int16_t result = midifile::LoadListedSong(window, playList, playListCurrent);
+    playListLoaded = index;
+    if (hooks.loaded)
+        hooks.loaded(index);
+    return result;
 }
 
 int16_t PlayListPrevious(midifile::SongWindow &window)

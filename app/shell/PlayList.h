@@ -3,9 +3,12 @@
 // Song, Prev Song, the end of a song and the Play List dialog move through it.
 #pragma once
 
+#include "SongSettings.h"
 #include "SongWindow.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace qorvina::shell {
@@ -25,6 +28,30 @@ int16_t PlayListCount();
 int16_t PlayListCurrent();
 /// The path of entry index (0..count-1); an empty text outside the list.
 const std::string &PlayListGet(int16_t index);
+
+/// Appends an entry with the settings a set list gives it (or none) and whether its file
+/// was missing when the list was read. Results as PlayListAdd.
+int16_t PlayListAdd(const std::string &path, std::optional<SongSettings> settings, bool missing);
+/// The settings an entry carries: given by a set list, or kept when the song was left.
+/// Nothing outside the list or when it has none.
+const std::optional<SongSettings> &PlayListSettings(int16_t index);
+/// Keeps settings for an entry (nothing happens outside the list).
+void PlayListSetSettings(int16_t index, const SongSettings &settings);
+/// Whether the entry's file was missing when its set list was read.
+bool PlayListMissing(int16_t index);
+/// The entry loaded last (successfully or not), -1 when none since the list was filled.
+int16_t PlayListLoaded();
+
+/// What the set lists and the per-song memory need to know of the songs' comings and
+/// goings. leaving: a song of the list that is loaded is about to be replaced by a load
+/// or dropped by PlayListClear; loaded: a load of the entry has been attempted (the song
+/// state says whether it succeeded). Either may be empty.
+struct PlayListHooks {
+    std::function<void(int16_t index)> leaving;
+    std::function<void(int16_t index)> loaded;
+};
+/// Installs hooks; returns the previous ones.
+PlayListHooks PlayListSetHooks(PlayListHooks hooks);
 
 /// Loads the current entry and moves current one further (Next Song). 0 when current
 /// is at the end or the file's format was refused; 1 otherwise, also when the file

@@ -34,7 +34,9 @@ bool Cwm_PlayListDlgDlg::onInitDialog()
     m_PlayList.resetContent();
     const int16_t count = PlayListCount();
     for (int16_t i = 0; i < count; ++i)
-        m_PlayList.addString(QString::fromStdString(PlayListGet(i)));
+        // An entry of a set list whose file was missing stays, marked, so saving keeps it.
+        m_PlayList.addString(QString::fromStdString(PlayListGet(i)) +
+                             (PlayListMissing(i) ? QStringLiteral("  (missing)") : QString()));
     // The loaded song (one before current), or the first entry when none is loaded.
     const int16_t current = PlayListCurrent();
     m_PlayList.setCurSel(current >= 2 ? current - 1 : 0);

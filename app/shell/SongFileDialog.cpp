@@ -18,10 +18,13 @@ namespace qorvina::shell {
 QString songFileFilter()
 {
     return QStringLiteral("Midi Files (*.MID);;Karaoke Files (*.kar);;"
-                          "All MIDI Files (*.mid *.midi *.kar *.rmi)");
+                          "All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
 }
 
-QStringList songFilePatterns() { return {QStringLiteral("*.MID"), QStringLiteral("*.MIDI")}; }
+QStringList songFilePatterns()
+{
+    return {QStringLiteral("*.MID"), QStringLiteral("*.MIDI")};
+}
 
 QStringList songFilePatterns(const QString &filter)
 {

@@ -20,6 +20,17 @@ MessageSink &messageSink()
     static MessageSink s = printBox;
     return s;
 }
+SaveAnswer printQuestion(const MessageBoxRequest &r)
+{
+    printBox(r);
+    return SaveAnswer::Cancel;
+}
+
+QuestionSink &questionSink()
+{
+    static QuestionSink s = printQuestion;
+    return s;
+}
 BeepSink &beepSink()
 {
     static BeepSink s = [] {};
@@ -46,6 +57,11 @@ void messageBox(const std::string &text, const std::string &caption, MessageIcon
     messageSink()(MessageBoxRequest{text, caption, icon, owner});
 }
 
+SaveAnswer askSaveChanges(const std::string &text, const std::string &caption, WindowId owner)
+{
+    return questionSink()(MessageBoxRequest{text, caption, MessageIcon::Question, owner});
+}
+
 void beep() { beepSink()(); }
 void setBusyCursor(bool busy) { cursorSink()(busy); }
 
@@ -54,6 +70,12 @@ MessageSink setMessageSink(MessageSink sink)
     if (!sink)
         sink = printBox;
     return std::exchange(messageSink(), std::move(sink));
+}
+QuestionSink setQuestionSink(QuestionSink sink)
+{
+    if (!sink)
+        sink = printQuestion;
+    return std::exchange(questionSink(), std::move(sink));
 }
 BeepSink setBeepSink(BeepSink sink)
 {

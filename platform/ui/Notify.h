@@ -23,13 +23,21 @@ struct MessageBoxRequest {
     WindowId owner = 0;
 };
 
+/// The answers of a box that asks whether to save changes before they would be dropped.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 using MessageSink = std::function<void(const MessageBoxRequest &)>;
+using QuestionSink = std::function<SaveAnswer(const MessageBoxRequest &)>;
 using BeepSink = std::function<void()>;
 using CursorSink = std::function<void(bool busy)>;
 
 /// Shows a message box through the installed sink (by default: printed to standard error).
 void messageBox(const std::string &text, const std::string &caption,
                 MessageIcon icon = MessageIcon::None, WindowId owner = 0);
+/// Asks through the installed question sink, in a box with Save, Discard and Cancel
+/// buttons (Save the default). Without a sink the box is printed and the answer is
+/// Cancel, so that nothing is lost unasked.
+SaveAnswer askSaveChanges(const std::string &text, const std::string &caption, WindowId owner = 0);
 /// Sounds the platform's beep.
 void beep();
 /// Shows (true) or removes (false) the wait cursor.
@@ -42,6 +50,7 @@ void setMainWindowId(WindowId id);
 
 /// Installs a sink; an empty function restores the default. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);
+QuestionSink setQuestionSink(QuestionSink sink);
 BeepSink setBeepSink(BeepSink sink);
 CursorSink setCursorSink(CursorSink sink);
 

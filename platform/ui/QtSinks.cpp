@@ -48,13 +48,23 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest &r, QWidget 
 
 void installQtSinks(OwnerResolver ownerOf)
 {
-    setMessageSink([ownerOf](const MessageBoxRequest &r) {
+    auto ownerWidget = [ownerOf](WindowId id) -> QWidget * {
         QWidget *owner = nullptr;
-        if (r.owner != 0)
-            owner = ownerOf ? ownerOf(r.owner) : QApplication::activeWindow();
-        if (owner)
-            owner = owner->window();
-        makeMessageBox(r, owner)->exec();
+        if (id != 0)
+            owner = ownerOf ? ownerOf(id) : QApplication::activeWindow();
+        return owner ? owner->window() : nullptr;
+    };
+    setMessageSink([ownerWidget](const MessageBoxRequest &r) { makeMessageBox(r, ownerWidget(r.owner))->exec(); });
+    setQuestionSink([ownerWidget](const MessageBoxRequest &r) {
+        const auto box = makeMessageBox(r, ownerWidget(r.owner));
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        switch (box->exec()) {
+        case QMessageBox::Save: return SaveAnswer::Save;
+        case QMessageBox::Discard: return SaveAnswer::Discard;
+        default: return SaveAnswer::Cancel;
+        }
     });
     setBeepSink([] { QApplication::beep(); });
     // Busy calls nest; each end removes the cursor its start put up, never more.

@@ -90,6 +90,7 @@ TEST(PlaySong, CommandLineSongSoundsInOrderAndEndsCleanly)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QORVINA_MIDI_CAPTURE", QString::fromStdString(capture));
     env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess qorvina;
     qorvina.setProcessEnvironment(env);

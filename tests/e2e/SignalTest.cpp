@@ -105,6 +105,7 @@ TEST(TerminationSignal, EndsTheProgramWhateverBoxIsUp)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QORVINA_MIDI_CAPTURE", capture);
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess qorvina;
         qorvina.setProcessEnvironment(env);

@@ -79,7 +79,7 @@ command="$(sed -n 's/^Exec=//p' "$desktop" | sed "s|%F|'$song'|")"
 capture="$stage/capture.txt"
 (
     cd "$stage"
-    export PATH="$root/bin:$PATH" XDG_CONFIG_HOME="$stage/config" QORVINA_MIDI_CAPTURE="$capture" \
+    export PATH="$root/bin:$PATH" XDG_CONFIG_HOME="$stage/config" XDG_DATA_HOME="$stage/data" QORVINA_MIDI_CAPTURE="$capture" \
         QT_QPA_PLATFORM=offscreen
     unset LD_LIBRARY_PATH
     eval "exec $command"

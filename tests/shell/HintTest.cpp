@@ -48,7 +48,9 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {10028, ""}, // the hint line itself
         {10044, ""}, // note display
         {10045, ""}, // beat counter
-        {4003, ""},  // File Close, which does nothing
+        {4003, "Unload the song and empty the play list"},
+        {4028, "Open this recently used song or set list"},
+        {10195, "Remember each song's harp, track and settings"},
         {0, ""},
     };
     for (const Case &k : cases) {
@@ -63,7 +65,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         EXPECT_EQ(*text, k.prompt);
     }
     // Every prompt of the table exists, and the idle text's string deliberately does not.
-    for (int id = 10000; id < 0xF200; ++id)
+    for (int id = 4000; id < 0xF200; ++id)
         if (const int string = shell::promptStringFor(id)) {
             EXPECT_GE(string, 1713);
             EXPECT_LE(string, 1816) << "prompts are numbered from 1713 on";
@@ -125,7 +127,8 @@ TEST(HintService, MenuHighlightingAndItsSwitches)
     };
     const Case cases[] = {
         {"Exit", 10084, 0, &menu, 1, "Exit Qorvina"},
-        {"a disabled item", 4003, mf::Grayed | mf::Disabled, &menu, 1, ""},
+        {"a disabled item", 10088, mf::Grayed | mf::Disabled, &menu, 1, "Sound Device Setup"},
+        {"an item without a prompt", 10044, 0, &menu, 1, ""},
         {"a popup title", 0, mf::Popup, &menu, 1, ""},
         {"a separator", 0, mf::Separator, &menu, 1, ""},
         {"the menu closed", 0, mf::Closed, nullptr, 1, ""},
@@ -234,7 +237,8 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
     file->setActiveAction(shell::mainWindow->commandAction(res::cmd::Exit));
     EXPECT_EQ(line(), "Exit Qorvina");
 
-    // The pointer on a separator or on a disabled item empties the line.
+    // The pointer on a separator empties the line; on a disabled item (which Qt does not
+    // report) it shows the item's prompt.
     auto moveOnto = [file](const QAction *a) {
         const QPoint at = file->actionGeometry(const_cast<QAction *>(a)).center();
         QMouseEvent move(QEvent::MouseMove, at, file->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -251,7 +255,11 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
     EXPECT_EQ(line(), "Write the tab as a sheet: PDF, page images or text for forums");
     file->setActiveAction(shell::mainWindow->commandAction(res::cmd::Print));
     EXPECT_EQ(line(), "Print the tab as a sheet, after a preview");
+    shell::unregisterCommand(res::cmd::FileClose);
+    ASSERT_FALSE(shell::mainWindow->commandAction(res::cmd::FileClose)->isEnabled());
     moveOnto(shell::mainWindow->commandAction(res::cmd::FileClose));
+    EXPECT_EQ(line(), "Unload the song and empty the play list");
+    moveOnto(separator);
     EXPECT_EQ(line(), "");
 
     // Closing the menu shows the idle text, which is empty.

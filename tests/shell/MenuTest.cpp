@@ -45,14 +45,17 @@ struct Popup {
     std::vector<Item> items;
 };
 
-// Commands the shell handles are enabled; those of later dialogs and those without any
-// action are disabled until a handler is registered.
+// Commands the shell handles are enabled; those without any action are disabled until a
+// handler is registered. The recent files are there, hidden (and so disabled) while there
+// are none.
 const std::vector<Popup> expectedMenu = {
     {"&File",
-     {{"&New", 4000, false}, {"&Open", 10022, true}, {"&Save", 4001, false},
-      {"Save &As...", 4002, false}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
-      {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, false}, {nullptr, 0, false},
-      {"E&xit", 10084, true}}},
+     {{"&New", 4000, true, QKeySequence::New}, {"&Open", 10022, true}, {"&Save", 4001, true, QKeySequence::Save},
+      {"Save &As...", 4002, true, QKeySequence::SaveAs}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
+      {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, true, QKeySequence::Close}, {nullptr, 0, false},
+      {"&1", 4021, false}, {"&2", 4022, false}, {"&3", 4023, false}, {"&4", 4024, false},
+      {"&5", 4025, false}, {"&6", 4026, false}, {"&7", 4027, false}, {"&8", 4028, false},
+      {nullptr, 0, false}, {"E&xit", 10084, true}}},
     {"&View",
      {{"Harp &Layout", 10082, true}, {"&Statistics", 10081, true}, {nullptr, 0, false},
       {"Zoom &In", 10130, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Plus},
@@ -75,7 +78,7 @@ const std::vector<Popup> expectedMenu = {
       {nullptr, 0, false}, {"&Listen", 10180, true}}},
     {"&Options",
      {{"Show &Notes", 10086, true}, {"Show &Lyrics", 10170, true}, {"&Loop", 10092, true},
-      {"Show the &Melody Track", 10133, true}}},
+      {"Show the &Melody Track", 10133, true}, {"&Remember Song Settings", 10195, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}}},
     {"&Help", {{"&Keyboard Shortcuts", 10154, true}, {"&About", 10089, true}}},
 };
@@ -289,7 +292,7 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
     EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
-                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)"}));
+                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)", "Set Lists (*.m3u *.m3u8)"}));
     EXPECT_EQ(shown, (QStringList{"Mixed.MiDi", "UPPER.MID", "long.midi", "lower.mid"}));
     EXPECT_EQ(shownKaraoke, QStringList{"Song.KAR"});
     EXPECT_EQ(shownAll, (QStringList{"Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",

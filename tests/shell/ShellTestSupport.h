@@ -42,7 +42,7 @@ inline QString loadedTitle(const std::string &path)
     return QStringLiteral("Qorvina 0.6beta - ") + QString::fromStdString(path).section('/', -1).section('.', 0, 0);
 }
 
-/// The process-wide set-up: a private XDG_CONFIG_HOME and the capture device as the only
+/// The process-wide set-up: a private XDG_CONFIG_HOME and XDG_DATA_HOME, and the capture device as the only
 /// MIDI output, so that no test touches the user's settings or sounds.
 class ShellEnvironment : public ::testing::Environment
 {
@@ -51,6 +51,7 @@ public:
     {
         dir = new QTemporaryDir;
         ::setenv("XDG_CONFIG_HOME", (dir->path() + "/config").toLocal8Bit().constData(), 1);
+        ::setenv("XDG_DATA_HOME", (dir->path() + "/data").toLocal8Bit().constData(), 1);
         ::setenv("QORVINA_MIDI_CAPTURE", (dir->path() + "/capture.txt").toLocal8Bit().constData(), 1);
         static int argc = 1;
         static char name[] = "shell_tests";
@@ -69,6 +70,7 @@ inline std::string tempPath(const std::string &name)
 }
 
 inline std::string settingsPath() { return tempPath("config/qorvina/QORVINA.INI"); }
+inline std::string songMemoryPath() { return tempPath("data/qorvina/songs.ini"); }
 
 inline std::string readFile(const std::string &path)
 {
@@ -122,20 +124,34 @@ public:
     RecordingSinks()
     {
         m_oldMessage = ui::setMessageSink([this](const ui::MessageBoxRequest &r) { boxes.push_back(r); });
+        m_oldQuestion = ui::setQuestionSink([this](const ui::MessageBoxRequest &r) {
+            questions.push_back(r);
+            if (answers.empty())
+                return ui::SaveAnswer::Cancel;
+            const ui::SaveAnswer a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        });
         m_oldBeep = ui::setBeepSink([this] { ++beeps; });
         m_oldCursor = ui::setCursorSink([](bool) {});
     }
     ~RecordingSinks()
     {
         ui::setMessageSink(m_oldMessage);
+        ui::setQuestionSink(m_oldQuestion);
         ui::setBeepSink(m_oldBeep);
         ui::setCursorSink(m_oldCursor);
     }
     std::vector<ui::MessageBoxRequest> boxes;
+    /// The Save / Discard / Cancel boxes asked, and the answers to give them in turn
+    /// (Cancel once they run out).
+    std::vector<ui::MessageBoxRequest> questions;
+    std::vector<ui::SaveAnswer> answers;
     int beeps = 0;
 
 private:
     ui::MessageSink m_oldMessage;
+    ui::QuestionSink m_oldQuestion;
     ui::BeepSink m_oldBeep;
     ui::CursorSink m_oldCursor;
 };
@@ -162,6 +178,7 @@ protected:
     void SetUp() override
     {
         std::remove(settingsPath().c_str());
+        std::remove(songMemoryPath().c_str());
         ShellEnvironment::app->setCommandLine({});
         // A fresh process has no song; tests share one process.
         midifile::loadedTrackCount = 0;

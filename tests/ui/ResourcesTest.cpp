@@ -147,7 +147,8 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
     }
     const QStringList want = {
         "&File: &New=4000 &Open=10022 &Save=4001 Save &As...=4002 &Export Tab...=4010 "
-        "&Print...=4011 &Close=4003 - E&xit=10084",
+        "&Print...=4011 &Close=4003 - &1=4021 &2=4022 &3=4023 &4=4024 &5=4025 &6=4026 &7=4027 &8=4028 - "
+        "E&xit=10084",
         "&View: Harp &Layout=10082 &Statistics=10081 - Zoom &In=10130 Zoom &Out=10131 "
         "&Actual Size=10132",
         "&Player: &Play=10023 &Stop=10024 &Rewind=10025 Back a &Bar=10150 &Forward a Bar=10151 "
@@ -157,14 +158,15 @@ TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
         "P&ractice: Set Loop &Start=10120 Set Loop &End=10121 &Clear Loop=10122 - Speed &Down=10128 "
         "Speed &Up=10129 Speed Up Each &Pass...=10123 - Count-In &Off=10124 Count-In One &Bar=10125 "
         "Count-In &Two Bars=10126 &Metronome=10127 - &Listen=10180",
-        "&Options: Show &Notes=10086 Show &Lyrics=10170 &Loop=10092 Show the &Melody Track=10133",
+        "&Options: Show &Notes=10086 Show &Lyrics=10170 &Loop=10092 Show the &Melody Track=10133 "
+        "&Remember Song Settings=10195",
         "&Setup: &Midi Setup=10087 &Sound Setup=10088",
         "&Help: &Keyboard Shortcuts=10154 &About=10089",
     };
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 28 + 15 + 2 + 1)
-        << "the items before practice playback (with Show Lyrics), its fifteen, the harp finder's two "
-           "and Listen";
+    EXPECT_EQ(actions.size(), 28 + 15 + 2 + 1 + 9)
+        << "the items before practice playback (with Show Lyrics), its fifteen, the harp finder's two, "
+           "Listen and the set lists' nine";
     ASSERT_TRUE(actions.contains(10092));
     EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
     EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";

@@ -1,0 +1,176 @@
+#include "PerSongSettings.h"
+
+#include "App.h"
+#include "AppResources.h"
+#include "HarpLayoutDlg.h"
+#include "MainWnd.h"
+#include "PlayList.h"
+#include "SetListCommands.h"
+#include "Shell.h"
+#include "SongLoader.h"
+#include "SongState.h"
+#include "ViewOptions.h"
+
+#include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "TabLayout.h"
+#include "zentrax.h"
+
+#include <memory>
+
+namespace qorvina::shell {
+namespace {
+
+constexpr const char *kSection = "Player";
+constexpr const char *kRememberKey = "RememberSongSettings";
+
+bool rememberOn = true;
+
+/// What is known of the loaded song: its content hash ("" when none is loaded or it
+/// could not be read), the track the loader chose for it, and what the memory was last
+/// given for it.
+struct LoadedSong {
+    std::string hash;
+    int loaderTrack = -1;
+    std::optional<SongSettings> stored;
+};
+LoadedSong loaded;
+
+bool songLoaded() { return loadedTrackCount() > 0; }
+
+void onLoaded(int16_t index)
+{
+    loaded = LoadedSong{};
+    if (!songLoaded())
+        return;
+    loaded.loaderTrack = selectedTrack();
+    loaded.hash = contentHash(PlayListGet(index));
+
+    // A set list's word counts first; without one, the memory's.
+    std::optional<SongSettings> settings;
+    if (PlayListSettings(index) && (setListIsOpen() || rememberOn))
+        settings = PlayListSettings(index);
+    else if (rememberOn && !loaded.hash.empty())
+        settings = songMemory().recall(loaded.hash);
+    // The memory is written when the song is left even if nothing changed, so that it
+    // counts as used most recently.
+    if (settings)
+        applySongSettings(*settings);
+    // What the entry now says is what it says unchanged by the user.
+    const SongSettings now = currentSongSettings();
+    if (!PlayListSettings(index))
+        setListBaseline(index, now);
+    PlayListSetSettings(index, now);
+}
+
+void onLeaving(int16_t) { keepLoadedSongSettings(); }
+
+} // namespace
+
+SongSettings currentSongSettings()
+{
+    SongSettings s;
+    s.key = harp::harpKey;
+    s.octave = harp::harpOctave;
+    s.tuning = harp::harpTuning;
+    s.notes = showNotes == 1;
+    if (songLoaded()) {
+        const int track = selectedTrack();
+        if (track != loaded.loaderTrack && track >= 0 && track < midifile::kSlotCount)
+            s.track = track;
+        if (track >= 0 && track < midifile::kSlotCount)
+            s.transpose = midifile::slotTranspose[static_cast<std::size_t>(track)];
+    }
+    return s;
+}
+
+void applySongSettings(const SongSettings &s)
+{
+    if (s.key >= 0 && s.key < harp::kKeyCount)
+        harp::harpKey = static_cast<int16_t>(s.key);
+    if (s.octave >= 0 && s.octave <= 10)
+        harp::harpOctave = static_cast<int16_t>(s.octave);
+    if (s.tuning >= 0 && s.tuning < harp::kTuningCount)
+        harp::harpTuning = static_cast<int16_t>(s.tuning);
+    harp::refreshHoleButtons(); // the tab table, and the Harp Layout dialog's holes when open
+
+    if (songLoaded()) {
+        // The track store changes only while the player is stopped; a load stopped it.
+        if (MIDIISPLAYING())
+            Stop();
+        int track = s.track >= 0 && s.track < midifile::kSlotCount ? s.track : loaded.loaderTrack;
+        if (track < 0 || track >= midifile::kSlotCount)
+            track = selectedTrack();
+        if (track != selectedTrack()) {
+            selectedTrack() = static_cast<int16_t>(track);
+            if (mainWindow)
+                mainWindow->selectTrack(track);
+            MIDIMONCHAN(selectedTrack());
+            harp::clearSelection();
+        }
+        int16_t &shift = midifile::slotTranspose[static_cast<std::size_t>(track)];
+        if (s.transpose != shift && s.transpose >= kMinTranspose && s.transpose <= kMaxTranspose &&
+            MIDITRANSPOSETRACK(static_cast<int16_t>(track), static_cast<int16_t>(s.transpose - shift)) == 0)
+            shift = static_cast<int16_t>(s.transpose);
+        harp::buildDisplayNotes(selectedTrack());
+    }
+    if ((showNotes == 1) != s.notes)
+        toggleShowNotes();
+    refreshHarpKeyCaption();
+    invalidateNoteStrip();
+}
+
+bool rememberSongSettings() { return rememberOn; }
+
+void setRememberSongSettings(bool on)
+{
+    rememberOn = on;
+    if (Cwm_App *app = theApp())
+        app->WriteProfileInt(kSection, kRememberKey, on ? 1 : 0);
+    setCommandChecked(res::cmd::RememberSongSettings, on);
+}
+
+SongMemory &songMemory()
+{
+    static std::unique_ptr<SongMemory> memory;
+    if (!memory)
+        memory = std::make_unique<SongMemory>(defaultSongMemoryPath());
+    return *memory;
+}
+
+void installSongSettings()
+{
+    const Cwm_App *app = theApp();
+    // Anything but an explicit 0 leaves the option on.
+    rememberOn = !app || app->GetProfileInt(kSection, kRememberKey, 1) != 0;
+    setCommandChecked(res::cmd::RememberSongSettings, rememberOn);
+    loaded = LoadedSong{};
+    PlayListSetHooks({onLeaving, onLoaded});
+}
+
+void uninstallSongSettings()
+{
+    PlayListSetHooks({});
+    loaded = LoadedSong{};
+}
+
+void noteLoadedSongSettings()
+{
+    if (songLoaded() && PlayListLoaded() >= 0)
+        PlayListSetSettings(PlayListLoaded(), currentSongSettings());
+}
+
+void keepLoadedSongSettings()
+{
+    if (!songLoaded())
+        return;
+    const SongSettings now = currentSongSettings();
+    if (PlayListLoaded() >= 0)
+        PlayListSetSettings(PlayListLoaded(), now);
+    if (!rememberOn || loaded.hash.empty() || loaded.stored == now)
+        return;
+    if (songMemory().remember(loaded.hash, now))
+        loaded.stored = now;
+}
+
+} // namespace qorvina::shell

@@ -1,0 +1,406 @@
+#include "SetListCommands.h"
+
+#include "App.h"
+#include "AppResources.h"
+#include "MainWnd.h"
+#include "PerSongSettings.h"
+#include "PlayList.h"
+#include "SetListFile.h"
+#include "Shell.h"
+#include "SongState.h"
+
+#include "Notify.h"
+#include "zentrax.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <filesystem>
+#include <vector>
+
+namespace qorvina::shell {
+namespace {
+
+namespace cmd = res::cmd;
+
+constexpr const char *kRecentSection = "RecentFiles";
+constexpr const char *kCaption = "Set List";
+
+/// The set list: its file and what it held when read or saved (paths and settings).
+struct OpenSetList {
+    std::string path;
+    std::vector<SetListEntry> saved;
+};
+OpenSetList setList;
+
+ui::WindowId ownerHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
+
+void tell(const QString &text, const char *caption = kCaption)
+{
+    ui::messageBox(text.toStdString(), caption, ui::MessageIcon::Exclamation, ownerHandle());
+}
+
+QString displayName(const std::string &path) { return QFileInfo(QFile::decodeName(path.c_str())).fileName(); }
+
+std::string localPath(const QString &name) { return QFile::encodeName(name).toStdString(); }
+
+/// The play list as a set list: each entry with the settings it carries now.
+std::vector<SetListEntry> currentEntries()
+{
+    noteLoadedSongSettings();
+    std::vector<SetListEntry> entries;
+    for (int16_t i = 0; i < PlayListCount(); ++i)
+        entries.push_back({PlayListGet(i), PlayListSettings(i), PlayListMissing(i)});
+    return entries;
+}
+
+bool sameList(const std::vector<SetListEntry> &a, const std::vector<SetListEntry> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].path != b[i].path || a[i].settings != b[i].settings)
+            return false;
+    return true;
+}
+
+void forgetSetList()
+{
+    setList = OpenSetList{};
+    if (mainWindow)
+        mainWindow->refreshTitle();
+}
+
+void stopIfPlaying()
+{
+    if (MIDIISPLAYING())
+        Stop();
+}
+
+QString chooseSaveWithDialog(QWidget *owner, const QString &suggested)
+{
+    QFileDialog dialog(owner, QStringLiteral("Save Set List As"), suggested);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Set Lists (*.m3u *.m3u8)"));
+    dialog.setDefaultSuffix(QStringLiteral("m3u"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+SaveChooser &saveChooser()
+{
+    static SaveChooser chooser = chooseSaveWithDialog;
+    return chooser;
+}
+
+bool writeTo(const std::string &path)
+{
+    if (PlayListCount() == 0) {
+        tell(QStringLiteral("The play list is empty: there is no set list to save."));
+        return false;
+    }
+    const std::vector<SetListEntry> entries = currentEntries();
+    if (!writeSetListFile(path, entries)) {
+        tell(QStringLiteral("Cannot write %1.\nThe set list was not saved; the file is as it was.")
+                 .arg(QFile::decodeName(path.c_str())));
+        return false;
+    }
+    setList.path = path;
+    setList.saved = entries;
+    if (mainWindow)
+        mainWindow->refreshTitle();
+    addRecentFile(QFile::decodeName(path.c_str()));
+    return true;
+}
+
+void writeRecentFiles(const QStringList &files)
+{
+    Cwm_App *app = theApp();
+    if (!app)
+        return;
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const std::string key = "File" + std::to_string(i + 1);
+        app->WriteProfileString(kRecentSection, key.c_str(), i < files.size() ? localPath(files[i]) : std::string());
+    }
+    refreshRecentFilesMenu();
+}
+
+/// The menu text of recent file n: its mnemonic digit and its path, the home folder as ~.
+QString recentText(int n, const QString &path)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && shown.startsWith(home + '/'))
+        shown = '~' + shown.mid(home.size());
+    if (shown.size() > 70)
+        shown = shown.left(20) + QStringLiteral("...") + shown.right(46);
+    shown.replace('&', QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(n + 1).arg(shown);
+}
+
+} // namespace
+
+// ---- The set list
+
+bool setListIsOpen() { return !setList.path.empty(); }
+
+const std::string &setListPath() { return setList.path; }
+
+QString setListTitle() { return setListIsOpen() ? displayName(setList.path) : QString(); }
+
+void setListBaseline(int16_t index, const SongSettings &settings)
+{
+    if (!setListIsOpen() || index < 0 || static_cast<std::size_t>(index) >= setList.saved.size())
+        return;
+    SetListEntry &e = setList.saved[static_cast<std::size_t>(index)];
+    if (!e.settings && e.path == PlayListGet(index))
+        e.settings = settings;
+}
+
+bool setListModified() { return setListIsOpen() && !sameList(currentEntries(), setList.saved); }
+
+bool confirmDropSetList()
+{
+    if (!setListModified())
+        return true;
+    const QString text =
+        QStringLiteral("The set list %1 has changed since it was saved.\nSave the changes?").arg(setListTitle());
+    switch (ui::askSaveChanges(text.toStdString(), "Qorvina", ownerHandle())) {
+    case ui::SaveAnswer::Save:
+        return fileSave();
+    case ui::SaveAnswer::Discard:
+        return true;
+    case ui::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool openSetList(const std::string &path)
+{
+    const QString name = displayName(path);
+    const std::optional<ParsedSetList> list = readSetListFile(path, kPlayListCapacity);
+    if (!list) {
+        tell(QStringLiteral("Cannot read %1.\nThe play list was kept.").arg(QFile::decodeName(path.c_str())));
+        return false;
+    }
+    if (list->error == SetListError::NotAPlaylist) {
+        tell(QStringLiteral("%1 is not a playlist: line %2 holds no file name.\nThe play list was kept.")
+                 .arg(name)
+                 .arg(list->badLine));
+        return false;
+    }
+    if (list->error == SetListError::Empty) {
+        tell(QStringLiteral("%1 holds no songs.\nThe play list was kept.").arg(name));
+        return false;
+    }
+    QStringList missing;
+    int16_t first = -1;
+    for (std::size_t i = 0; i < list->entries.size(); ++i) {
+        if (list->entries[i].missing)
+            missing << displayName(list->entries[i].path);
+        else if (first < 0)
+            first = static_cast<int16_t>(i);
+    }
+    if (first < 0) {
+        tell(QStringLiteral("None of the songs of %1 was found.\nThe play list was kept.").arg(name));
+        return false;
+    }
+
+    stopIfPlaying();
+    PlayListClear(); // the song shown is left: its settings are kept first
+    for (const SetListEntry &e : list->entries)
+        PlayListAdd(e.path, e.settings, e.missing);
+    setList.path = std::filesystem::absolute(path).lexically_normal().string();
+    setList.saved = list->entries;
+    if (mainWindow) {
+        mainWindow->refreshTitle();
+        PlayListGoTo(*mainWindow, first);
+    }
+
+    if (!missing.isEmpty()) {
+        constexpr int kNamed = 10;
+        QString names = QStringList(missing.mid(0, kNamed)).join('\n');
+        if (missing.size() > kNamed)
+            names += QStringLiteral("\n... and %1 more").arg(missing.size() - kNamed);
+        tell(QStringLiteral("These songs of %1 were not found; they stay in the list, marked missing:\n%2")
+                 .arg(name, names));
+    }
+    if (list->droppedEntries > 0)
+        tell(QStringLiteral("%1 names %2 songs; the play list holds %3, so the first %3 were kept.")
+                 .arg(name)
+                 .arg(list->droppedEntries + kPlayListCapacity)
+                 .arg(kPlayListCapacity));
+    addRecentFile(QFile::decodeName(setList.path.c_str()));
+    return true;
+}
+
+bool openFiles(const QStringList &names, bool play)
+{
+    QString setListName;
+    for (const QString &n : names)
+        if (!n.isEmpty() && isSetListName(localPath(n))) {
+            setListName = n;
+            break;
+        }
+    if (!confirmDropSetList())
+        return false;
+    if (play && MIDIISPLAYING() && mainWindow)
+        MIDISTOPPLAY(static_cast<int16_t>(mainWindow->hwnd())); // the position is not kept
+    if (!setListName.isEmpty()) {
+        if (!openSetList(localPath(setListName)))
+            return false;
+    } else {
+        if (setListIsOpen())
+            forgetSetList();
+        playListReplace(names);
+        playListGoTo(0);
+        if (loadedTrackCount() > 0 && PlayListCount() > 0)
+            addRecentFile(QFile::decodeName(PlayListGet(0).c_str()));
+    }
+    if (play)
+        Play();
+    return true;
+}
+
+// ---- File commands
+
+void fileNew()
+{
+    if (!confirmDropSetList())
+        return;
+    stopIfPlaying();
+    keepLoadedSongSettings();
+    PlayListClear();
+    forgetSetList();
+}
+
+bool fileSave()
+{
+    if (!setListIsOpen())
+        return fileSaveAs();
+    return writeTo(setList.path);
+}
+
+bool fileSaveAs()
+{
+    QString suggested;
+    if (setListIsOpen())
+        suggested = QFile::decodeName(setList.path.c_str());
+    else if (PlayListCount() > 0)
+        suggested = QFileInfo(QFile::decodeName(PlayListGet(0).c_str())).absolutePath() + QStringLiteral("/Set List.m3u");
+    if (PlayListCount() == 0) {
+        tell(QStringLiteral("The play list is empty: there is no set list to save."));
+        return false;
+    }
+    QString chosen = saveChooser()(mainWindow, suggested);
+    if (chosen.isEmpty())
+        return false; // cancelled: nothing changes
+    if (!isSetListName(localPath(chosen)))
+        chosen += QStringLiteral(".m3u");
+    return writeTo(localPath(QFileInfo(chosen).absoluteFilePath()));
+}
+
+void fileClose()
+{
+    if (!confirmDropSetList())
+        return;
+    stopIfPlaying();
+    keepLoadedSongSettings();
+    PlayListClear();
+    forgetSetList();
+    if (mainWindow)
+        mainWindow->unloadSong();
+}
+
+SaveChooser setSaveChooser(SaveChooser chooser)
+{
+    SaveChooser old = std::move(saveChooser());
+    saveChooser() = chooser ? std::move(chooser) : chooseSaveWithDialog;
+    return old;
+}
+
+// ---- Recent files
+
+QStringList recentFiles()
+{
+    QStringList files;
+    const Cwm_App *app = theApp();
+    if (!app)
+        return files;
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const std::string key = "File" + std::to_string(i + 1);
+        const QString path = QFile::decodeName(app->GetProfileString(kRecentSection, key.c_str()).c_str());
+        if (!path.isEmpty() && !files.contains(path))
+            files << path;
+    }
+    return files;
+}
+
+void addRecentFile(const QString &path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QStringList files = recentFiles();
+    files.removeAll(full);
+    files.prepend(full);
+    writeRecentFiles(files.mid(0, kRecentFileCount));
+}
+
+void openRecentFile(int n)
+{
+    QStringList files = recentFiles();
+    if (n < 0 || n >= files.size())
+        return;
+    const QString path = files[n];
+    if (!QFileInfo(path).isFile()) {
+        files.removeAt(n);
+        writeRecentFiles(files);
+        tell(QStringLiteral("%1 no longer exists.\nIt was removed from the recent files.").arg(path), "Open");
+        return;
+    }
+    openFiles({path}, false);
+}
+
+void refreshRecentFilesMenu()
+{
+    if (!mainWindow)
+        return;
+    const QStringList files = recentFiles();
+    QAction *first = mainWindow->commandAction(cmd::FileRecent1);
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        QAction *a = mainWindow->commandAction(cmd::FileRecent1 + i);
+        if (!a)
+            continue;
+        a->setVisible(i < files.size());
+        if (i < files.size())
+            a->setText(recentText(i, files[i]));
+    }
+    // The separator after the recent files goes with them.
+    if (first && !first->associatedObjects().isEmpty()) {
+        if (auto *menu = qobject_cast<QMenu *>(first->associatedObjects().front())) {
+            const QList<QAction *> items = menu->actions();
+            const qsizetype at = items.indexOf(mainWindow->commandAction(cmd::FileRecent1 + kRecentFileCount - 1));
+            if (at >= 0 && at + 1 < items.size() && items[at + 1]->isSeparator())
+                items[at + 1]->setVisible(!files.isEmpty());
+        }
+    }
+}
+
+// ---- Start and end
+
+void startSetLists()
+{
+    resetSetList();
+    installSongSettings();
+    refreshRecentFilesMenu();
+}
+
+void resetSetList() { setList = OpenSetList{}; }
+
+} // namespace qorvina::shell

@@ -1,0 +1,487 @@
+// Set lists and per-song settings in the running program: opening a set list by each
+// road, its settings put into effect, the songs it misses, the title; the per-song memory
+// across songs and runs and with its option off; New, Save, Save As, Close and Exit with
+// and without unsaved changes; the recent files.
+#include "ShellTestSupport.h"
+
+#include "HarpModel.h"
+#include "PerSongSettings.h"
+#include "SetListCommands.h"
+#include "SetListFile.h"
+#include "SongMemory.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <filesystem>
+
+using namespace qorvina;
+using namespace qorvina::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SetListShellTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(start());
+        a = writeSong("sl-a.mid", 96, {{60, 0, 96}, {62, 96, 96}});
+        b = writeSong("sl-b.mid", 96, {{64, 0, 96}});
+        c = writeSong("sl-c.mid", 96, {{67, 0, 96}});
+        oldChooser = Cwm_MainWnd::setFileChooser([this](QWidget *) { return chosen; });
+        oldSaveChooser = shell::setSaveChooser([this](QWidget *, const QString &suggested) {
+            suggestedSave = suggested;
+            return saveAs;
+        });
+        harp::harpKey = 5;
+        harp::harpOctave = 5;
+        harp::harpTuning = 0;
+    }
+    void TearDown() override
+    {
+        shell::Stop();
+        Cwm_MainWnd::setFileChooser(oldChooser);
+        shell::setSaveChooser(oldSaveChooser);
+        ShellTest::TearDown();
+        harp::harpKey = 5;
+        harp::harpOctave = 5;
+        harp::harpTuning = 0;
+        harp::buildTabTable();
+    }
+
+    void openWithFileOpen(const std::vector<std::string> &paths)
+    {
+        chosen.clear();
+        for (const std::string &p : paths)
+            chosen << QString::fromStdString(p);
+        shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
+    }
+    void run(int command) { shell::mainWindow->commandAction(command)->trigger(); }
+    /// What a user does in the Harp Layout dialog, in short.
+    static void chooseHarp(int key, int octave)
+    {
+        harp::harpKey = static_cast<int16_t>(key);
+        harp::harpOctave = static_cast<int16_t>(octave);
+        harp::buildTabTable();
+        shell::refreshHarpKeyCaption();
+    }
+    static QString title() { return shell::mainWindow->windowTitle(); }
+    static std::string loadedPath()
+    {
+        return shell::PlayListGet(static_cast<int16_t>(shell::PlayListCurrent() - 1));
+    }
+
+    std::string a, b, c;
+    QStringList chosen;
+    QString saveAs, suggestedSave;
+    Cwm_MainWnd::FileChooser oldChooser;
+    shell::SaveChooser oldSaveChooser;
+};
+
+std::string writeText(const std::string &name, const std::string &text)
+{
+    const std::string path = tempPath(name);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+TEST_F(SetListShellTest, OpenedSetListBecomesThePlayListWithItsSettingsAndName)
+{
+    const std::string list = writeText("gig.m3u",
+                                       "#EXTM3U\n#QORVINA:key=G;octave=4;notes=1\nsl-a.mid\n"
+                                       "#QORVINA:key=D\nsl-b.mid\nsl-c.mid\n");
+    openWithFileOpen({list});
+    ASSERT_EQ(shell::PlayListCount(), 3);
+    EXPECT_EQ(shell::PlayListGet(1), b);
+    EXPECT_EQ(shell::PlayListCurrent(), 1) << "the first song is loaded";
+    EXPECT_FALSE(MIDIISPLAYING()) << "File Open loads without playing";
+    EXPECT_EQ(title(), loadedTitle(a) + " - gig.m3u");
+    EXPECT_EQ(harp::harpKey, 0);
+    EXPECT_EQ(harp::harpOctave, 4);
+    EXPECT_EQ(shell::showNotes, 1);
+    EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (-1va)");
+    EXPECT_TRUE(sinks.boxes.empty());
+    EXPECT_FALSE(shell::setListModified()) << "opening and loading changes nothing";
+
+    shell::NextSong();
+    EXPECT_EQ(harp::harpKey, 7) << "the next song's harp";
+    EXPECT_EQ(harp::harpOctave, 5) << "what the list does not say is the default";
+    EXPECT_EQ(shell::showNotes, 0);
+    shell::NextSong();
+    EXPECT_EQ(harp::harpKey, 7) << "an entry without settings and unknown to the memory keeps the harp";
+    EXPECT_FALSE(shell::setListModified());
+    EXPECT_TRUE(sinks.questions.empty());
+}
+
+TEST_F(SetListShellTest, MissingSongsAreNamedOnceAndKeptMarkedForSaving)
+{
+    const std::string list = writeText("gone.m3u8", "#EXTM3U\n#QORVINA:key=A\ngone1.mid\nsl-b.mid\n"
+                                                    "#QORVINA:octave=3\ngone2.mid\n");
+    openWithFileOpen({list});
+    ASSERT_EQ(shell::PlayListCount(), 3);
+    EXPECT_EQ(loadedPath(), b) << "the first song that exists is loaded";
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text,
+              "These songs of gone.m3u8 were not found; they stay in the list, marked missing:\n"
+              "gone1.mid\ngone2.mid");
+    EXPECT_TRUE(shell::PlayListMissing(0));
+    EXPECT_FALSE(shell::PlayListMissing(1));
+    EXPECT_TRUE(shell::PlayListMissing(2));
+
+    run(res::cmd::FileSave);
+    EXPECT_EQ(readFile(list), "#EXTM3U\n#QORVINA:key=A\ngone1.mid\n#QORVINA:\nsl-b.mid\n"
+                              "#QORVINA:octave=3\ngone2.mid\n");
+}
+
+TEST_F(SetListShellTest, BadSetListsSayWhatIsWrongAndKeepThePlayList)
+{
+    loadSongs({a, b});
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"binary.m3u", std::string("MThd\0\0\0\x06", 8),
+         "binary.m3u is not a playlist: line 1 holds no file name.\nThe play list was kept."},
+        {"empty.m3u", "#EXTM3U\n\n", "empty.m3u holds no songs.\nThe play list was kept."},
+        {"nothing.m3u", "nowhere1.mid\nnowhere2.mid\n",
+         "None of the songs of nothing.m3u was found.\nThe play list was kept."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        sinks.boxes.clear();
+        openWithFileOpen({writeText(k.name, k.text)});
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].text, k.message);
+        ASSERT_EQ(shell::PlayListCount(), 2);
+        EXPECT_EQ(loadedPath(), a);
+        EXPECT_EQ(title(), loadedTitle(a));
+        EXPECT_FALSE(shell::setListIsOpen());
+    }
+    sinks.boxes.clear();
+    openWithFileOpen({tempPath("no-such-list.m3u")});
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text, "Cannot read " + tempPath("no-such-list.m3u") + ".\nThe play list was kept.");
+    EXPECT_EQ(shell::PlayListCount(), 2);
+}
+
+TEST_F(SetListShellTest, MoreThan256EntriesKeepTheFirst256AndSaySo)
+{
+    std::string text = "#EXTM3U\n";
+    for (int i = 0; i < 300; ++i)
+        text += (i % 2 ? "sl-a.mid\n" : "sl-b.mid\n");
+    openWithFileOpen({writeText("long.m3u", text)});
+    EXPECT_EQ(shell::PlayListCount(), 256);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text, "long.m3u names 300 songs; the play list holds 256, so the first 256 were kept.");
+}
+
+TEST_F(SetListShellTest, DroppedAndCommandLineSetListsPlayTheirFirstSong)
+{
+    const std::string list = writeText("drop.m3u", "#QORVINA:key=Bb\nsl-c.mid\nsl-a.mid\n");
+    shell::mainWindow->onDropFiles({QString::fromStdString(list)});
+    EXPECT_EQ(shell::PlayListCount(), 2);
+    EXPECT_EQ(loadedPath(), c);
+    EXPECT_EQ(harp::harpKey, 3);
+    EXPECT_TRUE(MIDIISPLAYING());
+    shell::Stop();
+
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    ASSERT_TRUE(start({QString::fromStdString(a), QString::fromStdString(list)}));
+    EXPECT_EQ(shell::PlayListCount(), 2) << "the set list among the names is opened";
+    EXPECT_EQ(loadedPath(), c);
+    EXPECT_EQ(title(), loadedTitle(c) + " - drop.m3u");
+    EXPECT_TRUE(MIDIISPLAYING());
+}
+
+TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
+{
+    openWithFileOpen({a, b});
+    chooseHarp(0, 4); // G, one octave down
+    shell::showNotes = 1;
+    shell::NextSong(); // leaves a: kept
+    EXPECT_EQ(harp::harpKey, 0) << "a song the memory does not know keeps the harp";
+    chooseHarp(9, 6); // E
+    shell::showNotes = 0;
+    shell::PreviousSong();
+    EXPECT_EQ(loadedPath(), a);
+    EXPECT_EQ(harp::harpKey, 0);
+    EXPECT_EQ(harp::harpOctave, 4);
+    EXPECT_EQ(shell::showNotes, 1);
+    EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (-1va)");
+
+    // A copy under another name in another folder is the same song; b was left with E.
+    const std::string moved = tempPath("elsewhere/renamed b.mid");
+    fs::create_directories(fs::path(moved).parent_path());
+    fs::copy_file(b, moved, fs::copy_options::overwrite_existing);
+    openWithFileOpen({moved});
+    EXPECT_EQ(harp::harpKey, 9);
+    EXPECT_EQ(harp::harpOctave, 6);
+    EXPECT_EQ(shell::showNotes, 0);
+
+    // And in the next run.
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    chooseHarp(5, 5);
+    ASSERT_TRUE(start({QString::fromStdString(a)}));
+    EXPECT_EQ(harp::harpKey, 0);
+    EXPECT_EQ(harp::harpOctave, 4);
+    shell::SongMemory memory(songMemoryPath());
+    EXPECT_EQ(memory.hashes().size(), 2u);
+}
+
+TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
+{
+    const std::string two = tempPath("two-tracks.mid");
+    qorvina::testing::TrackBuilder tempo, t1, t2;
+    tempo.tempo(0, 500000).endOfTrack();
+    t1.msg(0, 0x90, 60, 100).msg(96, 0x80, 60, 0).endOfTrack();
+    t2.msg(0, 0x91, 72, 100).msg(96, 0x81, 72, 0).endOfTrack();
+    qorvina::testing::SmfBuilder song;
+    song.header(1, 3, 96).track(tempo).track(t1).track(t2);
+    song.writeFile(two);
+
+    openWithFileOpen({two, a});
+    ASSERT_EQ(shell::selectedTrack(), 1);
+    shell::SongSettings s = shell::currentSongSettings();
+    s.track = 2;
+    s.transpose = 3;
+    shell::applySongSettings(s);
+    ASSERT_EQ(shell::selectedTrack(), 2);
+    TrackEvent e{};
+    MIDIGETTRACKEVENT(2, 0, &e);
+    EXPECT_EQ(e.data1, 75);
+    shell::NextSong();
+    shell::PreviousSong();
+    EXPECT_EQ(shell::selectedTrack(), 2);
+    MIDIGETTRACKEVENT(2, 0, &e);
+    EXPECT_EQ(e.data1, 75) << "transposed again on reopening, once";
+    EXPECT_EQ(shell::currentSongSettings().transpose, 3);
+}
+
+TEST_F(SetListShellTest, WithTheOptionOffNothingIsKeptOrRestored)
+{
+    QAction *option = shell::mainWindow->commandAction(res::cmd::RememberSongSettings);
+    ASSERT_TRUE(option->isChecked()) << "on by default";
+    option->trigger();
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_NE(readFile(settingsPath()).find("RememberSongSettings=0"), std::string::npos);
+
+    openWithFileOpen({a, b});
+    chooseHarp(0, 4);
+    shell::NextSong();
+    chooseHarp(9, 5);
+    shell::PreviousSong();
+    EXPECT_EQ(harp::harpKey, 9) << "the harp last used, as without the memory";
+    EXPECT_FALSE(fs::exists(songMemoryPath()));
+
+    // A set list's own settings still count.
+    openWithFileOpen({writeText("off.m3u", "#QORVINA:key=F\nsl-a.mid\n")});
+    EXPECT_EQ(harp::harpKey, 10);
+
+    // The option is read back at the next start.
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(shell::rememberSongSettings());
+    EXPECT_FALSE(shell::mainWindow->commandAction(res::cmd::RememberSongSettings)->isChecked());
+}
+
+TEST_F(SetListShellTest, SaveAsWritesTheListWithEachSongsSettings)
+{
+    openWithFileOpen({a, b});
+    chooseHarp(0, 5);
+    saveAs = QString::fromStdString(tempPath("lists/My Gig")); // no extension given
+    fs::create_directories(tempPath("lists"));
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(suggestedSave.toStdString(), tempPath("Set List.m3u"));
+    const std::string file = tempPath("lists/My Gig.m3u");
+    EXPECT_EQ(readFile(file), "#EXTM3U\n#QORVINA:key=G\n" + a + "\n" + b + "\n");
+    EXPECT_EQ(title(), loadedTitle(a) + " - My Gig.m3u");
+    EXPECT_EQ(shell::setListPath(), file);
+    EXPECT_FALSE(shell::setListModified());
+
+    // Changed, then saved where it came from.
+    shell::NextSong();
+    chooseHarp(2, 5);
+    EXPECT_TRUE(shell::setListModified());
+    saveAs.clear(); // Save does not ask
+    run(res::cmd::FileSave);
+    EXPECT_EQ(readFile(file), "#EXTM3U\n#QORVINA:key=G\n" + a + "\n#QORVINA:key=A\n" + b + "\n");
+    EXPECT_FALSE(shell::setListModified());
+
+    // Cancelling Save As changes nothing; an empty list has nothing to save.
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(shell::setListPath(), file);
+    run(res::cmd::FileNew);
+    sinks.boxes.clear();
+    run(res::cmd::FileSave);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text, "The play list is empty: there is no set list to save.");
+}
+
+TEST_F(SetListShellTest, AFailedSaveSaysSoAndKeepsTheListOpenAndModified)
+{
+    const std::string list = writeText("keep.m3u", "sl-a.mid\n");
+    openWithFileOpen({list});
+    chooseHarp(1, 5);
+    saveAs = QString::fromStdString(tempPath("no/such/folder/x.m3u"));
+    run(res::cmd::FileSaveAs);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text, "Cannot write " + tempPath("no/such/folder/x.m3u") +
+                                       ".\nThe set list was not saved; the file is as it was.");
+    EXPECT_EQ(shell::setListPath(), tempPath("keep.m3u"));
+    EXPECT_TRUE(shell::setListModified());
+    EXPECT_EQ(readFile(list), "sl-a.mid\n");
+}
+
+TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
+{
+    const std::string list = writeText("ask.m3u", "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n");
+    auto openChanged = [&] {
+        openWithFileOpen({list});
+        ASSERT_FALSE(shell::setListModified());
+        chooseHarp(11, 5); // F#
+        ASSERT_TRUE(shell::setListModified());
+    };
+    struct Case {
+        const char *what;
+        int command; // 0: closing the window
+        ui::SaveAnswer answer;
+        bool dropped;
+        const char *fileAfter;
+    };
+    const Case cases[] = {
+        {"New, Cancel", res::cmd::FileNew, ui::SaveAnswer::Cancel, false, "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n"},
+        {"New, Discard", res::cmd::FileNew, ui::SaveAnswer::Discard, true, "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n"},
+        {"Close, Cancel", res::cmd::FileClose, ui::SaveAnswer::Cancel, false, "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n"},
+        {"Close, Save", res::cmd::FileClose, ui::SaveAnswer::Save, true,
+         "#EXTM3U\n#QORVINA:key=F#\nsl-a.mid\nsl-b.mid\n"},
+        {"Exit, Cancel", 0, ui::SaveAnswer::Cancel, false, "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n"},
+        {"Exit, Discard", 0, ui::SaveAnswer::Discard, true, "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        writeText("ask.m3u", "#QORVINA:key=G\nsl-a.mid\nsl-b.mid\n");
+        sinks.answers = {ui::SaveAnswer::Discard}; // what the case before left open goes
+        openChanged();
+        sinks.questions.clear();
+        sinks.answers = {k.answer};
+        shell::Play();
+        bool closed = false;
+        if (k.command)
+            run(k.command);
+        else
+            closed = shell::mainWindow->close();
+        ASSERT_EQ(sinks.questions.size(), 1u);
+        EXPECT_EQ(sinks.questions[0].text, "The set list ask.m3u has changed since it was saved.\nSave the changes?");
+        EXPECT_EQ(sinks.questions[0].icon, ui::MessageIcon::Question);
+        EXPECT_EQ(readFile(list), k.fileAfter);
+        if (!k.dropped) {
+            EXPECT_EQ(shell::PlayListCount(), 2);
+            EXPECT_TRUE(shell::setListIsOpen());
+            EXPECT_TRUE(MIDIISPLAYING()) << "cancelled: the song plays on";
+            EXPECT_FALSE(closed);
+        } else if (k.command == res::cmd::FileNew) {
+            EXPECT_EQ(shell::PlayListCount(), 0);
+            EXPECT_FALSE(MIDIISPLAYING());
+            EXPECT_GT(shell::loadedTrackCount(), 0) << "New leaves the song shown";
+            EXPECT_EQ(title(), loadedTitle(a));
+        } else if (k.command == res::cmd::FileClose) {
+            EXPECT_EQ(shell::PlayListCount(), 0);
+            EXPECT_EQ(shell::loadedTrackCount(), 0);
+            EXPECT_EQ(title(), "Qorvina 0.6beta");
+        } else {
+            EXPECT_TRUE(closed);
+            shell::mainWindow->show();
+        }
+        shell::Stop();
+    }
+
+    // Unchanged, nothing is asked.
+    sinks.answers = {ui::SaveAnswer::Discard};
+    openWithFileOpen({list});
+    ASSERT_FALSE(shell::setListModified());
+    sinks.questions.clear();
+    run(res::cmd::FileNew);
+    EXPECT_TRUE(sinks.questions.empty());
+}
+
+TEST_F(SetListShellTest, CloseLeavesTheWindowAsAtAFirstStart)
+{
+    openWithFileOpen({a, b});
+    shell::Play();
+    run(res::cmd::FileClose);
+    EXPECT_FALSE(MIDIISPLAYING());
+    EXPECT_EQ(shell::loadedTrackCount(), 0);
+    EXPECT_EQ(shell::PlayListCount(), 0);
+    EXPECT_EQ(title(), "Qorvina 0.6beta");
+    ASSERT_EQ(shell::trackList.count(), 1);
+    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+    EXPECT_EQ(shell::trackList.curSel(), 0);
+    EXPECT_EQ(harp::displayNoteCount, 0);
+    EXPECT_EQ(shell::songPosition, 0);
+    shell::Play(); // nothing to play
+    EXPECT_FALSE(MIDIISPLAYING());
+    EXPECT_TRUE(sinks.boxes.empty());
+}
+
+TEST_F(SetListShellTest, RecentFilesListTheLastEightOpenedAndDropMissingOnes)
+{
+    QAction *first = shell::mainWindow->commandAction(res::cmd::FileRecent1);
+    EXPECT_FALSE(first->isVisible()) << "none yet";
+    std::vector<std::string> songs;
+    for (int i = 0; i < 10; ++i)
+        songs.push_back(writeSong("recent" + std::to_string(i) + ".mid", 96, {{60 + i, 0, 96}}));
+    for (const std::string &s : songs)
+        openWithFileOpen({s});
+    const std::string list = writeText("recent.m3u", "recent0.mid\n");
+    openWithFileOpen({list});
+
+    const QStringList recent = shell::recentFiles();
+    ASSERT_EQ(recent.size(), 8);
+    EXPECT_EQ(recent[0].toStdString(), list);
+    EXPECT_EQ(recent[1].toStdString(), songs[9]);
+    EXPECT_EQ(recent[7].toStdString(), songs[3]);
+    for (int i = 0; i < 8; ++i) {
+        QAction *item = shell::mainWindow->commandAction(res::cmd::FileRecent1 + i);
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_TRUE(item->text().startsWith(QStringLiteral("&%1 ").arg(i + 1))) << item->text().toStdString();
+        EXPECT_TRUE(item->text().endsWith(QFileInfo(recent[i]).fileName())) << item->text().toStdString();
+    }
+
+    // Choosing one opens it.
+    shell::mainWindow->commandAction(res::cmd::FileRecent1 + 2)->trigger();
+    EXPECT_EQ(loadedPath(), songs[8]);
+    EXPECT_FALSE(shell::setListIsOpen());
+    EXPECT_EQ(shell::recentFiles().front().toStdString(), songs[8]);
+
+    // A missing one is removed with a message.
+    fs::remove(songs[5]);
+    const int at = static_cast<int>(shell::recentFiles().indexOf(QString::fromStdString(songs[5])));
+    ASSERT_GE(at, 0);
+    sinks.boxes.clear();
+    shell::mainWindow->commandAction(res::cmd::FileRecent1 + at)->trigger();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].text, songs[5] + " no longer exists.\nIt was removed from the recent files.");
+    EXPECT_EQ(shell::recentFiles().size(), 7);
+    EXPECT_FALSE(shell::recentFiles().contains(QString::fromStdString(songs[5])));
+    EXPECT_FALSE(shell::mainWindow->commandAction(res::cmd::FileRecent1 + 7)->isVisible());
+    EXPECT_EQ(loadedPath(), songs[8]) << "the song shown stays";
+
+    // Kept in the settings file for the next run.
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::recentFiles().size(), 7);
+    EXPECT_TRUE(shell::mainWindow->commandAction(res::cmd::FileRecent1)->isVisible());
+}
