@@ -188,7 +188,7 @@ TEST_F(ShellTest, FileOpenReplacesThePlayListAndLoadsWithoutPlaying)
     const std::string b = writeSong("open-b.MID", 96, {{62, 0, 96}});
     ASSERT_TRUE(start());
     EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(),
-              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi)");
+              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
     loadSongs({a});
 
     // Cancelled: nothing changes.
