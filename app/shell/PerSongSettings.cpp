@@ -5,6 +5,7 @@
 #include "HarpLayoutDlg.h"
 #include "MainWnd.h"
 #include "PlayList.h"
+#include "Practice.h"
 #include "SetListCommands.h"
 #include "Shell.h"
 #include "SongLoader.h"
@@ -74,7 +75,12 @@ SongSettings currentSongSettings()
     s.octave = harp::harpOctave;
     s.tuning = harp::harpTuning;
     s.notes = showNotes == 1;
+    s.speed = practice::speed();
     if (songLoaded()) {
+        if (const practice::Loop l = practice::loop(); l.isSet()) {
+            s.loopStart = l.start;
+            s.loopEnd = l.end;
+        }
         const int track = selectedTrack();
         if (track != loaded.loaderTrack && track >= 0 && track < midifile::kSlotCount)
             s.track = track;
@@ -116,6 +122,14 @@ void applySongSettings(const SongSettings &s)
     }
     if ((showNotes == 1) != s.notes)
         toggleShowNotes();
+    practice::setSpeed(s.speed); // refused, with the speed kept, outside 25..200
+    if (songLoaded()) {
+        // A load starts with no loop; the song's own loop comes back after it.
+        if (s.hasLoop())
+            practice::setLoop(s.loopStart, s.loopEnd);
+        else
+            practice::clearLoop();
+    }
     refreshHarpKeyCaption();
     invalidateNoteStrip();
 }

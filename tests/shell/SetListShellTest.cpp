@@ -6,6 +6,7 @@
 
 #include "HarpModel.h"
 #include "PerSongSettings.h"
+#include "Practice.h"
 #include "SetListCommands.h"
 #include "SetListFile.h"
 #include "SongMemory.h"
@@ -237,6 +238,35 @@ TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
     EXPECT_EQ(harp::harpOctave, 4);
     shell::SongMemory memory(songMemoryPath());
     EXPECT_EQ(memory.hashes().size(), 2u);
+}
+
+TEST_F(SetListShellTest, SpeedAndLoopComeWithEachSong)
+{
+    const std::string list = writeText("practice.m3u", "#EXTM3U\n#QORVINA:speed=80;loop=96-192\nsl-a.mid\nsl-b.mid\n");
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::practice::speed(), 80);
+    EXPECT_EQ(shell::practice::loop(), (shell::practice::Loop{96, 192}));
+
+    // b has no settings of its own: it keeps the speed, but a load starts with no loop.
+    shell::NextSong();
+    EXPECT_EQ(shell::practice::speed(), 80);
+    EXPECT_FALSE(shell::practice::loop().isSet());
+    ASSERT_TRUE(shell::practice::setSpeed(60));
+    ASSERT_TRUE(shell::practice::setLoop(0, 96));
+    shell::PreviousSong(); // leaves b with its speed and loop
+    EXPECT_EQ(shell::practice::speed(), 80);
+    EXPECT_EQ(shell::practice::loop(), (shell::practice::Loop{96, 192}));
+    const std::optional<shell::SongSettings> &kept = shell::PlayListSettings(1);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->speed, 60);
+    EXPECT_EQ(kept->loopStart, 0);
+    EXPECT_EQ(kept->loopEnd, 96);
+    shell::NextSong();
+    EXPECT_EQ(shell::practice::speed(), 60);
+    EXPECT_EQ(shell::practice::loop(), (shell::practice::Loop{0, 96}));
+    EXPECT_TRUE(shell::setListModified());
+    shell::practice::setSpeed(100);
+    shell::practice::clearLoop();
 }
 
 TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
