@@ -1,6 +1,7 @@
 #include "SoundSetup.h"
 
 #include "ProfileFile.h"
+#include "XdgDirs.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -61,15 +62,6 @@ std::vector<std::filesystem::path> splitDirs(const char *value, std::vector<std:
         if (!part.empty() && part.front() == '/')
             out.emplace_back(part);
     return out.empty() ? fallback : out;
-}
-
-std::filesystem::path userDataDir()
-{
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/')
-        return xdg;
-    const char *home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/") / ".local/share";
 }
 
 struct Worker {
@@ -188,7 +180,7 @@ std::vector<std::filesystem::path> findSoundFonts()
     for (const fs::path &base : splitDirs(std::getenv("XDG_DATA_DIRS"), {"/usr/local/share", "/usr/share"}))
         for (const char *sub : {"sounds/sf2", "sounds/sf3", "soundfonts"})
             scan(base / sub);
-    scan(userDataDir() / "soundfonts");
+    scan(ui::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "soundfonts");
     return found;
 }
 

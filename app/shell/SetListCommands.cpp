@@ -271,14 +271,22 @@ bool openFiles(const QStringList &names, bool play)
 
 // ---- File commands
 
-void fileNew()
+/// Drops the play list (and the set list) after asking about unsaved changes; false when
+/// the user cancelled.
+static bool dropPlayList()
 {
     if (!confirmDropSetList())
-        return;
+        return false;
     stopIfPlaying();
     keepLoadedSongSettings();
     PlayListClear();
     forgetSetList();
+    return true;
+}
+
+void fileNew()
+{
+    dropPlayList();
 }
 
 bool fileSave()
@@ -309,13 +317,7 @@ bool fileSaveAs()
 
 void fileClose()
 {
-    if (!confirmDropSetList())
-        return;
-    stopIfPlaying();
-    keepLoadedSongSettings();
-    PlayListClear();
-    forgetSetList();
-    if (mainWindow)
+    if (dropPlayList() && mainWindow)
         mainWindow->unloadSong();
 }
 

@@ -1,6 +1,7 @@
 #include "SongMemory.h"
 
 #include "SetListFile.h"
+#include "XdgDirs.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -40,19 +41,7 @@ std::string contentHash(const std::string &path)
 
 fs::path defaultSongMemoryPath()
 {
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd *pw = ::getpwuid(::getuid());
-            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-        }
-        base = fs::path(home) / ".local" / "share";
-    }
-    return base / "qorvina" / "songs.ini";
+    return qorvina::ui::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "qorvina" / "songs.ini";
 }
 
 SongMemory::Entries SongMemory::load() const

@@ -161,13 +161,19 @@ int shortMessageLength(uint32_t message)
     }
 }
 
+/// Sends what releases every note the handle knows to be sounding (and lifts its pedals).
+static void sendReleases(Open &o)
+{
+    for (uint32_t m : o.notes.releases())
+        o.port->send(m, 3);
+}
+
 void closeAllDevices()
 {
     DeviceTable &t = DeviceTable::instance();
     std::lock_guard lock(t.mutex);
     for (auto &h : t.handles)
-        for (uint32_t m : h.second.notes.releases())
-            h.second.port->send(m, 3);
+        sendReleases(h.second);
     t.handles.clear();
 }
 
@@ -263,8 +269,7 @@ MMRESULT midiOutClose(HMIDIOUT handle)
     if (!o)
         return MMSYSERR_INVALHANDLE;
     // Stopping playback sends nothing else: the notes still sounding end here.
-    for (uint32_t m : o->notes.releases())
-        o->port->send(m, 3);
+    sendReleases(*o);
     t.handles.erase(handle);
     return MMSYSERR_NOERROR;
 }
@@ -276,8 +281,7 @@ MMRESULT midiOutNotesOff(HMIDIOUT handle)
     Open *o = t.find(handle);
     if (!o)
         return MMSYSERR_INVALHANDLE;
-    for (uint32_t m : o->notes.releases())
-        o->port->send(m, 3);
+    sendReleases(*o);
     o->notes.clear();
     return MMSYSERR_NOERROR;
 }

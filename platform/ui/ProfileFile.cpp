@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "XdgDirs.h"
 
 #include <cerrno>
 #include <charconv>
@@ -195,19 +196,7 @@ void setEntry(std::vector<std::string> &lines, std::string_view section, std::st
 
 fs::path defaultSettingsPath()
 {
-    fs::path base;
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd *pw = ::getpwuid(::getuid());
-            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-        }
-        base = fs::path(home) / ".config";
-    }
-    return base / "qorvina" / SettingsFileName;
+    return xdgBaseDir("XDG_CONFIG_HOME", ".config") / "qorvina" / SettingsFileName;
 }
 
 std::optional<std::string> ProfileFile::getString(std::string_view section, std::string_view key) const

@@ -460,8 +460,9 @@ TEST_F(TabLayout, TextsOfShortNeighboursNeverOverlap)
             const NoteRect drawn = boxAroundText(noteBox(state, notes[i], 48, 5), xs[i], w);
             EXPECT_GE(drawn.right, xs[i] + w + 2) << "the outline holds the moved text";
         }
-        if (v.end > 4)
+        if (v.end > 4) {
             EXPECT_EQ(xs[4], noteBox(state, notes[4], 48, 5).left + 1) << "a free text stays";
+        }
     }
     // Notes on rows far apart do not move each other.
     view(640, 400, 48);

@@ -119,11 +119,12 @@ void expectSameBothWays(const std::string &what, const Bytes &bytes)
     EXPECT_EQ(batched.length, reference.length);
     for (std::size_t s = 0; s < batched.slots.size(); ++s) {
         ASSERT_EQ(batched.slots[s].size(), reference.slots[s].size()) << "slot " << s;
-        if (!batched.slots[s].empty())
+        if (!batched.slots[s].empty()) {
             EXPECT_EQ(std::memcmp(batched.slots[s].data(), reference.slots[s].data(),
                                   batched.slots[s].size() * sizeof(TrackEvent)),
                       0)
                 << "slot " << s;
+        }
     }
     MIDIFREEMEMORY();
     ui::setMessageSink(old);
