@@ -17,7 +17,7 @@ DeviceQuery &deviceQuery()
 // The program's one settings file, the one start-up reads the device from.
 bool writeChosenDevice(int deviceId)
 {
-    return ui::ProfileFile(ui::defaultSettingsPath()).writeInt("MidiSetup", "MidiOutDevice", deviceId);
+    return settings::ProfileFile(settings::defaultSettingsPath()).writeInt("MidiSetup", "MidiOutDevice", deviceId);
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void Cwm_MidiSetupDlg::onOkPressed()
 
     // The choice holds for this run either way; only keeping it for the next one failed.
     if (!midiout::writeChosenDevice(chosen))
-        ui::messageBox("Cannot write the settings file " + ui::defaultSettingsPath().string() +
+        ui::messageBox("Cannot write the settings file " + settings::defaultSettingsPath().string() +
                            "\nThe device is used until Qorvina ends.",
                        midiout::MidiSetupCaption, ui::MessageIcon::Exclamation, ui::mainWindowId());
     endDialog(kOkId);

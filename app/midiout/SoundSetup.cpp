@@ -77,7 +77,7 @@ Worker &worker()
 
 } // namespace
 
-MMSYNTHSETUP readSoundSetup(const ui::ProfileFile &file, int *repaired)
+MMSYNTHSETUP readSoundSetup(const settings::ProfileFile &file, int *repaired)
 {
     MMSYNTHSETUP s;
     mmSynthDefaultSetup(&s);
@@ -128,7 +128,7 @@ MMSYNTHSETUP readSoundSetup(const ui::ProfileFile &file, int *repaired)
     return s;
 }
 
-bool writeSoundSetup(ui::ProfileFile &file, const MMSYNTHSETUP &s)
+bool writeSoundSetup(settings::ProfileFile &file, const MMSYNTHSETUP &s)
 {
     const std::pair<const char *, std::string> values[] = {
         {"SoundFont", s.soundFont},
@@ -180,7 +180,7 @@ std::vector<std::filesystem::path> findSoundFonts()
     for (const fs::path &base : splitDirs(std::getenv("XDG_DATA_DIRS"), {"/usr/local/share", "/usr/share"}))
         for (const char *sub : {"sounds/sf2", "sounds/sf3", "soundfonts"})
             scan(base / sub);
-    scan(ui::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "soundfonts");
+    scan(settings::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "soundfonts");
     return found;
 }
 

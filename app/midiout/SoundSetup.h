@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qorvina::ui {
+namespace qorvina::settings {
 class ProfileFile;
 }
 
@@ -21,9 +21,9 @@ inline constexpr const char *SoundSetupSection = "SoundSetup";
 
 /// The setup kept in the settings file. A missing or damaged value reads as its default;
 /// repaired, when not null, counts the damaged ones (missing values are not damaged).
-MMSYNTHSETUP readSoundSetup(const ui::ProfileFile &file, int *repaired = nullptr);
+MMSYNTHSETUP readSoundSetup(const settings::ProfileFile &file, int *repaired = nullptr);
 /// Writes every value of setup; false when the file cannot be written.
-bool writeSoundSetup(ui::ProfileFile &file, const MMSYNTHSETUP &setup);
+bool writeSoundSetup(settings::ProfileFile &file, const MMSYNTHSETUP &setup);
 
 /// The settings file's names of the audio outputs: auto, pulseaudio, alsa, jack.
 const char *audioOutputKey(int output);

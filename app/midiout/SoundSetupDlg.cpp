@@ -22,11 +22,11 @@ namespace {
 
 ui::WindowId ownerHandle() { return ui::mainWindowId(); }
 
-ui::ProfileFile settingsFile() { return ui::ProfileFile(ui::defaultSettingsPath()); }
+settings::ProfileFile settingsFile() { return settings::ProfileFile(settings::defaultSettingsPath()); }
 
 void sayCannotWrite()
 {
-    ui::messageBox("Cannot write the settings file " + ui::defaultSettingsPath().string() +
+    ui::messageBox("Cannot write the settings file " + settings::defaultSettingsPath().string() +
                        "\nThe sound setup is used until Qorvina ends.",
                    SoundSetupCaption, ui::MessageIcon::Exclamation, ownerHandle());
 }
@@ -34,7 +34,7 @@ void sayCannotWrite()
 /// Keeps setup, with the SoundFont that is known to load (a refused one is never kept).
 void keepSetup(const MMSYNTHSETUP &setup)
 {
-    ui::ProfileFile file = settingsFile();
+    settings::ProfileFile file = settingsFile();
     if (!writeSoundSetup(file, setup))
         sayCannotWrite();
 }
@@ -82,7 +82,7 @@ int openSoundSetup(QWidget *owner)
 void applyStoredSoundSetup()
 {
     mmSynthSetNoticeCallback(showNotice, nullptr);
-    ui::ProfileFile file = settingsFile();
+    settings::ProfileFile file = settingsFile();
     int repaired = 0;
     MMSYNTHSETUP stored = readSoundSetup(file, &repaired);
     char message[2048];

@@ -104,27 +104,27 @@ int Cwm_AppBase::SubclassDlg3d(QWidget *dialog)
 int Cwm_AppBase::GetProfileInt(const char *section, const char *key, int def) const
 {
     return m_profile ? m_profile->getInt(section, key, def)
-                     : ui::ProfileFile(ui::defaultSettingsPath()).getInt(section, key, def);
+                     : settings::ProfileFile(settings::defaultSettingsPath()).getInt(section, key, def);
 }
 
 bool Cwm_AppBase::WriteProfileInt(const char *section, const char *key, int value)
 {
     if (!m_profile)
-        m_profile = std::make_unique<ui::ProfileFile>(ui::defaultSettingsPath());
+        m_profile = std::make_unique<settings::ProfileFile>(settings::defaultSettingsPath());
     return m_profile->writeInt(section, key, value);
 }
 
 std::string Cwm_AppBase::GetProfileString(const char *section, const char *key, const std::string &def) const
 {
     const auto value = m_profile ? m_profile->getString(section, key)
-                                 : ui::ProfileFile(ui::defaultSettingsPath()).getString(section, key);
+                                 : settings::ProfileFile(settings::defaultSettingsPath()).getString(section, key);
     return value ? *value : def;
 }
 
 bool Cwm_AppBase::WriteProfileString(const char *section, const char *key, const std::string &value)
 {
     if (!m_profile)
-        m_profile = std::make_unique<ui::ProfileFile>(ui::defaultSettingsPath());
+        m_profile = std::make_unique<settings::ProfileFile>(settings::defaultSettingsPath());
     return m_profile->writeString(section, key, value);
 }
 

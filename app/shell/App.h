@@ -72,7 +72,7 @@ private:
     void installTerminationHandler();
     void onTerminationSignal();
 
-    std::unique_ptr<qorvina::ui::ProfileFile> m_profile;
+    std::unique_ptr<qorvina::settings::ProfileFile> m_profile;
     QStringList m_commandLine;
     QSocketNotifier *m_termNotifier = nullptr;
     bool m_terminating = false;

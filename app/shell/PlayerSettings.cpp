@@ -38,7 +38,7 @@ harp::PlayerProfile &playerProfile()
 
 int loadPlayerProfile(const std::filesystem::path &path)
 {
-    ui::ProfileFile file(path);
+    settings::ProfileFile file(path);
     const harp::PlayerProfile defaults;
     harp::PlayerProfile p;
     int repaired = 0;
@@ -71,12 +71,12 @@ int loadPlayerProfile(const std::filesystem::path &path)
     return repaired;
 }
 
-int loadPlayerProfile() { return loadPlayerProfile(ui::defaultSettingsPath()); }
+int loadPlayerProfile() { return loadPlayerProfile(settings::defaultSettingsPath()); }
 
 bool savePlayerProfile(const harp::PlayerProfile &profile, const std::filesystem::path &path)
 {
     playerProfile() = profile;
-    ui::ProfileFile file(path);
+    settings::ProfileFile file(path);
     bool ok = file.writeInt(kSection, "DrawBends", profile.skills.drawBendDepth);
     ok = file.writeInt(kSection, "BlowBends", profile.skills.blowBends) && ok;
     ok = file.writeInt(kSection, "Overblows", profile.skills.overblows) && ok;
@@ -87,7 +87,7 @@ bool savePlayerProfile(const harp::PlayerProfile &profile, const std::filesystem
 
 bool savePlayerProfile(const harp::PlayerProfile &profile)
 {
-    return savePlayerProfile(profile, ui::defaultSettingsPath());
+    return savePlayerProfile(profile, settings::defaultSettingsPath());
 }
 
 } // namespace qorvina::shell

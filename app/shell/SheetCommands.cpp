@@ -144,7 +144,7 @@ void exportTab(QWidget *window)
         return;
 
     // The suggestion: the song's name, in the folder and of the kind used last.
-    ui::ProfileFile settings(ui::defaultSettingsPath());
+    settings::ProfileFile settings(settings::defaultSettingsPath());
     ExportChoice suggestion;
     const std::string word = settings.getString(kSection, kFormatKey).value_or("pdf");
     for (const FormatInfo &i : kFormats)

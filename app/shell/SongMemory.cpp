@@ -41,7 +41,7 @@ std::string contentHash(const std::string &path)
 
 fs::path defaultSongMemoryPath()
 {
-    return qorvina::ui::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "qorvina" / "songs.ini";
+    return qorvina::settings::xdgBaseDir("XDG_DATA_HOME", ".local/share") / "qorvina" / "songs.ini";
 }
 
 SongMemory::Entries SongMemory::load() const

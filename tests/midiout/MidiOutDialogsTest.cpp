@@ -66,7 +66,7 @@ protected:
             out << list.text(i);
         return out;
     }
-    static int storedDevice() { return ui::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", -99); }
+    static int storedDevice() { return settings::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", -99); }
 
     midiout::DeviceQuery oldQuery{};
 };
@@ -92,7 +92,7 @@ TEST_F(MidiSetupTest, ListsTheDevicesThenTheMapperAndStoresTheChoice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ui::ProfileFile(settingsPath()).writeInt("MidiSetup", "MidiOutDevice", 42));
+        ASSERT_TRUE(settings::ProfileFile(settingsPath()).writeInt("MidiSetup", "MidiOutDevice", 42));
         const std::string fileBefore = readFile(settingsPath());
         theMidiOut.m_nDeviceId = c.chosenBefore;
         theMidiOut.m_nDevices = 0; // the dialog counts afresh

@@ -70,7 +70,7 @@ TEST(SoundSetupSettings, RoundTripAndDamagedValuesReadAsDefaults)
 {
     const std::string path = tempPath("sound-setup.ini");
     std::remove(path.c_str());
-    ui::ProfileFile file(path);
+    settings::ProfileFile file(path);
     MMSYNTHSETUP d;
     mmSynthDefaultSetup(&d);
     int repaired = -1;
@@ -185,7 +185,7 @@ protected:
     }
     static std::string stored(const char *key)
     {
-        return ui::ProfileFile(settingsPath()).getString("SoundSetup", key).value_or("(none)");
+        return settings::ProfileFile(settingsPath()).getString("SoundSetup", key).value_or("(none)");
     }
     static void setEdit(Cwm_SoundSetupDlg &dlg, int id, const char *text)
     {
@@ -317,7 +317,7 @@ TEST_F(SoundSetupTest, ANewSoundFontLoadsInTheBackgroundAndARefusedOneIsNotKept)
 TEST_F(SoundSetupTest, StartUpRepairsADamagedSetupAndSaysWhenItsSoundFontIsRefused)
 {
     {
-        ui::ProfileFile file(settingsPath());
+        settings::ProfileFile file(settingsPath());
         ASSERT_TRUE(file.writeString("SoundSetup", "Gain", "very loud"));
         ASSERT_TRUE(file.writeString("SoundSetup", "Polyphony", "1.5"));
         ASSERT_TRUE(file.writeString("SoundSetup", "SoundFont", tempPath("gone.sf2")));
@@ -348,7 +348,7 @@ TEST_F(ShellTest, SoundSetupWithAnotherDeviceSaysSoAndOffersNothing)
     EXPECT_TRUE(status.contains("not the built-in synthesizer")) << status.toStdString();
     EXPECT_FALSE(gainEnabled);
     EXPECT_TRUE(okEnabled);
-    EXPECT_EQ(ui::ProfileFile(settingsPath()).getString("SoundSetup", "Gain"), std::nullopt);
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getString("SoundSetup", "Gain"), std::nullopt);
 }
 
 TEST_F(ShellTest, TheSoundSetupItemIsAvailableWithItsPromptOnTheHintLine)

@@ -46,7 +46,7 @@ TEST_F(ShellTest, DamagedSettingsStartOnTheMapperAndAreRepaired)
         EXPECT_EQ(theMidiOut.m_nDeviceId, MIDI_MAPPER);
         EXPECT_NE(shell::mainWindow, nullptr);
         // Repaired: the key reads back as the mapper, by this program and by a strict reader.
-        EXPECT_EQ(ui::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", 99), -1);
+        EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", 99), -1);
         EXPECT_NE(readFile(settingsPath()).find("[MidiSetup]\nMidiOutDevice=-1\n"), std::string::npos);
         ShellEnvironment::app->ExitInstance(0);
         started = false;

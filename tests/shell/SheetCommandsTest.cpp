@@ -89,7 +89,7 @@ TEST_F(SheetCommandsTest, ExportWritesTheShownTabAndRemembersTheChoice)
         << text;
 
     // The next export suggests the folder and kind chosen, as the settings file keeps them.
-    ui::ProfileFile settings(settingsPath());
+    settings::ProfileFile settings(settingsPath());
     EXPECT_EQ(settings.getString("Sheet", "ExportFormat"), "txt");
     EXPECT_EQ(settings.getString("Sheet", "ExportFolder"), folder);
     answer.reset();
@@ -148,7 +148,7 @@ TEST_F(SheetCommandsTest, AFailedExportKeepsWhatWasThere)
         << sinks.boxes[0].text;
     EXPECT_EQ(sinks.boxes[0].icon, ui::MessageIcon::Exclamation);
     EXPECT_EQ(readFile(blocker), "x");
-    EXPECT_EQ(ui::ProfileFile(settingsPath()).getString("Sheet", "ExportFormat"), std::nullopt)
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getString("Sheet", "ExportFormat"), std::nullopt)
         << "a choice that failed is not remembered";
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 int storedDevice()
 {
-    return ui::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", -99);
+    return settings::ProfileFile(settingsPath()).getInt("MidiSetup", "MidiOutDevice", -99);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TEST_F(ShellTest, StoredDeviceIsCheckedAndKept)
     };
     for (const Case c : {Case{0, false, 0}, Case{1, true, -1}, Case{7, true, -1}}) {
         SCOPED_TRACE(c.stored);
-        ASSERT_TRUE(ui::ProfileFile(settingsPath()).writeInt("MidiSetup", "MidiOutDevice", c.stored));
+        ASSERT_TRUE(settings::ProfileFile(settingsPath()).writeInt("MidiSetup", "MidiOutDevice", c.stored));
         sinks.boxes.clear();
         ASSERT_TRUE(start());
         if (c.complains) {

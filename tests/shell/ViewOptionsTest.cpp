@@ -201,7 +201,7 @@ TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
     EXPECT_EQ(view->zoom(), 150);
     EXPECT_DOUBLE_EQ(view->viewFont().pointSizeF(), points * 1.5);
     EXPECT_TRUE(item(res::cmd::ActualSize)->isEnabled());
-    EXPECT_EQ(ui::ProfileFile(settingsPath()).getInt("View", "Zoom", 0), 150);
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("View", "Zoom", 0), 150);
 
     // Ctrl with the wheel steps too; a half notch waits for the other half.
     auto wheel = [view](int delta, Qt::KeyboardModifiers mods) {
@@ -275,7 +275,7 @@ TEST_F(ViewOptionsTest, ShowTheMelodyTrackChoosesTheTuneAtEachLoad)
 
     melody->trigger();
     EXPECT_TRUE(melody->isChecked());
-    EXPECT_EQ(ui::ProfileFile(settingsPath()).getInt("Options", "ShowMelodyTrack", 0), 1);
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("Options", "ShowMelodyTrack", 0), 1);
     loadSongs({path});
     EXPECT_EQ(midifile::selectedTrack, 2);
     EXPECT_EQ(shell::trackList.curSel(), 2);

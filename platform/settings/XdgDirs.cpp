@@ -4,7 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace qorvina::ui {
+namespace qorvina::settings {
 
 std::filesystem::path xdgBaseDir(const char *variable, const char *underHome)
 {
@@ -19,4 +19,4 @@ std::filesystem::path xdgBaseDir(const char *variable, const char *underHome)
     return std::filesystem::path(home) / underHome;
 }
 
-} // namespace qorvina::ui
+} // namespace qorvina::settings

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace qorvina::ui {
+namespace qorvina::settings {
 
 /// The program's settings file name.
 inline constexpr const char *SettingsFileName = "QORVINA.INI";
@@ -44,4 +44,4 @@ private:
     std::filesystem::path m_path;
 };
 
-} // namespace qorvina::ui
+} // namespace qorvina::settings

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using qorvina::ui::ProfileFile;
+using qorvina::settings::ProfileFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -175,11 +175,11 @@ TEST(ProfileFilePath, FollowsXdgConfigHome)
     const char *saved = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = saved ? saved : "";
     ::setenv("XDG_CONFIG_HOME", "/tmp/qorvina-xdg", 1);
-    EXPECT_EQ(qorvina::ui::defaultSettingsPath(), fs::path("/tmp/qorvina-xdg/qorvina/QORVINA.INI"));
+    EXPECT_EQ(qorvina::settings::defaultSettingsPath(), fs::path("/tmp/qorvina-xdg/qorvina/QORVINA.INI"));
     ::setenv("XDG_CONFIG_HOME", "relative/dir", 1); // not absolute: ignored
     const char *home = std::getenv("HOME");
     if (home && *home) {
-        EXPECT_EQ(qorvina::ui::defaultSettingsPath(), fs::path(home) / ".config/qorvina/QORVINA.INI");
+        EXPECT_EQ(qorvina::settings::defaultSettingsPath(), fs::path(home) / ".config/qorvina/QORVINA.INI");
     }
     if (saved)
         ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);

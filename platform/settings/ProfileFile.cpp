@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qorvina::ui {
+namespace qorvina::settings {
 namespace fs = std::filesystem;
 namespace {
 
@@ -267,4 +267,4 @@ bool ProfileFile::writeInt(std::string_view section, std::string_view key, int v
     return writeString(section, key, std::to_string(value));
 }
 
-} // namespace qorvina::ui
+} // namespace qorvina::settings
