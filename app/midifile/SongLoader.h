@@ -5,6 +5,7 @@
 
 #include "FileByteSource.h"
 #include "MidiFileReader.h"
+#include "QorvinaVersion.h"
 #include "SongWindow.h"
 #include "zentrax.h"
 
@@ -15,13 +16,12 @@
 
 namespace qorvina::midifile {
 
-/// The program's version as it shows it, and its title: the first part of every window
-/// title and the about box's first line. The one place they are written.
-#define QORVINA_VERSION_TEXT "0.6beta"
+/// The program's version as it shows it ("0.6beta", from the build's project version), and
+/// its title: the first part of every window title and the about box's first line.
 inline constexpr char kVersionText[] = QORVINA_VERSION_TEXT;
 inline constexpr char kApplicationTitle[] = "Qorvina " QORVINA_VERSION_TEXT;
-/// What the program is, under its title in the about box.
-inline constexpr char kApplicationDescription[] = "Harmonica tablature MIDI player";
+/// What the program is, under its title in the about box (the project's description).
+inline constexpr char kApplicationDescription[] = QORVINA_DESCRIPTION;
 inline constexpr int kSlotCount = 16;
 /// Track names are shown cut to this many characters.
 inline constexpr int kTrackNameLength = 30;

@@ -179,12 +179,8 @@ void printCounters(std::ostream &out)
 class ErrorLineSink {
 public:
     explicit ErrorLineSink(std::ostream &err)
-        : previous_(ui::setMessageSink([&err](const ui::MessageBoxRequest &box) {
-              if (box.caption.empty())
-                  err << box.text << '\n';
-              else
-                  err << box.caption << ": " << box.text << '\n';
-          }))
+        : previous_(ui::setMessageSink(
+              [&err](const ui::MessageBoxRequest &box) { err << ui::boxLine(box) << '\n'; }))
     {
     }
     ~ErrorLineSink() { ui::setMessageSink(std::move(previous_)); }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,13 +89,10 @@ BENCHMARK(BM_WholeRanking)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("track: %d notes, %zu harps x 11 octaves = %zu\n", kNotes, everyHarp().size(), everyHarp().size() * 11);
-    qorvina::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double whole = reporter.time("BM_WholeRanking");
-    if (whole > 0)
-        std::printf("whole ranking of 792 harps (median) = %.3f ms (goal < 1 ms)\n", whole / 1000.0);
-    benchmark::Shutdown();
-    return 0;
+    const std::string heading = "track: " + std::to_string(kNotes) + " notes, " + std::to_string(everyHarp().size()) +
+                                " harps x 11 octaves = " + std::to_string(everyHarp().size() * 11);
+    return qorvina::bench::runReportingMedians(argc, argv, heading, [](const qorvina::bench::MedianReporter &r) {
+        if (const double whole = r.time("BM_WholeRanking"))
+            std::printf("whole ranking of 792 harps (median) = %.3f ms (goal < 1 ms)\n", whole / 1000.0);
+    });
 }

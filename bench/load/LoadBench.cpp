@@ -237,28 +237,19 @@ BENCHMARK(BM_LoadKaraokeWordsAsMarkers)->Unit(benchmark::kMillisecond)->Repetiti
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("file: %zu bytes\n", songSize());
-    qorvina::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double load = reporter.time("BM_LoadMidiFileAndNotes");
-    const double floor = reporter.time("BM_TwoByteLoops");
-    if (load > 0 && floor > 0)
-        std::printf("load time / floor (medians) = %.2f (goal <= 3.00)\n", load / floor);
-    const double set = reporter.time("BM_LoadHundredSongs");
-    const double setFloor = reporter.time("BM_ByteLoopsHundredSongs");
-    if (set > 0 && setFloor > 0)
-        std::printf("100 songs, %zu bytes: load time / floor (medians) = %.2f (goal <= 3.00)\n", songSetSize(),
-                    set / setFloor);
-    const double kar = reporter.time("BM_LoadKaraokeSong");
-    const double karFloor = reporter.time("BM_KaraokeByteLoops");
-    if (kar > 0 && karFloor > 0)
-        std::printf("karaoke song, 10,000 syllables: load time / byte loops (medians) = %.2f\n",
-                    kar / karFloor);
-    const double markers = reporter.time("BM_LoadKaraokeWordsAsMarkers");
-    if (kar > 0 && markers > 0)
-        std::printf("karaoke song: load keeping its words / the same bytes as markers (medians) = %.2f\n",
-                    kar / markers);
+    const int rc = qorvina::bench::runReportingMedians(
+        argc, argv, "file: " + std::to_string(songSize()) + " bytes", [](const qorvina::bench::MedianReporter &r) {
+            if (const double load = r.ratio("BM_LoadMidiFileAndNotes", "BM_TwoByteLoops"))
+                std::printf("load time / floor (medians) = %.2f (goal <= 3.00)\n", load);
+            if (const double set = r.ratio("BM_LoadHundredSongs", "BM_ByteLoopsHundredSongs"))
+                std::printf("100 songs, %zu bytes: load time / floor (medians) = %.2f (goal <= 3.00)\n",
+                            songSetSize(), set);
+            if (const double kar = r.ratio("BM_LoadKaraokeSong", "BM_KaraokeByteLoops"))
+                std::printf("karaoke song, 10,000 syllables: load time / byte loops (medians) = %.2f\n", kar);
+            if (const double words = r.ratio("BM_LoadKaraokeSong", "BM_LoadKaraokeWordsAsMarkers"))
+                std::printf("karaoke song: load keeping its words / the same bytes as markers (medians) = %.2f\n",
+                            words);
+        });
     MIDIFREEMEMORY();
     qorvina::harp::freeDisplayNotes();
     std::filesystem::remove(songPath());
@@ -266,6 +257,5 @@ int main(int argc, char **argv)
     std::filesystem::remove(markerPath());
     if (!songSet().empty())
         std::filesystem::remove_all(std::filesystem::path(songSet().front()).parent_path());
-    benchmark::Shutdown();
-    return 0;
+    return rc;
 }

@@ -85,15 +85,11 @@ BENCHMARK(BM_ByteLoopSum)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("file: %zu bytes\n", songSize());
-    qorvina::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reader = reporter.time("BM_ReaderCountingEvents");
-    const double loop = reporter.time("BM_ByteLoopSum");
-    if (reader > 0 && loop > 0)
-        std::printf("reader speed / byte loop speed (medians) = %.2f (goal >= 0.50)\n", loop / reader);
+    const int rc = qorvina::bench::runReportingMedians(
+        argc, argv, "file: " + std::to_string(songSize()) + " bytes", [](const qorvina::bench::MedianReporter &r) {
+            if (const double speed = r.ratio("BM_ByteLoopSum", "BM_ReaderCountingEvents"))
+                std::printf("reader speed / byte loop speed (medians) = %.2f (goal >= 0.50)\n", speed);
+        });
     std::filesystem::remove(songPath());
-    benchmark::Shutdown();
-    return 0;
+    return rc;
 }

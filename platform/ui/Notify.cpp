@@ -6,14 +6,8 @@
 namespace qorvina::ui {
 namespace {
 
-// Without a window toolkit a box is a line on standard error: "caption: text".
-void printBox(const MessageBoxRequest &r)
-{
-    if (r.caption.empty())
-        std::fprintf(stderr, "%s\n", r.text.c_str());
-    else
-        std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
-}
+// Without a window toolkit a box is a line on standard error.
+void printBox(const MessageBoxRequest &r) { std::fprintf(stderr, "%s\n", boxLine(r).c_str()); }
 
 MessageSink &messageSink()
 {
@@ -46,6 +40,11 @@ CursorSink &cursorSink()
 
 namespace {
 WindowId theMainWindowId = 0;
+}
+
+std::string boxLine(const MessageBoxRequest &box)
+{
+    return box.caption.empty() ? box.text : box.caption + ": " + box.text;
 }
 
 WindowId mainWindowId() { return theMainWindowId; }

@@ -31,6 +31,10 @@ using QuestionSink = std::function<SaveAnswer(const MessageBoxRequest &)>;
 using BeepSink = std::function<void()>;
 using CursorSink = std::function<void(bool busy)>;
 
+/// A box as one line of text, the way the default sink prints it and the command line
+/// reports a load's boxes: "caption: text", or the text alone when there is no caption.
+std::string boxLine(const MessageBoxRequest &box);
+
 /// Shows a message box through the installed sink (by default: printed to standard error).
 void messageBox(const std::string &text, const std::string &caption,
                 MessageIcon icon = MessageIcon::None, WindowId owner = 0);
