@@ -234,6 +234,8 @@ std::string harpName(int harpKeyIndex, int octave, int tuning)
     return name;
 }
 
+std::string currentHarpName() { return harpName(harpKey, harpOctave, harpTuning); }
+
 OctaveTag octaveTag(int v)
 {
     return v >= 0 ? OctaveTag{'+', v} : OctaveTag{'-', -v};

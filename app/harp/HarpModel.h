@@ -130,6 +130,9 @@ OctaveTag octaveTag(int v);
 /// The name of a harp as the harp key button writes it: "C Harp (+0va)" for a Richter
 /// harp, the tuning's name after it for another ("D Harp (+0va) Country").
 std::string harpName(int harpKeyIndex, int octave, int tuning);
+/// The name of the chosen harp (harpKey, harpOctave, harpTuning): the harp key button's
+/// caption, the head of the command line's tab and of the sheet.
+std::string currentHarpName();
 
 /// Octave of a MIDI key relative to the reference octave of key 60 (key div 12 - 5).
 inline int relativeOctave(int key) { return key / 12 - 5; }

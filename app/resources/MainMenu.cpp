@@ -39,7 +39,7 @@ constexpr MenuItem musicItems[] = {
 };
 constexpr MenuItem optionItems[] = {
     {"Show &Notes", cmd::ShowNotes},
-    {"Show &Lyrics", cmd::ShowLyrics},
+    {"Show L&yrics", cmd::ShowLyrics},
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
     {"&Remember Song Settings", cmd::RememberSongSettings},

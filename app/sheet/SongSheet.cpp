@@ -105,7 +105,7 @@ SheetInput songSheetInput(const std::string &path, bool showNotes)
         in.title = std::filesystem::path(path).stem().string();
 
     // The caption names the tuning itself when it is not the standard one.
-    in.harpName = harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning);
+    in.harpName = harp::currentHarpName();
 
     in.division = midifile::songReader.division > 0 ? midifile::songReader.division
                                                      : (meta.division > 0 ? meta.division : 96);

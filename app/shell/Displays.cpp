@@ -42,8 +42,7 @@ void refreshTempoDisplays()
 void refreshHarpKeyCaption()
 {
     // "C Harp (+0va)", with the tuning's name after it when the harp is not a Richter.
-    harpKeyButton.setText(
-        QString::fromLatin1(harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning)));
+    harpKeyButton.setText(QString::fromLatin1(harp::currentHarpName()));
     harp::recountStatistics();
 }
 

@@ -139,11 +139,6 @@ std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o,
 
 namespace {
 
-std::string harpCaption()
-{
-    return harp::harpName(harp::harpKey, harp::harpOctave, harp::harpTuning);
-}
-
 void printNotes(std::ostream &out, bool showNotes)
 {
     for (int i = 0; i < harp::displayNoteCount; ++i) {
@@ -365,7 +360,7 @@ int runTabCommand(const std::string &program, const std::vector<std::string> &ar
     for (std::size_t i = 0; i < song.trackList.size(); ++i)
         out << (static_cast<int>(i) == song.selected ? "* " : "  ") << song.trackList[i]
             << '\n';
-    out << harpCaption() << '\n';
+    out << harp::currentHarpName() << '\n';
     printNotes(out, options.notes);
     printCounters(out);
     out.flush();

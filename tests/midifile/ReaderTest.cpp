@@ -619,24 +619,48 @@ TEST(Reader, EveryCutDeliversAPrefixOfTheWholeFile)
     }
 }
 
-// A subclass that overrides nothing but the byte source still reads to the end.
-TEST(Reader, DefaultHooksDoNothing)
+// A subclass that overrides nothing but the byte source reads to the end through the
+// default hooks: they keep the header's division and the last tempo, a song without a
+// tempo event reads as 120 beats a minute, a file that is no MIDI file leaves the
+// reader's defaults, and a long text is kept cut to the message buffer.
+TEST(Reader, DefaultHooksKeepDivisionTempoAndText)
 {
     struct Plain : MidiFileReader {
-        Bytes in = oneTrack(TrackBuilder().tempo(0, 400000).noteOn(0, 0, 1));
+        explicit Plain(Bytes b) : in(std::move(b)) {}
+        Bytes in;
         std::size_t pos = 0;
         int16_t readByte() override { return pos < in.size() ? in[pos++] : -1; }
-    } p;
-    EXPECT_EQ(p.messageCapacity, 1024);
-    EXPECT_EQ(p.division, 192);
-    EXPECT_EQ(p.tempo, 500000);
+    };
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        int16_t result, division, tracks;
+        int32_t tempo;
+    };
+    const Case cases[] = {
+        {"tempo 400000", oneTrack(TrackBuilder().tempo(0, 400000).noteOn(0, 0, 1)), 0, 96, 1, 400000},
+        {"two tempos: the last", oneTrack(TrackBuilder().tempo(0, 400000).tempo(10, 250000).endOfTrack()), 0, 96, 1,
+         250000},
+        {"no tempo event", SmfBuilder().header(0, 1, 480).track(notes()).bytes, 0, 480, 1, 500000},
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'}, -1, 192, 0, 500000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Plain p(c.bytes);
+        EXPECT_EQ(p.read(), c.result);
+        EXPECT_EQ(p.division, c.division);
+        EXPECT_EQ(p.tempo, c.tempo);
+        EXPECT_EQ(p.trackIndex, c.tracks);
+    }
+
+    const std::string longText(3000, 'w');
+    Plain p(oneTrack(TrackBuilder().text(0, 1, longText).noteOn(0, 0, 1)));
     EXPECT_EQ(p.read(), 0);
-    EXPECT_EQ(p.tempo, 400000);
-    EXPECT_EQ(p.division, 96);
-    EXPECT_EQ(p.trackIndex, 1);
+    EXPECT_EQ(p.messageLength, 1023);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(p.message)), longText.substr(0, 1023));
 
     MidiFileReader none;
-    EXPECT_EQ(none.read(), -1);
+    EXPECT_EQ(none.read(), -1) << "the base reader has no bytes to read";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The menu of resource 2 and the routing of commands through the registry.
+#include "CommandTable.h"
 #include "ShellTestSupport.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ const std::vector<Popup> expectedMenu = {
       {"Count-In One &Bar", 10125, true}, {"Count-In &Two Bars", 10126, true}, {"&Metronome", 10127, true},
       {nullptr, 0, false}, {"&Listen", 10180, true}}},
     {"&Options",
-     {{"Show &Notes", 10086, true}, {"Show &Lyrics", 10170, true}, {"&Loop", 10092, true},
+     {{"Show &Notes", 10086, true}, {"Show L&yrics", 10170, true}, {"&Loop", 10092, true},
       {"Show the &Melody Track", 10133, true}, {"&Remember Song Settings", 10195, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}}},
     {"&Help", {{"&Keyboard Shortcuts", 10154, true}, {"&About", 10089, true}}},
@@ -130,6 +131,41 @@ TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
             EXPECT_EQ(shell::mainWindow->commandAction(want.command), items[i]);
         }
     }
+}
+
+// No item of the menu is enabled with nothing behind it: each either has its row in the
+// command table, and choosing it runs the handler registered for its number, or is
+// disabled (the recent files while there are none, Actual Size at 100 %).
+TEST_F(ShellTest, EveryMenuItemReachesItsHandlerOrIsDisabled)
+{
+    ASSERT_TRUE(start());
+    std::map<int, void (*)(QWidget *)> rows;
+    for (const shell::CommandEntry &e : shell::commandTable()) {
+        EXPECT_TRUE(rows.emplace(e.id, e.run).second) << e.id << " has two rows in the command table";
+        EXPECT_TRUE(shell::hasCommand(e.id)) << e.id << " is in the table but has no handler";
+    }
+    int reached = 0;
+    for (QAction *popup : shell::mainWindow->menuBar()->actions()) {
+        ASSERT_NE(popup->menu(), nullptr);
+        for (QAction *item : popup->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const int id = item->data().toInt();
+            SCOPED_TRACE(item->text().toStdString() + " " + std::to_string(id));
+            const auto row = rows.find(id);
+            if (row == rows.end() || !item->isEnabled()) {
+                EXPECT_FALSE(item->isEnabled()) << "enabled without a row in the command table";
+                continue;
+            }
+            int got = 0;
+            shell::registerCommand(id, [&got, id](QWidget *) { got = id; });
+            item->trigger();
+            EXPECT_EQ(got, id) << "choosing the item does not reach its number's handler";
+            shell::registerCommand(id, row->second);
+            ++reached;
+        }
+    }
+    EXPECT_GE(reached, 40) << "nearly every item is enabled once the program runs";
 }
 
 TEST_F(ShellTest, RegisteringAHandlerEnablesItsCommand)

@@ -2,6 +2,7 @@
 // and the songs named on the command line.
 #include "ShellTestSupport.h"
 
+#include "Form.h"
 #include "HarpModel.h"
 #include "NoteBrushes.h"
 #include "ProfileFile.h"
@@ -35,8 +36,35 @@ TEST_F(ShellTest, FirstStartUsesTheMapperAndWritesTheSetting)
     EXPECT_TRUE(shell::mainWindow->isVisible());
     EXPECT_TRUE(IsWindow(shell::mainWindow->hwnd()));
     EXPECT_NE(harp::noteBrushes, nullptr);
-    EXPECT_EQ(ShellEnvironment::app->SubclassDlg3d(shell::mainWindow), 0);
     EXPECT_STREQ(ShellEnvironment::app->m_szHelpFilePath.data(), "QORVINA.HLP");
+}
+
+// The 16-bit desktop's 3-D control look is never loaded: while the program runs, every
+// dialog the kit builds passes the application's dialog hook, which leaves the dialog's
+// look as it was; the hook is gone once the program has ended.
+TEST_F(ShellTest, DialogHookSeesEachDialogAndLeavesItsLook)
+{
+    ASSERT_TRUE(start());
+    ui::DialogInitHook installed = ui::setDialogInitHook({});
+    ASSERT_TRUE(installed) << "the program installs its dialog hook at start";
+    std::vector<QWidget *> seen;
+    ui::setDialogInitHook([&](QWidget *dialog) {
+        seen.push_back(dialog);
+        const QPalette palette = dialog->palette();
+        const QString sheet = dialog->styleSheet();
+        const int result = installed(dialog);
+        EXPECT_EQ(dialog->palette(), palette);
+        EXPECT_EQ(dialog->styleSheet(), sheet);
+        return result;
+    });
+    ASSERT_TRUE(shell::runCommand(res::cmd::HarpLayout, shell::mainWindow));
+    ASSERT_FALSE(seen.empty()) << "the Harp Layout dialog did not pass the hook";
+    EXPECT_EQ(installed(seen.front()), 0);
+
+    ui::setDialogInitHook(installed);
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    EXPECT_FALSE(ui::setDialogInitHook({})) << "the hook outlives the program";
 }
 
 TEST_F(ShellTest, StoredDeviceIsCheckedAndKept)

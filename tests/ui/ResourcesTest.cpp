@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <map>
 #include <set>
 
 using namespace qorvina;
@@ -134,42 +135,47 @@ TEST(ResourceTemplates, HarpLayoutHasAButtonForEveryHoleAndBendInItsColumn)
     EXPECT_EQ(bends, 12);
 }
 
-TEST(ResourceMenu, MenuTwoHasEveryItemWithItsMnemonicAndNumber)
+// The mnemonic of a menu text: the character after its one '&', upper case; 0 when none.
+QChar mnemonicOf(const QString &text)
+{
+    const qsizetype at = text.indexOf('&');
+    return at >= 0 && at + 1 < text.size() && text.indexOf('&', at + 1) < 0 ? text[at + 1].toUpper() : QChar();
+}
+
+// Every popup and item can be reached by a key of its own: one mnemonic each, none twice in
+// the same popup (or twice on the bar); and every item has a number no other item has, by
+// which the program finds it.
+TEST(ResourceMenu, EachMnemonicIsUniqueInItsPopupAndEachItemHasItsOwnNumber)
 {
     QMenuBar bar;
     const auto actions = ui::buildMenuBar(&bar, res::mainMenu());
-    QStringList lines;
+    std::set<QChar> popupKeys;
+    std::set<int> numbers;
     for (QAction *popup : bar.actions()) {
-        QStringList items;
-        for (QAction *a : popup->menu()->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text() + "=" + QString::number(a->data().toInt()));
-        lines << popup->text() + ": " + items.join(' ');
+        SCOPED_TRACE(popup->text().toStdString());
+        const QChar popupKey = mnemonicOf(popup->text());
+        EXPECT_FALSE(popupKey.isNull()) << "the popup has no mnemonic";
+        EXPECT_TRUE(popupKeys.insert(popupKey).second) << "another popup of the bar has the same mnemonic";
+        ASSERT_NE(popup->menu(), nullptr);
+        std::map<QChar, QString> keys;
+        for (QAction *a : popup->menu()->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QChar key = mnemonicOf(a->text());
+            EXPECT_FALSE(key.isNull()) << a->text().toStdString() << " has no mnemonic";
+            const auto [was, fresh] = keys.emplace(key, a->text());
+            EXPECT_TRUE(fresh) << a->text().toStdString() << " and " << was->second.toStdString()
+                               << " share the mnemonic " << QString(key).toStdString();
+            const int id = a->data().toInt();
+            EXPECT_GT(id, 0) << a->text().toStdString();
+            EXPECT_TRUE(numbers.insert(id).second) << a->text().toStdString() << ": " << id << " is on two items";
+            EXPECT_EQ(actions.value(id), a) << a->text().toStdString() << " is not found by its number";
+        }
     }
-    const QStringList want = {
-        "&File: &New=4000 &Open=10022 &Save=4001 Save &As...=4002 &Export Tab...=4010 "
-        "&Print...=4011 &Close=4003 - &1=4021 &2=4022 &3=4023 &4=4024 &5=4025 &6=4026 &7=4027 &8=4028 - "
-        "E&xit=10084",
-        "&View: Harp &Layout=10082 &Statistics=10081 - Zoom &In=10130 Zoom &Out=10131 "
-        "&Actual Size=10132",
-        "&Player: &Play=10023 &Stop=10024 &Rewind=10025 Back a &Bar=10150 &Forward a Bar=10151 "
-        "Back a Be&at=10152 Forward a Bea&t=10153 - Pr&ev Song=10094 &Next Song=10095 "
-        "Play &List=10096 - Reset &MIDI=10093",
-        "&Music: &Transpose=10085 - Find &Harp...=14001 Player &Profile...=14002",
-        "P&ractice: Set Loop &Start=10120 Set Loop &End=10121 &Clear Loop=10122 - Speed &Down=10128 "
-        "Speed &Up=10129 Speed Up Each &Pass...=10123 - Count-In &Off=10124 Count-In One &Bar=10125 "
-        "Count-In &Two Bars=10126 &Metronome=10127 - &Listen=10180",
-        "&Options: Show &Notes=10086 Show &Lyrics=10170 &Loop=10092 Show the &Melody Track=10133 "
-        "&Remember Song Settings=10195",
-        "&Setup: &Midi Setup=10087 &Sound Setup=10088",
-        "&Help: &Keyboard Shortcuts=10154 &About=10089",
-    };
-    EXPECT_EQ(lines, want);
-    EXPECT_EQ(actions.size(), 28 + 15 + 2 + 1 + 9)
-        << "the items before practice playback (with Show Lyrics), its fifteen, the harp finder's two, "
-           "Listen and the set lists' nine";
-    ASSERT_TRUE(actions.contains(10092));
-    EXPECT_EQ(actions[10092]->property(ui::CommandProperty).toInt(), 10092);
-    EXPECT_TRUE(actions[10092]->shortcut().isEmpty()) << "the program has no accelerators";
+    EXPECT_EQ(actions.size(), static_cast<qsizetype>(numbers.size())) << "the number map holds no other actions";
+    ASSERT_TRUE(actions.contains(res::cmd::Loop));
+    EXPECT_EQ(actions[res::cmd::Loop]->property(ui::CommandProperty).toInt(), res::cmd::Loop);
+    EXPECT_TRUE(actions[res::cmd::Loop]->shortcut().isEmpty()) << "the program has no accelerators";
 }
 
 TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
