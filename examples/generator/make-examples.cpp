@@ -1,6 +1,13 @@
-// Writes the example songs that ship with Qorvina into a folder (default: examples/).
+// Writes the example songs that ship with Qorvina into a folder (default: examples/), or
+// lists the notes it writes into one of them.
 //
 //   make-examples [OUTDIR]
+//   make-examples --notes FILE     e.g. --notes oh-susanna.mid
+//
+// The list has one line a sounding note (a note-on with a velocity), track by track in the
+// order the tracks stand in the file and, within a track, in the order of its events:
+// "tick track channel key". Tests take it as what the song holds, independent of the
+// program's reader.
 //
 // The songs are the project's own arrangements, written note by note here:
 //   oh-susanna.mid  format 1: a named tempo track, the melody (in C, for a C harp in first
@@ -59,12 +66,20 @@ public:
     }
     void merge(const Track &other) { events_.insert(events_.end(), other.events_.begin(), other.events_.end()); }
 
-    std::vector<uint8_t> chunk() const
+    /// The events in the order they are written: by tick, then meta events, other channel
+    /// messages, note-offs and note-ons, otherwise as they were added.
+    std::vector<Event> sorted() const
     {
         std::vector<Event> sorted = events_;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Event &a, const Event &b) {
             return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
         });
+        return sorted;
+    }
+
+    std::vector<uint8_t> chunk() const
+    {
+        const std::vector<Event> sorted = this->sorted();
         std::vector<uint8_t> body;
         int32_t last = 0;
         uint8_t runningStatus = 0;
@@ -106,6 +121,13 @@ private:
     std::vector<Event> events_;
 };
 
+// One example song as it is written to its file.
+struct Song {
+    std::string file;
+    int format, division;
+    std::vector<Track> tracks;
+};
+
 bool writeSong(const std::string &path, int format, int division, const std::vector<Track> &tracks)
 {
     std::vector<uint8_t> out{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format)};
@@ -143,7 +165,7 @@ int32_t layMelody(Track &t, int channel, int32_t tick, int32_t sixteenth, const 
 
 enum : int { C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81 };
 
-bool ohSusanna(const std::string &dir)
+Song ohSusanna()
 {
     const int division = 120;
     const int32_t sixteenth = division / 4;
@@ -222,10 +244,10 @@ bool ohSusanna(const std::string &dir)
         guitar.note(at, division * 2, 1, k, 70);
     bass.note(at, division * 2, 2, 36, 92);
 
-    return writeSong(dir + "/oh-susanna.mid", 1, division, {tempo, melody, guitar, bass});
+    return {"oh-susanna.mid", 1, division, {tempo, melody, guitar, bass}};
 }
 
-bool bluesInG(const std::string &dir)
+Song bluesInG()
 {
     const int division = 96;
     const int32_t eighth = division / 2;
@@ -300,10 +322,10 @@ bool bluesInG(const std::string &dir)
         song.note(t, bar, 1, k, 60);
     song.note(t, bar, 2, 43, 96);
 
-    return writeSong(dir + "/blues-in-g.mid", 0, division, {song});
+    return {"blues-in-g.mid", 0, division, {song}};
 }
 
-bool amazingGrace(const std::string &dir)
+Song amazingGrace()
 {
     const int division = 120;
     const int32_t eighth = division / 2;
@@ -402,17 +424,37 @@ bool amazingGrace(const std::string &dir)
                     piano.note(at + beat * division, division - 20, 1, k, 55);
         }
     }
-    return writeSong(dir + "/amazing-grace.kar", 1, division, {tempo, lyrics, melody, piano, bass});
+    return {"amazing-grace.kar", 1, division, {tempo, lyrics, melody, piano, bass}};
 }
 
 } // namespace
 
+// The sounding notes of a song, one line each: "tick track channel key".
+void printNotes(const Song &song)
+{
+    for (size_t t = 0; t < song.tracks.size(); ++t)
+        for (const Event &e : song.tracks[t].sorted())
+            if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes.size() == 3 && e.bytes[2] > 0)
+                std::printf("%d %zu %d %d\n", e.tick, t, e.bytes[0] & 0x0F, e.bytes[1]);
+}
+
 int main(int argc, char **argv)
 {
-    const std::string dir = argc > 1 ? argv[1] : "examples";
-    if (!ohSusanna(dir) || !bluesInG(dir) || !amazingGrace(dir)) {
-        std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
-        return 1;
+    const Song songs[] = {ohSusanna(), bluesInG(), amazingGrace()};
+    if (argc > 1 && std::string(argv[1]) == "--notes") {
+        for (const Song &song : songs)
+            if (argc > 2 && song.file == argv[2]) {
+                printNotes(song);
+                return 0;
+            }
+        std::fprintf(stderr, "make-examples: --notes takes one of oh-susanna.mid, blues-in-g.mid, amazing-grace.kar\n");
+        return 2;
     }
+    const std::string dir = argc > 1 ? argv[1] : "examples";
+    for (const Song &song : songs)
+        if (!writeSong(dir + "/" + song.file, song.format, song.division, song.tracks)) {
+            std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
+            return 1;
+        }
     return 0;
 }

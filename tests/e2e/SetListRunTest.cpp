@@ -3,16 +3,11 @@
 // the song's content) or that the list gives it. The transpose shows in the notes the
 // capture device receives; the harp in effect shows in what the program remembers of the
 // song when it ends.
+#include "QorvinaRun.h"
 #include "SmfBuilder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,45 +15,17 @@
 
 namespace {
 
+using namespace qorvina::test;
 using qorvina::testing::SmfBuilder;
 using qorvina::testing::TrackBuilder;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 /// The keys of the note-ons the capture received, in order.
 std::vector<int> playedKeys(const QByteArray &capture)
 {
     std::vector<int> keys;
-    for (const QByteArray &line : capture.split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 5 && parts[1] == "msg" && parts[2].startsWith('9') && parts[4] != "00")
-            keys.push_back(parts[3].toInt(nullptr, 16));
-    }
+    for (const PlayedNote &n : playedNotes(capture))
+        keys.push_back(n.key);
     return keys;
-}
-
-bool waitForNotes(QProcess &p, const QString &capture, std::size_t count)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000 && p.state() == QProcess::Running) {
-        if (playedKeys(readAll(capture)).size() >= count)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
 }
 
 } // namespace
@@ -93,28 +60,19 @@ TEST(SetListRun, CommandLineSetListPlaysItsFirstSongWithItsSettings)
         const QByteArray hash =
             QCryptographicHash::hash(readAll(song), QCryptographicHash::Sha256).toHex();
 
-        const QString memory = dir.path() + "/data/qorvina/songs.ini";
-        writeAll(memory, "[Songs]\n" + hash + "=" + c.remembered + "\n");
+        QorvinaRun qorvina(dir.path());
+        const QString memory = qorvina.songMemoryPath();
+        ASSERT_TRUE(writeAll(memory, "[Songs]\n" + hash + "=" + c.remembered + "\n"));
         const QString list = dir.path() + "/gig.m3u";
-        writeAll(list, "#EXTM3U\n#EXTINF:-1,First song\n" + c.entrySettings + "songs/first song.mid\n");
+        ASSERT_TRUE(writeAll(list, "#EXTM3U\n#EXTINF:-1,First song\n" + c.entrySettings + "songs/first song.mid\n"));
 
-        const QString capture = dir.path() + "/capture.txt";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QORVINA_MIDI_CAPTURE", capture);
-        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-        env.insert("XDG_DATA_HOME", dir.path() + "/data");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess qorvina;
-        qorvina.setProcessEnvironment(env);
-        qorvina.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        qorvina.start(QORVINA_BINARY, {list});
-        ASSERT_TRUE(qorvina.waitForStarted(10000));
-        EXPECT_TRUE(waitForNotes(qorvina, capture, 6)) << "the first song does not play";
-        qorvina.terminate();
-        ASSERT_TRUE(qorvina.waitForFinished(10000));
-        EXPECT_EQ(qorvina.exitCode(), 0);
+        ASSERT_TRUE(qorvina.start({list}));
+        EXPECT_TRUE(qorvina.waitForCapture([](const QByteArray &capture) { return playedNotes(capture).size() >= 6; }))
+            << "the first song does not play";
+        ASSERT_TRUE(qorvina.terminate());
+        EXPECT_EQ(qorvina.process.exitCode(), 0);
 
-        const std::vector<int> keys = playedKeys(readAll(capture));
+        const std::vector<int> keys = playedKeys(qorvina.capture());
         ASSERT_GE(keys.size(), 6u);
         for (std::size_t i = 0; i < keys.size(); ++i)
             EXPECT_EQ(keys[i], 60 + static_cast<int>(i % 12) + c.shift) << "note " << i;
@@ -123,7 +81,7 @@ TEST(SetListRun, CommandLineSetListPlaysItsFirstSongWithItsSettings)
             << readAll(memory).toStdString();
         // The list itself is not rewritten.
         EXPECT_TRUE(readAll(list).startsWith("#EXTM3U\n#EXTINF:-1,First song\n"));
-        EXPECT_NE(readAll(dir.path() + "/config/qorvina/QORVINA.INI").indexOf("gig.m3u"), -1)
+        EXPECT_NE(readAll(qorvina.settingsPath()).indexOf("gig.m3u"), -1)
             << "the set list is a recent file";
     }
 }
