@@ -7,28 +7,115 @@
 
 namespace qorvina::listen {
 
-LiveListener::~LiveListener() { stop(); }
+namespace {
 
-bool LiveListener::startWav(const std::string &path, std::string &error)
+/// A WAV file played at the pace of the steady clock on a thread of its own, in blocks of 512
+/// frames. Each block is stamped from the schedule, not from when the thread woke, so a
+/// loaded machine delays the pitches but does not skew their times.
+class WavInput final : public AudioInput {
+public:
+    WavInput(std::vector<float> samples, int rate, std::size_t from)
+        : samples_(std::move(samples)), rate_(rate), from_(from)
+    {
+    }
+    ~WavInput() override { stop(); }
+    bool start(Sink sink, std::string &) override
+    {
+        stop();
+        stopAsked_ = false;
+        running_ = true;
+        worker_ = std::thread(&WavInput::run, this, std::move(sink));
+        return true;
+    }
+    void stop() override
+    {
+        stopAsked_ = true;
+        if (worker_.joinable())
+            worker_.join();
+        running_ = false;
+    }
+    bool running() const override { return running_.load(); }
+
+private:
+    void run(Sink sink)
+    {
+        constexpr std::size_t block = 512;
+        const auto start = SteadyClock::now();
+        std::vector<float> buffer(block);
+        for (std::size_t at = from_; at < samples_.size() && !stopAsked_; at += block) {
+            // The block is complete when its last frame has sounded.
+            const auto due = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
+                                         static_cast<double>(at + block - from_) / rate_));
+            std::this_thread::sleep_until(due);
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+            std::copy(samples_.begin() + static_cast<long>(at),
+                      samples_.begin() + static_cast<long>(std::min(samples_.size(), at + block)), buffer.begin());
+            sink(buffer.data(), block, rate_, due);
+        }
+        running_ = false;
+    }
+    std::vector<float> samples_;
+    int rate_;
+    std::size_t from_;
+    std::thread worker_;
+    std::atomic<bool> stopAsked_{false};
+    std::atomic<bool> running_{false};
+};
+
+} // namespace
+
+std::unique_ptr<AudioInput> wavInput(const std::string &path, std::string &error, double fromMs)
 {
-    stop();
     WavAudio audio = readWav(path);
     if (!audio.ok()) {
         error = path + ": " + audio.error;
+        return nullptr;
+    }
+    const auto from = static_cast<std::size_t>(std::max(0.0, fromMs) * audio.rate / 1000.0);
+    return std::make_unique<WavInput>(std::move(audio.samples), audio.rate, from);
+}
+
+LiveListener::~LiveListener() { stop(); }
+
+bool LiveListener::start(std::unique_ptr<AudioInput> input, std::string &error)
+{
+    stop();
+    detector_.reset();
+    filled_ = 0;
+    levelDb_ = -100.0;
+    if (!input) {
+        error = "there is no input";
         return false;
     }
-    stopAsked_ = false;
-    running_ = true;
-    worker_ = std::thread(&LiveListener::run, this, std::move(audio.samples), audio.rate);
+    auto sink = [this](const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt) {
+        hear(mono, frames, rate, endsAt);
+    };
+    if (!input->start(sink, error))
+        return false;
+    input_ = std::move(input);
     return true;
+}
+
+bool LiveListener::startWav(const std::string &path, std::string &error, double fromMs)
+{
+    stop();
+    std::unique_ptr<AudioInput> input = wavInput(path, error, fromMs);
+    return input && start(std::move(input), error);
 }
 
 void LiveListener::stop()
 {
-    stopAsked_ = true;
-    if (worker_.joinable())
-        worker_.join();
-    running_ = false;
+    if (input_)
+        input_->stop();
+    input_.reset();
+}
+
+bool LiveListener::running() const { return input_ && input_->running(); }
+
+void LiveListener::setGainDb(double db)
+{
+    gainDb_ = db;
+    gain_ = static_cast<float>(std::pow(10.0, db / 20.0));
 }
 
 std::vector<LiveHeard> LiveListener::take()
@@ -39,34 +126,37 @@ std::vector<LiveHeard> LiveListener::take()
     return out;
 }
 
-void LiveListener::run(std::vector<float> samples, int rate)
+void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
 {
-    PitchDetector detector(rate);
-    const std::size_t hop = static_cast<std::size_t>(detector.hopSize());
-    const auto start = SteadyClock::now();
+    if (!detector_ || detector_->sampleRate() != rate) {
+        detector_ = std::make_unique<PitchDetector>(rate);
+        hop_.assign(static_cast<std::size_t>(detector_->hopSize()), 0.0f);
+        filled_ = 0;
+    }
+    const float gain = gain_.load();
+    const auto frameTime = [rate](std::size_t n) {
+        return std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(static_cast<double>(n) / rate));
+    };
     const auto delay = std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(detector.delaySeconds()));
-    std::vector<float> buffer(hop);
-    for (std::size_t at = 0; at < samples.size() && !stopAsked_; at += hop) {
-        // The buffer is complete when its last frame has sounded.
-        const auto due = start + std::chrono::duration_cast<SteadyClock::duration>(
-                                     std::chrono::duration<double>((at + hop) / static_cast<double>(rate)));
-        std::this_thread::sleep_until(due);
-        std::fill(buffer.begin(), buffer.end(), 0.0f);
-        std::copy(samples.begin() + static_cast<long>(at),
-                  samples.begin() + static_cast<long>(std::min(samples.size(), at + hop)), buffer.begin());
+        std::chrono::duration<double>(detector_->delaySeconds()));
+    for (std::size_t i = 0; i < frames; ++i) {
+        hop_[filled_++] = std::clamp(mono[i] * gain, -1.0f, 1.0f);
+        if (filled_ < hop_.size())
+            continue;
+        filled_ = 0;
         double sum = 0.0;
-        for (float s : buffer)
+        for (float s : hop_)
             sum += double{s} * s;
-        const double rms = std::sqrt(sum / static_cast<double>(hop));
+        const double rms = std::sqrt(sum / static_cast<double>(hop_.size()));
         levelDb_ = rms > 1e-5 ? 20.0 * std::log10(rms) : -100.0;
         LiveHeard h;
-        h.pitch = detector.process(buffer.data());
-        h.at = due - delay;
+        h.pitch = detector_->process(hop_.data());
+        // This hop ended where frame i sounded: frames - 1 - i frames before the block's end.
+        h.at = endsAt - frameTime(frames - 1 - i) - delay;
         std::lock_guard<std::mutex> guard(lock_);
         heard_.push_back(h);
     }
-    running_ = false;
 }
 
 LiveJudge::LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings)

@@ -1,10 +1,11 @@
-// Listening while a song plays. LiveListener runs the pitch detector on a worker thread of
-// its own (never the player's timer thread or the user-interface thread) over an input that
-// delivers audio in real time: here a WAV file played at the pace of the clock, which is how
-// QORVINA_LISTEN_WAV stands in for a microphone. The heard pitches wait, stamped with the
-// steady clock, until the user-interface thread takes them. LiveJudge turns them into song
-// time (the song clock is anchored at a known position and runs at the practice speed) and
-// judges each note of the shown track once its widened window has passed.
+// Listening while a song plays. LiveListener runs the pitch detector on the thread of its
+// input (never the player's timer thread or the user-interface thread, which only starts and
+// stops it). An input delivers mono audio in real time from a thread of its own: a WAV file
+// played at the pace of the clock (how QORVINA_LISTEN_WAV stands in for a microphone, see
+// wavInput) or the microphone (MicInput.h). The heard pitches wait, stamped with the steady
+// clock, until the user-interface thread takes them. LiveJudge turns them into song time (the
+// song clock is anchored at a known position and runs at the practice speed) and judges each
+// note of the shown track once its widened window has passed.
 #pragma once
 
 #include "Judge.h"
@@ -12,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +30,26 @@ struct LiveHeard {
     HeardPitch pitch;
 };
 
+/// Where the listener's audio comes from. start() makes the input call sink, from a thread
+/// of its own, with each block of mono samples (-1..1) as it arrives: the block's frames, the
+/// sample rate and the moment its last frame sounded. stop() returns once no call runs or
+/// will follow.
+class AudioInput {
+public:
+    using Sink = std::function<void(const float *mono, std::size_t frames, int rate,
+                                    SteadyClock::time_point endsAt)>;
+    virtual ~AudioInput() = default;
+    /// False, nothing started, with error saying why, when the input cannot deliver.
+    virtual bool start(Sink sink, std::string &error) = 0;
+    virtual void stop() = 0;
+    /// Whether it still delivers (a file ends by itself; a device runs until stopped).
+    virtual bool running() const = 0;
+};
+
+/// The WAV file at path played in real time from fromMs on, as if a microphone heard it. Null,
+/// with error saying why, when the file cannot be read.
+std::unique_ptr<AudioInput> wavInput(const std::string &path, std::string &error, double fromMs = 0.0);
+
 class LiveListener {
 public:
     LiveListener() = default;
@@ -34,24 +57,36 @@ public:
     LiveListener(const LiveListener &) = delete;
     LiveListener &operator=(const LiveListener &) = delete;
 
-    /// Starts playing the WAV file at path in real time into the detector on the worker
-    /// thread. False, nothing started, with error saying why, when the file cannot be read.
-    bool startWav(const std::string &path, std::string &error);
-    /// Stops the worker and waits for it; what was heard stays to be taken.
+    /// Starts hearing input: the detector runs on the input's thread. False, nothing started,
+    /// with error saying why, when it cannot deliver.
+    bool start(std::unique_ptr<AudioInput> input, std::string &error);
+    /// Starts playing the WAV file at path in real time (from fromMs on) into the detector.
+    /// False, nothing started, with error saying why, when the file cannot be read.
+    bool startWav(const std::string &path, std::string &error, double fromMs = 0.0);
+    /// Stops the input and waits for it; what was heard stays to be taken.
     void stop();
-    bool running() const { return running_.load(); }
+    bool running() const;
     /// The pitches heard since the last call, oldest first.
     std::vector<LiveHeard> take();
-    /// The loudness of the last buffer in dB full scale (-100 for silence), for a level meter.
+    /// The loudness of the last buffer (after the gain) in dB full scale (-100 for silence),
+    /// for a level meter.
     double levelDb() const { return levelDb_.load(); }
+    /// The input level: a gain in dB applied to the samples before the meter and the detector.
+    void setGainDb(double db);
+    double gainDb() const { return gainDb_.load(); }
 
 private:
-    void run(std::vector<float> samples, int rate);
-    std::thread worker_;
-    std::atomic<bool> stopAsked_{false};
-    std::atomic<bool> running_{false};
+    /// On the input's thread: gathers hops, measures them and runs the detector.
+    void hear(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt);
+    std::unique_ptr<AudioInput> input_;
+    // Touched only on the input's thread while it runs.
+    std::unique_ptr<PitchDetector> detector_;
+    std::vector<float> hop_;
+    std::size_t filled_ = 0;
     std::atomic<double> levelDb_{-100.0};
-    std::mutex lock_;   ///< guards heard_ (worker appends, the UI thread takes)
+    std::atomic<double> gainDb_{0.0};
+    std::atomic<float> gain_{1.0f};
+    std::mutex lock_;   ///< guards heard_ (the input's thread appends, the UI thread takes)
     std::vector<LiveHeard> heard_;
 };
 
@@ -83,6 +118,8 @@ public:
     /// on are judged afresh; the heard pitches before it are dropped.
     void restartAt(double fromMs);
     const std::vector<NoteJudgement> &judgements() const { return judged_; }
+    /// New tolerances for the notes not yet judged.
+    void setSettings(JudgeSettings settings) { settings_ = settings; }
     /// Whether note i has been judged in this pass.
     bool isJudged(std::size_t i) const { return i < done_.size() && done_[i]; }
     /// The score of the notes judged in this pass.

@@ -5,7 +5,9 @@
 #include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "Judge.h"
+#include "ListenSettings.h"
 #include "PlayList.h"
+#include "ProfileFile.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
 #include "WavReader.h"
@@ -50,7 +52,9 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
         return usage("--judge needs a recording (a WAV file)");
     const std::string recording = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    listen::JudgeSettings settings;
+    // The tolerances chosen in Listen Setup, 80 ms and 35 cents unless changed there.
+    listen::JudgeSettings settings =
+        listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath())).judgeSettings();
     for (std::size_t i = 0; i < rest.size() && rest[i] != "--"; ++i) {
         if (rest[i] != "--tolerance")
             continue;

@@ -4,13 +4,17 @@
 #include "DisplayNotes.h"
 #include "HintService.h"
 #include "Judge.h"
+#include "ListenSettings.h"
 #include "LiveListener.h"
 #include "MainWnd.h"
+#include "MicInput.h"
 #include "Notify.h"
 #include "Practice.h"
+#include "ProfileFile.h"
 #include "Shell.h"
 #include "SongLoader.h"
 #include "TabView.h"
+#include "zentrax.h"
 
 #include <QString>
 #include <QTimer>
@@ -34,6 +38,11 @@ struct State {
     QTimer *timer = nullptr;
     std::string lastScore;
     int notesAtStart = -1;
+    listen::ListenSettings settings;
+    /// The recording of QORVINA_LISTEN_WAV, empty when the microphone is the input.
+    std::string wavPath;
+    /// The recording waits for the song to play: its time 0 is the song's start.
+    bool wavWaitsForPlay = false;
 };
 
 State &state()
@@ -53,7 +62,7 @@ void newPass()
 {
     State &s = state();
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
-    s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), listen::JudgeSettings{});
+    s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), s.settings.judgeSettings());
     s.notesAtStart = harp::displayNoteCount;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
 }
@@ -105,7 +114,39 @@ void stopListening()
         s.listener->stop();
     s.listener.reset();
     s.anchored = false;
+    s.wavPath.clear();
+    s.wavWaitsForPlay = false;
     setCommandChecked(cmd::Listen, false);
+}
+
+listen::ListenSettings storedSettings()
+{
+    return listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath()));
+}
+
+void sayListeningStaysOff(const std::string &what)
+{
+    ui::messageBox(what + "\nListening stays off.", "Listen", ui::MessageIcon::Exclamation, ui::mainWindowId());
+    setCommandChecked(cmd::Listen, false);
+}
+
+/// The listener on the microphone chosen in Listen Setup; null after telling the user why not.
+std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSettings &settings)
+{
+    std::string error;
+    std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(settings.device, error);
+    if (!input) {
+        sayListeningStaysOff("There is no input device to listen to: " + error +
+                             " and QORVINA_LISTEN_WAV names no recording.");
+        return nullptr;
+    }
+    auto listener = std::make_unique<listen::LiveListener>();
+    listener->setGainDb(settings.gainDb);
+    if (!listener->start(std::move(input), error)) {
+        sayListeningStaysOff("The input device cannot be opened: " + error);
+        return nullptr;
+    }
+    return listener;
 }
 
 } // namespace
@@ -124,21 +165,24 @@ void toggle()
         repaint();
         return;
     }
-    const char *wav = std::getenv("QORVINA_LISTEN_WAV");
-    if (!wav || !*wav) {
-        ui::messageBox("There is no input device to listen to: no microphone is open and "
-                       "QORVINA_LISTEN_WAV names no recording.\nListening stays off.",
-                       "Listen", ui::MessageIcon::Exclamation, ui::mainWindowId());
-        setCommandChecked(cmd::Listen, false);
-        return;
-    }
-    auto listener = std::make_unique<listen::LiveListener>();
-    std::string error;
-    if (!listener->startWav(wav, error)) {
-        ui::messageBox("The recording to listen to cannot be read: " + error + "\nListening stays off.",
-                       "Listen", ui::MessageIcon::Exclamation, ui::mainWindowId());
-        setCommandChecked(cmd::Listen, false);
-        return;
+    s.settings = storedSettings();
+    std::unique_ptr<listen::LiveListener> listener;
+    if (const char *wav = std::getenv("QORVINA_LISTEN_WAV"); wav && *wav) {
+        // The recording stands in for the microphone; it is read now (so that a bad one is
+        // refused at once) and plays from the song's position once the song plays.
+        std::string error;
+        if (!listen::wavInput(wav, error)) {
+            sayListeningStaysOff("The recording to listen to cannot be read: " + error);
+            return;
+        }
+        listener = std::make_unique<listen::LiveListener>();
+        listener->setGainDb(s.settings.gainDb);
+        s.wavPath = wav;
+        s.wavWaitsForPlay = true;
+    } else {
+        listener = listenToMicrophone(s.settings);
+        if (!listener)
+            return;
     }
     s.listener = std::move(listener);
     newPass();
@@ -151,11 +195,52 @@ void toggle()
     setCommandChecked(cmd::Listen, true);
 }
 
+void beforeStart()
+{
+    State &s = state();
+    if (!s.listener || s.wavPath.empty())
+        return;
+    // A new start plays the recording afresh from where the song starts.
+    s.listener->stop();
+    s.listener->take();
+    s.wavWaitsForPlay = true;
+}
+
+void settingsChanged()
+{
+    State &s = state();
+    if (!s.listener)
+        return;
+    const listen::ListenSettings was = s.settings;
+    s.settings = storedSettings();
+    s.listener->setGainDb(s.settings.gainDb);
+    if (s.judge)
+        s.judge->setSettings(s.settings.judgeSettings());
+    if (s.wavPath.empty() && s.settings.device != was.device) {
+        // Another microphone: hear that one from now on.
+        std::unique_ptr<listen::LiveListener> listener = listenToMicrophone(s.settings);
+        if (!listener) {
+            stopListening();
+            harp::noteEdges.clear();
+            repaint();
+            return;
+        }
+        s.listener = std::move(listener);
+    }
+}
+
 void onPosition(int32_t tick)
 {
     State &s = state();
     if (!s.listener || !s.map)
         return;
+    if (s.wavWaitsForPlay && MIDIISPLAYING()) {
+        // The recording's time 0 is the song's start: it plays from this position's time.
+        s.wavWaitsForPlay = false;
+        std::string error;
+        if (!s.listener->startWav(s.wavPath, error, s.map->msAt(tick)))
+            hintService().showMessage(QString::fromStdString("The recording cannot be played: " + error));
+    }
     s.clock.anchor = listen::SteadyClock::now();
     s.clock.anchorSongMs = s.map->msAt(tick);
     s.clock.speedPercent = practice::speed();

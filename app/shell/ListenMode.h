@@ -5,9 +5,12 @@
 // a green or red edge and says on the hint line what was heard. At the song's end or a
 // loop's return the score shows on the hint line.
 //
-// The input: the WAV file named by QORVINA_LISTEN_WAV, played in real time from the moment
-// Listen is turned on. Without it there is no input device to listen to (the program does
-// not open a microphone yet): the user is told so and the item stays off.
+// The input: the microphone chosen in Listen Setup (QORVINA.INI [Listen]), heard from the
+// moment Listen is turned on; or, when QORVINA_LISTEN_WAV names a WAV file, that recording,
+// played in real time from the song's position each time the song starts playing, so that
+// the recording's time 0 is the song's start. Without either there is no input device to
+// listen to: the user is told so and the item stays off. The judge's tolerances and the
+// input level come from the same settings.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,11 @@ namespace qorvina::shell::listening {
 /// Turns listening on or off (Practice > Listen).
 void toggle();
 bool isOn();
+/// Play is about to start the player (the recording then plays along from the song's position).
+void beforeStart();
+/// Listen Setup has kept new settings: the level and tolerances apply at once, another
+/// microphone is opened.
+void settingsChanged();
 /// The player's notifications, from the main window.
 void onPosition(int32_t tick);
 void onEnd();

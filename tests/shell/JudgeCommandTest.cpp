@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -26,11 +28,24 @@ protected:
         dir = fs::temp_directory_path() / ("qorvina-judge-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
+        // A settings file of the test's own: the tolerances of Listen Setup are read from it.
+        const char *config = std::getenv("XDG_CONFIG_HOME");
+        savedConfig = config ? std::optional<std::string>(config) : std::nullopt;
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    void writeSettings(const std::string &text)
+    {
+        fs::create_directories(dir / "qorvina");
+        std::ofstream(dir / "qorvina" / "QORVINA.INI") << text;
     }
     void TearDown() override
     {
         MIDIFREEMEMORY();
         fs::remove_all(dir);
+        if (savedConfig)
+            ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
     // 480 ticks a beat at 120 BPM (500 ms): on a C harp 4 blow, 4 draw, 5 blow and 4 draw bent a half step (+4 4 +5 4'),
     // 400 ticks each, 80 apart.
@@ -64,6 +79,7 @@ protected:
     }
     static constexpr int kSong[] = {72, 74, 76, 73};   // +4, 4, +5, 4'
     fs::path dir;
+    std::optional<std::string> savedConfig;
     std::ostringstream out, err;
 };
 
@@ -94,6 +110,29 @@ TEST_F(JudgeCommandTest, RecordingWithMistakesJudgedNoteByNote)
     EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright"), std::string::npos) << out.str();
     ASSERT_EQ(run({"--key", "G", "--judge", wav, song()}), kExitLoaded);
     EXPECT_NE(out.str().find("2 of 4 notes, 50 %"), std::string::npos) << out.str();
+}
+
+TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // 4 blow 20 cents flat, the rest in tune.
+    const std::string wav = recording({{71.8, 0, 400}, {74, 500, 400}, {76, 1000, 400}, {73, 1500, 400, 74}});
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
+    const std::string byDefault = out.str();
+    EXPECT_NE(byDefault.find("0\t400\t72\t+4\tright\n"), std::string::npos) << byDefault;
+    EXPECT_NE(byDefault.find("4 of 4 notes, 100 %"), std::string::npos) << byDefault;
+
+    // A pitch tolerance of 10 cents chosen in Listen Setup: the flat note is wrong, heard on its own hole.
+    writeSettings("[Listen]\nToleranceCents=10\n");
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded);
+    EXPECT_NE(out.str().find("0\t400\t72\t+4\twrong\t72\t+4\t-"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("3 of 4 notes, 75 %"), std::string::npos) << out.str();
+
+    // Damaged values read as the defaults: the output is that of no settings at all.
+    writeSettings("[Listen]\nToleranceCents=ten\nToleranceMs=-5\n");
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded);
+    EXPECT_EQ(out.str(), byDefault);
 }
 
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)

@@ -1,6 +1,7 @@
 // Practice > Listen in the window: without an input the user is told and the item stays
-// off; with QORVINA_LISTEN_WAV a take played in real time marks the shown track's notes
-// right and wrong and the score reaches the hint line at the song's end.
+// off; with QORVINA_LISTEN_WAV a take played in real time from the song's start (the song
+// playing on the capture device) marks the shown track's notes right and wrong and the score
+// reaches the hint line at the song's end.
 #include "ShellTestSupport.h"
 
 #include "Bottomtoolbar2Dlg.h"
@@ -66,7 +67,10 @@ TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
     RecordingSinks sinks;
     item()->trigger();
     ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_NE(sinks.boxes[0].text.find("no input device"), std::string::npos) << sinks.boxes[0].text;
+    // This machine has no sound system: no microphone is listed.
+    EXPECT_NE(sinks.boxes[0].text.find("There is no input device to listen to: no microphone"), std::string::npos)
+        << sinks.boxes[0].text;
+    EXPECT_NE(sinks.boxes[0].text.find("Listening stays off."), std::string::npos) << sinks.boxes[0].text;
     EXPECT_FALSE(item()->isChecked());
     EXPECT_FALSE(listening::isOn());
     // A recording that is not one: the same, with the reason.
@@ -85,9 +89,9 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     item()->trigger();
     ASSERT_TRUE(listening::isOn());
     EXPECT_TRUE(item()->isChecked());
-    postFromPlayer(MPN_POSITION, 0);   // the song starts with the take
-    QTest::qWait(1600);
-    postFromPlayer(MPN_END, 0);
+    QTest::qWait(300);   // the take waits for the song: nothing is heard before Play
+    shell::Play();       // the take's time 0 is the song's start
+    ASSERT_TRUE(QTest::qWaitFor([] { return !listening::lastScore().empty(); }, 10000));
     ASSERT_GE(harp::noteEdges.size(), 3u);
     EXPECT_EQ(harp::noteEdges[0], harp::RightEdge);
     EXPECT_EQ(harp::noteEdges[1], harp::WrongEdge);

@@ -1,0 +1,40 @@
+// What the user chose for listening, kept in the settings file's [Listen] section: the input
+// device, its level and the judge's two tolerances. Reading is tolerant: a missing value, one
+// that is not a whole number or one out of its range reads as the default.
+#pragma once
+
+#include "Judge.h"
+
+#include <string>
+
+namespace qorvina::settings {
+class ProfileFile;
+}
+
+namespace qorvina::listen {
+
+inline constexpr const char *ListenSection = "Listen";
+
+struct ListenSettings {
+    /// The input device's id as the sound system names it; empty for the default input.
+    std::string device;
+    int gainDb = 0;
+    int toleranceMs = kDefaultToleranceMs;
+    int toleranceCents = kDefaultToleranceCents;
+
+    static constexpr int kMinGainDb = -20, kMaxGainDb = 30;
+    static constexpr int kMaxToleranceMs = 2000;
+    static constexpr int kMinToleranceCents = 5, kMaxToleranceCents = 50;
+
+    /// The judge's settings with these tolerances.
+    JudgeSettings judgeSettings() const;
+    bool operator==(const ListenSettings &) const = default;
+};
+
+/// The settings kept in file; repaired, when not null, counts the values that were there but
+/// unusable (missing ones are not counted).
+ListenSettings readListenSettings(const settings::ProfileFile &file, int *repaired = nullptr);
+/// Writes every value; false when the file cannot be written.
+bool writeListenSettings(settings::ProfileFile &file, const ListenSettings &settings);
+
+} // namespace qorvina::listen
