@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct QorvinaFluidModule;
+
 namespace qorvina::mm {
 
 /// One open connection to a device. Called with the device table's lock held.
@@ -46,8 +48,16 @@ void shutdownTimer();
 /// Installs, once, the exit hook that stops the timer and closes every device.
 void registerExitHook();
 
-/// Keeps libasound's and FluidSynth's own messages off the terminal (once per process).
+/// Keeps libasound's own messages off the terminal (once per process); the synthesizer's
+/// module keeps FluidSynth's.
 void silenceLibraries();
+
+/// The built-in synthesizer's device module (FluidModule.h), loaded at the first call;
+/// null when it cannot be loaded, with the reason in problem (also written once to
+/// standard error).
+const QorvinaFluidModule *fluidModule(std::string &problem);
+/// Where the module is looked for: QORVINA_FLUID_MODULE, else beside this library.
+std::string fluidModulePath();
 
 /// The length in bytes of a short message, from its status byte (0 for a data byte).
 int shortMessageLength(uint32_t message);

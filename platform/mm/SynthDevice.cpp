@@ -1,16 +1,18 @@
 // The built-in synthesizer: FluidSynth with a General MIDI SoundFont. The SoundFont is
 // loaded once per process and the synthesizer and its audio output stay up, so that
 // opening and closing the device (the player does it on every change of play mode) is cheap.
+// FluidSynth itself is reached through the device module (FluidModule.h), loaded when a
+// synthesizer is first built: listing the device and reading its name need no FluidSynth.
 #include "Devices.h"
-#include "MidiStatus.h"
+#include "FluidModule.h"
 #include "SynthSetup.h"
 #include "mmsystem.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -55,15 +57,6 @@ std::string systemSoundFont()
 
 void silentAlsa(const char *, int, const char *, int, const char *, ...) {}
 
-// FluidSynth's messages stay off the terminal, but the last error of this thread is kept:
-// it is the reason a SoundFont was refused.
-thread_local std::string lastFluidError;
-void keepFluidError(int level, const char *message, void *)
-{
-    if (level <= FLUID_ERR && message)
-        lastFluidError = message;
-}
-
 void copyOut(const std::string &text, char *out, uint32_t size)
 {
     if (!out || size == 0)
@@ -78,21 +71,19 @@ void copyOut(const std::string &text, char *out, uint32_t size)
 void silenceLibraries()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        snd_lib_error_set_handler(silentAlsa);
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, keepFluidError, nullptr);
-    });
+    std::call_once(once, [] { snd_lib_error_set_handler(silentAlsa); });
 }
 
 namespace {
 
-bool sameText(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
+/// The module, once a synthesizer has been asked for: every synthesizer and audio output
+/// below was made by it. Atomic because the sound setup worker and an open may both set it.
+std::atomic<const QorvinaFluidModule *> fluidModuleInUse{nullptr};
+const QorvinaFluidModule *fluid() { return fluidModuleInUse.load(std::memory_order_acquire); }
 
 /// A synthesizer with its settings and one SoundFont, not yet sounding.
 struct Engine {
-    fluid_settings_t *settings = nullptr;
-    fluid_synth_t *synth = nullptr;
+    QorvinaFluidSynth *synth = nullptr;
     std::string soundFont;
     int sampleRate = 0;
 
@@ -101,24 +92,15 @@ struct Engine {
     void destroy()
     {
         if (synth)
-            delete_fluid_synth(synth);
-        if (settings)
-            delete_fluid_settings(settings);
+            fluid()->deleteSynth(synth);
         synth = nullptr;
-        settings = nullptr;
     }
 };
 
 /// The setup's live values applied to a synthesizer.
-void applyLive(fluid_synth_t *synth, const MMSYNTHSETUP &s)
+void applyLive(QorvinaFluidSynth *synth, const MMSYNTHSETUP &s)
 {
-    fluid_synth_set_gain(synth, static_cast<float>(s.gain));
-    fluid_synth_reverb_on(synth, -1, s.reverbOn ? 1 : 0);
-    fluid_synth_set_reverb_group_roomsize(synth, -1, s.reverbRoom);
-    fluid_synth_set_reverb_group_level(synth, -1, s.reverbLevel);
-    fluid_synth_chorus_on(synth, -1, s.chorusOn ? 1 : 0);
-    fluid_synth_set_chorus_group_level(synth, -1, s.chorusLevel);
-    fluid_synth_set_polyphony(synth, s.polyphony);
+    fluid()->applyLive(synth, &s);
 }
 
 /// The sample rate a new synthesizer runs at: the WAV file of QORVINA_SYNTH_WAV is always
@@ -144,27 +126,18 @@ Engine buildEngine(const std::string &soundFont, const MMSYNTHSETUP &s, std::str
         error = "Cannot read the SoundFont " + soundFont + ": " + std::strerror(errno);
         return e;
     }
-    if (!fluid_is_soundfont(soundFont.c_str())) {
+    const QorvinaFluidModule *module = fluidModule(error);
+    if (!module)
+        return e;
+    fluidModuleInUse.store(module, std::memory_order_release);
+    if (!module->isSoundFont(soundFont.c_str())) {
         error = "The file " + soundFont + " is not a SoundFont.";
         return e;
     }
-    e.settings = new_fluid_settings();
-    if (!e.settings) {
-        error = "FluidSynth cannot start.";
-        return e;
-    }
-    fluid_settings_setnum(e.settings, "synth.sample-rate", e.sampleRate);
-    fluid_settings_setint(e.settings, "synth.polyphony", s.polyphony);
-    fluid_settings_setnum(e.settings, "synth.gain", s.gain);
-    e.synth = new_fluid_synth(e.settings);
-    lastFluidError.clear();
-    if (!e.synth || fluid_synth_sfload(e.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-        error = "FluidSynth cannot load the SoundFont " + soundFont +
-                (lastFluidError.empty() ? std::string(".") : ": " + lastFluidError);
-        e.destroy();
-        return e;
-    }
-    applyLive(e.synth, s);
+    char reason[1024];
+    e.synth = module->newSynth(soundFont.c_str(), e.sampleRate, &s, reason, sizeof reason);
+    if (!e.synth)
+        error = reason;
     return e;
 }
 
@@ -196,7 +169,7 @@ public:
 
     /// The running synthesizer, started on first use, for a port that is being opened;
     /// null when it cannot sound. A synthesizer built aside takes over here.
-    fluid_synth_t *start()
+    QorvinaFluidSynth *start()
     {
         std::lock_guard lock(mutex_);
         if (pending_ && openPorts_ == 0)
@@ -331,27 +304,21 @@ private:
     void closeDriverLocked()
     {
         if (driver_)
-            delete_fluid_audio_driver(driver_);
+            fluid()->closeDriver(driver_);
         driver_ = nullptr;
     }
 
     void openDriverLocked()
     {
-        fluid_settings_t *settings = current_.settings;
         const char *wav = std::getenv("QORVINA_SYNTH_WAV");
         driverOutput_ = setup_.audioOutput;
         if (wav && *wav) {
-            // The file driver sleeps whole milliseconds per period: 480 frames at 48 kHz
-            // are exactly 10 ms, so the file is written in real time.
-            fluid_settings_setstr(settings, "audio.driver", "file");
-            fluid_settings_setstr(settings, "audio.file.name", wav);
-            fluid_settings_setstr(settings, "audio.file.type", "wav");
-            fluid_settings_setint(settings, "audio.period-size", 480);
-            driver_ = new_fluid_audio_driver(settings, current_.synth);
+            // Written in real time, at 48 kHz in 10 ms periods (see effectiveRate).
+            driver_ = fluid()->openDriver(current_.synth, "file", wav);
             return;
         }
         if (const char *name = driverName(setup_.audioOutput)) {
-            if ((driver_ = openNamedDriver(settings, name)))
+            if ((driver_ = fluid()->openDriver(current_.synth, name, nullptr)))
                 return;
             if (notice_)
                 notice_((std::string("The audio output ") + name +
@@ -360,23 +327,15 @@ private:
                         noticeContext_);
         }
         for (const char *name : {"pulseaudio", "alsa", "jack"})
-            if ((driver_ = openNamedDriver(settings, name)))
+            if ((driver_ = fluid()->openDriver(current_.synth, name, nullptr)))
                 return;
-    }
-
-    fluid_audio_driver_t *openNamedDriver(fluid_settings_t *settings, const char *name)
-    {
-        fluid_settings_setstr(settings, "audio.driver", name);
-        if (sameText(name, "jack"))
-            fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
-        return new_fluid_audio_driver(settings, current_.synth);
     }
 
     std::mutex mutex_;
     MMSYNTHSETUP setup_{};
     Engine current_;
     Engine pending_;
-    fluid_audio_driver_t *driver_ = nullptr;
+    QorvinaFluidDriver *driver_ = nullptr;
     int driverOutput_ = MM_AUDIO_AUTO;
     int openPorts_ = 0;
     MMSYNTHNOTICE notice_ = nullptr;
@@ -385,29 +344,10 @@ private:
 
 class SynthPort : public Port {
 public:
-    explicit SynthPort(fluid_synth_t *synth) : synth_(synth) {}
+    explicit SynthPort(QorvinaFluidSynth *synth) : synth_(synth) {}
     ~SynthPort() override { Synth::instance().portClosed(); }
 
-    void send(uint32_t message, int) override
-    {
-        const int status = midi::kindOf(message), ch = midi::channelOf(message);
-        const int d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
-        switch (status) {
-        case midi::NoteOff: fluid_synth_noteoff(synth_, ch, d1); break;
-        case midi::NoteOn:
-            if (d2 == 0)
-                fluid_synth_noteoff(synth_, ch, d1);
-            else
-                fluid_synth_noteon(synth_, ch, d1, d2);
-            break;
-        case midi::KeyPressure: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-        case midi::Controller: fluid_synth_cc(synth_, ch, d1, d2); break;
-        case midi::ProgramChange: fluid_synth_program_change(synth_, ch, d1); break;
-        case midi::ChannelPressure: fluid_synth_channel_pressure(synth_, ch, d1); break;
-        case midi::PitchBend: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
-        default: break; // system messages mean nothing to the synthesizer
-        }
-    }
+    void send(uint32_t message, int) override { fluid()->send(synth_, message); }
 
     void reset(const std::vector<uint32_t> &messages) override
     {
@@ -417,7 +357,7 @@ public:
     }
 
 private:
-    fluid_synth_t *synth_;
+    QorvinaFluidSynth *synth_;
 };
 
 class SynthDevice : public Device {
@@ -427,7 +367,7 @@ public:
     uint16_t technology() const override { return MOD_SWSYNTH; }
     std::unique_ptr<Port> open() override
     {
-        fluid_synth_t *synth = Synth::instance().start();
+        QorvinaFluidSynth *synth = Synth::instance().start();
         if (!synth)
             return nullptr;
         return std::make_unique<SynthPort>(synth);

@@ -29,6 +29,8 @@ mm="$(find "$root/lib" -name 'libqorvina_mm.so.0' | head -n 1)"
 [ -n "$zentrax" ] || fail "no libzentrax.so.0 under lib/"
 [ -n "$mm" ] || fail "no libqorvina_mm.so.0 under lib/"
 [ "$(dirname "$zentrax")" = "$(dirname "$mm")" ] || fail "the two libraries are in different folders"
+# The synthesizer's device module, which libqorvina_mm loads from its own folder.
+[ -f "$(dirname "$mm")/libqorvina_fluid.so" ] || fail "no libqorvina_fluid.so beside libqorvina_mm.so.0"
 
 # The launcher: valid without a single warning, opening files of the MIDI type.
 out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $out"

@@ -1,0 +1,39 @@
+// What the synthesizer module's tests look at: which shared objects the process has
+// mapped, and whether this machine can sound the synthesizer at all.
+#pragma once
+
+#include <link.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace qorvina::test {
+
+/// Whether a shared object whose path contains name is mapped into this process.
+inline bool mapped(const char *name)
+{
+    struct Search {
+        const char *name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            if (info->dlpi_name && std::string(info->dlpi_name).find(s->name) != std::string::npos)
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+/// Whether the synthesizer finds a SoundFont (the device is listed only then).
+inline bool haveSoundFont()
+{
+    return std::getenv("QORVINA_SOUNDFONT") || ::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) == 0 ||
+           ::access("/usr/share/sounds/sf2/FluidR3_GM.sf2", R_OK) == 0 ||
+           ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0;
+}
+
+} // namespace qorvina::test
