@@ -455,7 +455,7 @@ int16_t MIDIPLAYERINIT(void)
     // A second initialisation while playing would leave the device open and the period
     // begun with nothing to end them, and a store still held would be lost: end both.
     stopSequence();
-    freeStore();
+    releaseStore();
     p.playing = 0;
     TIMECAPS caps;
     if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR)
@@ -469,7 +469,7 @@ int16_t MIDIPLAYEREND(void)
 {
     std::lock_guard lock(playerMutex());
     stopSequence();
-    freeStore();
+    releaseStore();
     return ZX_OK;
 }
 

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace midi = qorvina::midi;
 
 namespace zentrax::detail {
@@ -34,13 +38,89 @@ void forgetStore()
     store().block = nullptr;
 }
 
+namespace {
+
+// Bytes kept unaddressable before the block, so that a read before slot 0 is caught by the
+// address checker as it would be before a heap block.
+constexpr std::size_t kLeadBytes = 64;
+// A mapping up to this size is always kept for the next store; a larger one only while the
+// next store needs at least a quarter of it, so a long song's pages do not stay for ever.
+constexpr std::size_t kAlwaysKeptBytes = std::size_t{1} << 20;
+
+// Under the address checker only the block of the store in use is addressable; the rest of
+// the pages, and all of them while no store exists, are not (a use after MIDIFREEMEMORY or
+// past the last slot is reported as for a heap block). Without the checker this does nothing.
+void exposeOnly(TrackStore &st, const unsigned char *block, std::size_t bytes)
+{
+    if (!st.pages)
+        return;
+    ASAN_POISON_MEMORY_REGION(st.pages, st.pagesBytes);
+    if (block)
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+}
+
+void unmapPages(TrackStore &st)
+{
+    if (st.pages) {
+        exposeOnly(st, st.pages, st.pagesBytes); // the system may hand these pages out again
+        ::munmap(st.pages, st.pagesBytes);
+    }
+    st.pages = nullptr;
+    st.pagesBytes = 0;
+    std::fill(std::begin(st.slotUsed), std::end(st.slotUsed), 0);
+}
+
+// Zeroes what the last store wrote: in each slot the records up to the most its count
+// reached. Everything else in the pages is still zero.
+void clearUsed(TrackStore &st)
+{
+    for (int k = 0; k < ZX_TRACK_SLOTS; ++k) {
+        if (st.slotUsed[k] > 0)
+            std::memset(st.slotStart[k], 0, static_cast<std::size_t>(st.slotUsed[k]) * sizeof(TrackEvent));
+        st.slotUsed[k] = 0;
+    }
+}
+
+// A zero-filled block of the given size: the kept pages when they are large enough (only
+// the records written into them are cleared), else fresh pages, which the system zero-fills
+// as they are first touched. Null when the memory cannot be had.
+unsigned char *zeroedBlock(TrackStore &st, std::size_t bytes)
+{
+    const std::size_t need = kLeadBytes + bytes;
+    const bool fits = st.pages && need <= st.pagesBytes &&
+                      (st.pagesBytes <= kAlwaysKeptBytes || need >= st.pagesBytes / 4);
+    if (!fits) {
+        unmapPages(st);
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        if (need > SIZE_MAX - page)
+            return nullptr;
+        const std::size_t size = (need + page - 1) / page * page;
+        void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        st.pages = static_cast<unsigned char *>(p);
+        st.pagesBytes = size;
+    }
+    exposeOnly(st, st.pages, st.pagesBytes);
+    clearUsed(st);
+    unsigned char *block = st.pages + kLeadBytes;
+    exposeOnly(st, block, bytes);
+    return block;
+}
+
+} // namespace
+
 void freeStore()
 {
     TrackStore &st = store();
-    if (st.block) {
-        std::free(st.block);
-        st.block = nullptr;
-    }
+    st.block = nullptr;
+    exposeOnly(st, nullptr, 0);
+}
+
+void releaseStore()
+{
+    freeStore();
+    unmapPages(store());
 }
 
 namespace {
@@ -76,6 +156,7 @@ int16_t addRecordLocked(TrackStore &st, int16_t slot, int16_t channel, int32_t t
     std::memcpy(st.slotStart[target] + static_cast<size_t>(st.slotCount[target]) * sizeof e, &e,
                 sizeof e);
     ++st.slotCount[target];
+    st.slotUsed[target] = std::max<int32_t>(st.slotUsed[target], st.slotCount[target]);
     return ZX_OK;
 }
 
@@ -107,7 +188,7 @@ int16_t MIDIALLOCMEMORY(const int32_t *capacities)
     const uint64_t bytes = static_cast<uint64_t>(total) * sizeof(TrackEvent);
     if (bytes > SIZE_MAX)
         return ZX_ERR_MEMORY;
-    auto *block = static_cast<unsigned char *>(std::calloc(1, static_cast<size_t>(bytes)));
+    unsigned char *block = zeroedBlock(st, static_cast<size_t>(bytes));
     if (!block)
         return ZX_ERR_MEMORY;
     st.block = block;
@@ -230,7 +311,8 @@ int16_t MIDITRANSPOSETRACK(int16_t slot, int16_t semitones)
     TrackStore &st = store();
     if (!st.block || !slotInRange(slot))
         return ZX_ERR_MEMORY;
-    for (int32_t i = 0; i < st.slotCapacity[slot]; ++i) {
+    // Records past the most the slot ever held are zero, so no note among them.
+    for (int32_t i = 0; i < st.slotUsed[slot]; ++i) {
         TrackEvent e = readRecord(slot, i);
         if (e.status == midi::NoteOff || e.status == midi::NoteOn) {
             e.data1 = static_cast<uint16_t>(e.data1 + semitones);

@@ -3,6 +3,7 @@
 
 #include "zentrax.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -16,8 +17,16 @@ struct TrackStore {
     unsigned char *block = nullptr;        ///< zero-filled, never moves while it exists
     int16_t slotCount[ZX_TRACK_SLOTS] = {};
     int32_t slotCapacity[ZX_TRACK_SLOTS] = {};
+    /// Records of each slot written since the block was handed out (the most its count
+    /// reached): every record past it is still zero.
+    int32_t slotUsed[ZX_TRACK_SLOTS] = {};
     unsigned char *slotStart[ZX_TRACK_SLOTS] = {};
     uint16_t fileFormat = 0;
+    /// The pages the block lies in. They stay mapped while no store exists, so that the next
+    /// store reuses them and clears only the records the last one wrote; pages never
+    /// touched are never faulted in.
+    unsigned char *pages = nullptr;
+    std::size_t pagesBytes = 0;
 };
 
 /// The store instance of the process (state of the library, shared by every caller).
@@ -29,7 +38,11 @@ TrackEvent readRecord(int s, int32_t i);
 /// Marks the store absent without freeing the block (used by the engine's initialisation).
 void forgetStore();
 
-/// Frees the store if present (MIDIFREEMEMORY without taking the lock).
+/// Frees the store if present (MIDIFREEMEMORY without taking the lock); its pages are kept
+/// for the next store.
 void freeStore();
+
+/// Frees the store and gives its pages back to the system (the player's end).
+void releaseStore();
 
 } // namespace zentrax::detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -150,6 +151,64 @@ TEST_F(TrackStore, ResetKeepsCapacitiesAndAllocAgainStartsEmpty)
     ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
     EXPECT_EQ(MIDIGETTRACKLENGTH(0), 0);
     EXPECT_EQ(get(0, 0).status, 0) << "a new store is zero-filled";
+}
+
+// Each store after a filled one, freed or not, reads zero records wherever nothing was added
+// to it, whatever the layouts of the two (the memory of one may be reused by the next).
+TEST_F(TrackStore, EveryNewStoreIsZeroAfterAFullOneWhateverTheLayouts)
+{
+    struct Layout {
+        const char *name;
+        Caps caps;
+    };
+    Caps all{};
+    all.fill(300);
+    Caps shifted{};
+    shifted[0] = 1;
+    shifted[3] = 2000;
+    shifted[15] = 2400;
+    Caps small{};
+    small[7] = 3;
+    Caps big{};
+    big[0] = ZX_MAX_SLOT_EVENTS;
+    big[9] = 200000; // a long song: more than the memory kept for the next store
+    const Layout layouts[] = {{"16 slots", all}, {"the same again", all}, {"shifted", shifted},
+                              {"small", small}, {"big", big}, {"small after big", small},
+                              {"16 slots again", all}};
+    for (const bool freeFirst : {false, true}) {
+        for (const Layout &l : layouts) {
+            SCOPED_TRACE(testing::Message() << l.name << (freeFirst ? ", freed first" : ""));
+            if (freeFirst)
+                MIDIFREEMEMORY();
+            ASSERT_EQ(MIDIALLOCMEMORY(l.caps.data()), ZX_OK);
+            for (int s = 0; s < ZX_TRACK_SLOTS; ++s) {
+                const int32_t cap = l.caps[static_cast<std::size_t>(s)];
+                std::vector<TrackEvent> records(static_cast<std::size_t>(cap), TrackEvent{-1, 1, 1, 1, 1});
+                ASSERT_EQ(MIDIGETTRACKEVENTS(static_cast<int16_t>(s), 0, cap, records.data()), cap);
+                for (int32_t i = 0; i < cap; ++i) {
+                    const TrackEvent &e = records[static_cast<std::size_t>(i)];
+                    ASSERT_TRUE(e.time == 0 && e.channel == 0 && e.status == 0 && e.data1 == 0 &&
+                                e.data2 == 0)
+                        << "slot " << s << " record " << i;
+                }
+            }
+            // Fill it (every slot to its capacity, or to the most a count reaches), empty it
+            // and fill a part again, and transpose: all of it was written.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int s = 0; s < ZX_TRACK_SLOTS; ++s) {
+                    const int32_t n = std::min<int32_t>(l.caps[static_cast<std::size_t>(s)] / (pass + 1),
+                                                        ZX_MAX_SLOT_EVENTS);
+                    const std::vector<TrackEvent> notes(static_cast<std::size_t>(n),
+                                                        TrackEvent{480, static_cast<uint16_t>(s), 0x90, 60, 100});
+                    ASSERT_EQ(MIDIADDTRACKEVENTS(static_cast<int16_t>(s), notes.data(), n, nullptr), n);
+                }
+                if (pass == 0)
+                    MIDIRESETTRACKS();
+            }
+            for (int s = 0; s < ZX_TRACK_SLOTS; ++s)
+                EXPECT_EQ(MIDITRANSPOSETRACK(static_cast<int16_t>(s), 1), ZX_OK);
+        }
+    }
 }
 
 TEST_F(TrackStore, TransposeMovesOnlyNoteKeysWithoutClamping)
