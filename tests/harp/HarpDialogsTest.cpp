@@ -118,7 +118,7 @@ protected:
     static std::vector<std::pair<int, std::string>> labels(const Cwm_HarpLayoutDlg &dlg)
     {
         std::vector<std::pair<int, std::string>> out;
-        for (int id = 10000; id <= 10041; ++id)
+        for (int id = harplayout::FirstHole; id <= harplayout::LastHole; ++id)
             if (dlg.holeButton(id))
                 out.emplace_back(id, dlg.holeButton(id).text().toStdString());
         return out;
@@ -126,7 +126,7 @@ protected:
     static int pressedCount(const Cwm_HarpLayoutDlg &dlg)
     {
         int n = 0;
-        for (int id = 10000; id <= 10041; ++id)
+        for (int id = harplayout::FirstHole; id <= harplayout::LastHole; ++id)
             if (dlg.holeButton(id).state() & ui::BST_PUSHED)
                 ++n;
         return n;
@@ -232,7 +232,7 @@ TEST_F(HarpDialogs, FifthsStepRoundTheTwelveKeys)
         EXPECT_FALSE(seen[harpKey]) << "key " << harpKey << " came twice";
         seen[harpKey] = true;
         EXPECT_EQ(keys.curSel(), harpKey);
-        EXPECT_EQ(text(*dlg, 10000), harpKeyTable[harpKey].name); // hole 1 blow names the key
+        EXPECT_EQ(text(*dlg, harplayout::Blow[0]), harpKeyTable[harpKey].name); // hole 1 blow names the key
     }
     EXPECT_EQ(harpKey, 5);
 }
@@ -243,10 +243,11 @@ TEST_F(HarpDialogs, FHarpFromTheListRelabelsTheHoles)
     chooseKey(dlg, 10);
     EXPECT_EQ(harpKey, 10);
     const std::pair<int, const char *> fHarp[] = {
-        {10000, "F"}, {10001, "G"},                                 // hole 1
-        {10004, "C"}, {10005, "E"},                                 // hole 3
-        {10035, "Eb"}, {10034, "D"}, {10033, "C#"},                 // hole 3 bends
-        {10019, "F"}, {10018, "D"}, {10040, "E"}, {10041, "Eb"},    // hole 10
+        {harplayout::Blow[0], "F"}, {harplayout::Draw[0], "G"},                                  // hole 1
+        {harplayout::Blow[2], "C"}, {harplayout::Draw[2], "E"},                                  // hole 3
+        {harplayout::Bend[0][2], "Eb"}, {harplayout::Bend[1][2], "D"}, {harplayout::Bend[2][2], "C#"}, // hole 3 bends
+        {harplayout::Blow[9], "F"}, {harplayout::Draw[9], "D"}, {harplayout::Bend[0][9], "E"},
+        {harplayout::Bend[1][9], "Eb"}, // hole 10
     };
     for (const auto &[id, name] : fHarp)
         EXPECT_EQ(text(*dlg, id), name) << id;
@@ -258,13 +259,13 @@ TEST_F(HarpDialogs, AKeyChangeRefreshesInOrderAndReleasesThePressedButton)
 {
     Cwm_HarpLayoutDlg *dlg = openLayout();
     highlightHole(3, Blow, "+4", true);
-    ASSERT_TRUE(state(*dlg, 10006) & ui::BST_PUSHED);
-    ASSERT_EQ(text(*dlg, 10006), "+4");
+    ASSERT_TRUE(state(*dlg, harplayout::Blow[3]) & ui::BST_PUSHED);
+    ASSERT_EQ(text(*dlg, harplayout::Blow[3]), "+4");
 
     clickButton(dlg, harplayout::Next5th); // G harp: hole 4 blow is G, tab table from key 55
     EXPECT_EQ(events, (std::vector<std::string>{"note display", "caption 55", "view"}));
-    EXPECT_EQ(state(*dlg, 10006) & ui::BST_PUSHED, 0);
-    EXPECT_EQ(text(*dlg, 10006), "G");
+    EXPECT_EQ(state(*dlg, harplayout::Blow[3]) & ui::BST_PUSHED, 0);
+    EXPECT_EQ(text(*dlg, harplayout::Blow[3]), "G");
     EXPECT_EQ(pressedCount(*dlg), 0);
 
     events.clear();
@@ -272,7 +273,7 @@ TEST_F(HarpDialogs, AKeyChangeRefreshesInOrderAndReleasesThePressedButton)
     chooseKey(dlg, 5);
     EXPECT_EQ(events, (std::vector<std::string>{"note display", "caption 60", "view"}));
     EXPECT_EQ(pressedCount(*dlg), 0);
-    EXPECT_EQ(text(*dlg, 10034), "A");
+    EXPECT_EQ(text(*dlg, harplayout::Bend[1][2]), "A");
 }
 
 TEST_F(HarpDialogs, OctaveArrowsStepAndRebuildEvenAtTheLimits)
@@ -299,7 +300,7 @@ TEST_F(HarpDialogs, OctaveArrowsStepAndRebuildEvenAtTheLimits)
         EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), c.label);
         EXPECT_EQ(events, (std::vector<std::string>{"caption " + std::to_string(c.octave * 12), "view"}));
         EXPECT_EQ(pressedCount(*dlg), 0); // the buttons were refreshed
-        EXPECT_EQ(text(*dlg, 10001), "D");
+        EXPECT_EQ(text(*dlg, harplayout::Draw[0]), "D");
         dlg->destroyWindow();
         processDeletions();
     }
@@ -326,8 +327,8 @@ TEST_F(HarpDialogs, OctaveThumbAndPageAreasChangeNothing)
     EXPECT_EQ(bar->value(), 5);
     EXPECT_EQ(text(*dlg, harplayout::OctaveLabel), "Octave (+0va)");
     EXPECT_TRUE(events.empty()) << events.front();
-    EXPECT_TRUE(state(*dlg, 10006) & ui::BST_PUSHED);
-    EXPECT_EQ(text(*dlg, 10006), "+4");
+    EXPECT_TRUE(state(*dlg, harplayout::Blow[3]) & ui::BST_PUSHED);
+    EXPECT_EQ(text(*dlg, harplayout::Blow[3]), "+4");
 }
 
 TEST_F(HarpDialogs, HighlightsPressAndReleaseTheHoleOfTheTechnique)
@@ -336,13 +337,13 @@ TEST_F(HarpDialogs, HighlightsPressAndReleaseTheHoleOfTheTechnique)
     highlightHole(3, Blow, "+4", true);
     highlightHole(9, Bend2, "+10''", true);
     highlightHole(7, Draw, "8", true);
-    EXPECT_EQ(text(*dlg, 10006), "+4");
-    EXPECT_EQ(text(*dlg, 10041), "+10''");
+    EXPECT_EQ(text(*dlg, harplayout::Blow[3]), "+4");
+    EXPECT_EQ(text(*dlg, harplayout::Bend[1][9]), "+10''");
     EXPECT_EQ(pressedCount(*dlg), 3);
 
     highlightHole(3, Blow, "+4", false);
-    EXPECT_EQ(text(*dlg, 10006), "C");
-    EXPECT_EQ(state(*dlg, 10006) & ui::BST_PUSHED, 0);
+    EXPECT_EQ(text(*dlg, harplayout::Blow[3]), "C");
+    EXPECT_EQ(state(*dlg, harplayout::Blow[3]) & ui::BST_PUSHED, 0);
 
     // An overblow has no button; holes outside the harp and missing bends are ignored.
     const auto before = labels(*dlg);
@@ -355,8 +356,8 @@ TEST_F(HarpDialogs, HighlightsPressAndReleaseTheHoleOfTheTechnique)
 
     releaseAllHighlights();
     EXPECT_EQ(pressedCount(*dlg), 0);
-    EXPECT_EQ(text(*dlg, 10041), "Bb");
-    EXPECT_EQ(text(*dlg, 10014), "D");
+    EXPECT_EQ(text(*dlg, harplayout::Bend[1][9]), "Bb");
+    EXPECT_EQ(text(*dlg, harplayout::Draw[7]), "D");
 }
 
 // A pressed hole shows in the view's colour of its technique, which reads from a music stand;
@@ -365,30 +366,30 @@ TEST_F(HarpDialogs, PressedHolesShowTheTechniquesColourAndEveryButtonItsNumber)
 {
     Cwm_HarpLayoutDlg *dlg = openLayout();
     auto button = [dlg](int id) { return dlg->holeButton(id).button(); };
-    const QColor released = button(10006)->palette().color(QPalette::Button);
+    const QColor released = button(harplayout::Blow[3])->palette().color(QPalette::Button);
     highlightHole(3, Blow, "+4", true);
     highlightHole(2, Bend2, "3''", true);
     highlightHole(7, Draw, "8", true);
-    EXPECT_EQ(button(10006)->palette().color(QPalette::Button), QColor(0, 255, 0));
-    EXPECT_EQ(button(10014)->palette().color(QPalette::Button), QColor(0, 255, 0));
-    EXPECT_EQ(button(10034)->palette().color(QPalette::Button), QColor(255, 255, 0));
-    EXPECT_EQ(button(10006)->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(button(harplayout::Blow[3])->palette().color(QPalette::Button), QColor(0, 255, 0));
+    EXPECT_EQ(button(harplayout::Draw[7])->palette().color(QPalette::Button), QColor(0, 255, 0));
+    EXPECT_EQ(button(harplayout::Bend[1][2])->palette().color(QPalette::Button), QColor(255, 255, 0));
+    EXPECT_EQ(button(harplayout::Blow[3])->palette().color(QPalette::ButtonText), QColor(Qt::black));
     EXPECT_NE(released, QColor(0, 255, 0));
     // The pressed button's pixels are green indeed, not the style's grey.
-    const QImage pressed = button(10006)->grab().toImage();
+    const QImage pressed = button(harplayout::Blow[3])->grab().toImage();
     const QColor middle = pressed.pixelColor(pressed.width() / 2, pressed.height() - 4);
     EXPECT_GT(middle.green(), 150);
     EXPECT_LT(middle.red(), 100);
 
     highlightHole(3, Blow, "+4", false);
-    EXPECT_EQ(button(10006)->palette().color(QPalette::Button), released);
+    EXPECT_EQ(button(harplayout::Blow[3])->palette().color(QPalette::Button), released);
     releaseAllHighlights();
-    EXPECT_EQ(button(10034)->palette().color(QPalette::Button), released);
-    EXPECT_EQ(button(10014)->palette().color(QPalette::Button), released);
+    EXPECT_EQ(button(harplayout::Bend[1][2])->palette().color(QPalette::Button), released);
+    EXPECT_EQ(button(harplayout::Draw[7])->palette().color(QPalette::Button), released);
     // A key change releases in the same way.
     highlightHole(0, Draw, "1", true);
     clickButton(dlg, harplayout::Next5th);
-    EXPECT_EQ(button(10001)->palette().color(QPalette::Button), released);
+    EXPECT_EQ(button(harplayout::Draw[0])->palette().color(QPalette::Button), released);
 
     // The hole numbers, and that the number is drawn: the corner where it stands changes
     // when the number is taken away.
@@ -396,16 +397,16 @@ TEST_F(HarpDialogs, PressedHolesShowTheTechniquesColourAndEveryButtonItsNumber)
         EXPECT_EQ(blowButtons[hole].button()->property(kHoleNumberProperty).toInt(), hole + 1);
         EXPECT_EQ(drawButtons[hole].button()->property(kHoleNumberProperty).toInt(), hole + 1);
     }
-    EXPECT_EQ(button(10041)->property(kHoleNumberProperty).toInt(), 10);
-    EXPECT_EQ(button(10033)->property(kHoleNumberProperty).toInt(), 3);
-    QAbstractButton *ten = button(10019);
+    EXPECT_EQ(button(harplayout::Bend[1][9])->property(kHoleNumberProperty).toInt(), 10);
+    EXPECT_EQ(button(harplayout::Bend[2][2])->property(kHoleNumberProperty).toInt(), 3);
+    QAbstractButton *ten = button(harplayout::Blow[9]);
     const QImage with = ten->grab().toImage();
     ten->setProperty(kHoleNumberProperty, 0);
     const QImage without = ten->grab().toImage();
     ten->setProperty(kHoleNumberProperty, 10);
     EXPECT_NE(with.copy(0, 0, with.width() / 3, with.height() / 2),
               without.copy(0, 0, without.width() / 3, without.height() / 2));
-    EXPECT_EQ(dlg->holeButton(10019).text(), "G") << "the text stays the pitch name (G harp)";
+    EXPECT_EQ(dlg->holeButton(harplayout::Blow[9]).text(), "G") << "the text stays the pitch name (G harp)";
 }
 
 // The dialog goes beside the main window where the screen has room: right, else left, else
@@ -430,8 +431,9 @@ TEST(HarpLayoutPlace, BesideTheMainWindowWhereTheScreenHasRoom)
         SCOPED_TRACE(c.main.x());
         const auto at = placeBeside(c.main, dialog, screen);
         EXPECT_EQ(at, c.at);
-        if (at)
+        if (at) {
             EXPECT_FALSE(QRect(*at, dialog).intersects(c.main));
+        }
     }
     // The screen need not start at 0, 0.
     EXPECT_EQ(placeBeside(QRect(1300, 10, 600, 400), dialog, QRect(1280, 0, 1280, 1024)),
@@ -448,8 +450,9 @@ TEST_F(HarpDialogs, LayoutOpensBesideItsOwnersWindow)
     Cwm_HarpLayoutDlg *dlg = showHarpLayout(&main);
     ASSERT_NE(dlg, nullptr);
     const QRect room = main.screen()->availableGeometry();
-    if (main.frameGeometry().right() + 8 + dlg->width() <= room.right())
+    if (main.frameGeometry().right() + 8 + dlg->width() <= room.right()) {
         EXPECT_FALSE(dlg->frameGeometry().intersects(main.frameGeometry()));
+    }
     dlg->close();
 }
 
@@ -472,7 +475,7 @@ TEST_F(HarpDialogs, TypingAKeyNameOrItsEnharmonicChoosesTheHarp)
         EXPECT_EQ(combo->currentIndex(), c.key);
         EXPECT_EQ(combo->currentText().toStdString(), harpKeyTable[c.key].name);
     }
-    EXPECT_EQ(text(*dlg, 10000), "C") << "the holes follow the key typed";
+    EXPECT_EQ(text(*dlg, harplayout::Blow[0]), "C") << "the holes follow the key typed";
 }
 
 TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
@@ -488,8 +491,8 @@ TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
     highlightHole(0, Blow, "+1", true);
     releaseAllHighlights();
     refreshHoleButtons();
-    EXPECT_EQ(text(*dlg, 10000), "C");
-    EXPECT_EQ(text(*dlg, 10006), "+4");
+    EXPECT_EQ(text(*dlg, harplayout::Blow[0]), "C");
+    EXPECT_EQ(text(*dlg, harplayout::Blow[3]), "+4");
     processDeletions();
     highlightHole(0, Blow, "+1", true);
     releaseAllHighlights();
@@ -498,7 +501,7 @@ TEST_F(HarpDialogs, AClosedLayoutIsLeftAlone)
     harpKey = 10;
     Cwm_HarpLayoutDlg *again = openLayout();
     EXPECT_EQ(harpLayoutOpen, 1);
-    EXPECT_EQ(text(*again, 10000), "F");
+    EXPECT_EQ(text(*again, harplayout::Blow[0]), "F");
 
     // The cancel key closes it as well.
     QTest::keyClick(again, Qt::Key_Escape);

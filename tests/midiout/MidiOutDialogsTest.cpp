@@ -82,13 +82,13 @@ TEST_F(MidiSetupTest, ListsTheDevicesThenTheMapperAndStoresTheChoice)
         int16_t chosenAfter;
         int stored; ///< -99: the file is left byte for byte
     } cases[] = {
-        {"mapper kept", -1, 2, -2, 10051, -1, -1},
-        {"device 1 picked", -1, 2, 1, 10051, 1, 1},
-        {"device 0 kept", 0, 0, -2, 10051, 0, 0},
-        {"mapper picked", 1, 1, 2, 10051, -1, -1},
-        {"a device gone since: no selection, OK stores the mapper", 5, -1, -2, 10051, -1, -1},
-        {"Cancel after a pick", -1, 2, 0, 10052, -1, -99},
-        {"Cancel on a stale number", 7, -1, 1, 10052, 7, -99},
+        {"mapper kept", -1, 2, -2, res::ctl::midisetup::Ok, -1, -1},
+        {"device 1 picked", -1, 2, 1, res::ctl::midisetup::Ok, 1, 1},
+        {"device 0 kept", 0, 0, -2, res::ctl::midisetup::Ok, 0, 0},
+        {"mapper picked", 1, 1, 2, res::ctl::midisetup::Ok, -1, -1},
+        {"a device gone since: no selection, OK stores the mapper", 5, -1, -2, res::ctl::midisetup::Ok, -1, -1},
+        {"Cancel after a pick", -1, 2, 0, res::ctl::midisetup::Cancel, -1, -99},
+        {"Cancel on a stale number", 7, -1, 1, res::ctl::midisetup::Cancel, 7, -99},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,13 +285,16 @@ TEST_F(TransposeTest, OpensAtZeroWithEveryControlAndOnlyTheWorkingOnesEnabled)
         EXPECT_EQ(bar(dlg).rangeMax(), 48);
         EXPECT_EQ(bar(dlg).pos(), 0);
         EXPECT_EQ(label(dlg), "0 semitones");
-        for (int id : {10069, 10070, 1, 2, 114})
+        namespace td = res::ctl::tdialog;
+        for (int id : {td::SemitoneBar, td::ValueLabel, td::Ok, td::Cancel, td::Notice})
             EXPECT_TRUE(dlg.control(id).isEnabled()) << id;
-        for (int id : {102, 10061, 10062, 10063, 10065, 106, 10066, 10064, 108, 109, 10068, 10067, 110, 113}) {
+        for (int id : {td::TracksGroup, td::DisplayedTrack, td::AllTracks, td::FromTrack, td::FromEdit, td::ToLabel,
+                       td::ToEdit, td::Steps, td::StepsEdit, td::StepsLabel, td::Down, td::Up, td::StepsGroup,
+                       td::DirectionGroup}) {
             ASSERT_TRUE(dlg.control(id).isValid()) << id;
             EXPECT_FALSE(dlg.control(id).isEnabled()) << id;
         }
-        EXPECT_EQ(dlg.control(114).text(), "This version will transpose the displayed track");
+        EXPECT_EQ(dlg.control(td::Notice).text(), "This version will transpose the displayed track");
     }, ui::IDCANCEL);
 }
 
@@ -330,7 +333,7 @@ TEST_F(TransposeTest, TheKeyboardAloneTransposes)
         QTest::keyClick(w, Qt::Key_Return);
     });
     trigger(res::cmd::Transpose);
-    EXPECT_EQ(focused, "10069") << "the bar has the focus on opening";
+    EXPECT_EQ(focused, QString::number(res::ctl::tdialog::SemitoneBar)) << "the bar has the focus on opening";
     EXPECT_EQ(shown, "13 semitones");
     EXPECT_EQ(noteKeys(), shifted(loadedKeys, 13));
 }

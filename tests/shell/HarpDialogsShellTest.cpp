@@ -63,7 +63,7 @@ TEST_F(HarpDialogsShellTest, CommandsAndTheHarpKeyButtonOpenTheDialogs)
     Cwm_StatisticsDlg *stats = harp::statisticsDialog();
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->parentWidget(), shell::mainWindow);
-    EXPECT_EQ(text(*stats, 10074), "0");
+    EXPECT_EQ(text(*stats, res::ctl::statistics::FirstField), "0");
 
     // Closed, the harp key button opens a new one.
     layout->destroyWindow();
@@ -86,25 +86,25 @@ TEST_F(HarpDialogsShellTest, SoundingNotesPressTheirHolesUntilThePositionDisplay
     const int16_t cSharp = static_cast<int16_t>(harp::displayNotes[1].eventIndex);
     const int16_t over = static_cast<int16_t>(harp::displayNotes[2].eventIndex); // 75: 6o
     postFromPlayer(MPN_NOTE, c);
-    EXPECT_TRUE(pushed(10000));
-    EXPECT_EQ(layout->holeButton(10000).text(), "+1");
+    EXPECT_TRUE(pushed(res::ctl::harplayout::Blow[0]));
+    EXPECT_EQ(layout->holeButton(res::ctl::harplayout::Blow[0]).text(), "+1");
     postFromPlayer(MPN_NOTE, c + 1); // its note-off
-    EXPECT_FALSE(pushed(10000));
-    EXPECT_EQ(layout->holeButton(10000).text(), "C");
+    EXPECT_FALSE(pushed(res::ctl::harplayout::Blow[0]));
+    EXPECT_EQ(layout->holeButton(res::ctl::harplayout::Blow[0]).text(), "C");
 
     postFromPlayer(MPN_NOTE, cSharp);
-    EXPECT_TRUE(pushed(10030));
-    EXPECT_EQ(layout->holeButton(10030).text(), "1'");
+    EXPECT_TRUE(pushed(res::ctl::harplayout::Bend[0][0]));
+    EXPECT_EQ(layout->holeButton(res::ctl::harplayout::Bend[0][0]).text(), "1'");
     postFromPlayer(MPN_NOTE, over); // the note display changes, no button has an overblow
     EXPECT_EQ(shell::noteDisplay.text().toStdString(), harp::describeNote(75));
     int pressed = 0;
-    for (int id = 10000; id <= 10041; ++id)
+    for (int id = res::ctl::harplayout::FirstHole; id <= res::ctl::harplayout::LastHole; ++id)
         pressed += pushed(id) ? 1 : 0;
     EXPECT_EQ(pressed, 1);
 
     shell::clearPositionDisplays();
-    EXPECT_FALSE(pushed(10030));
-    EXPECT_EQ(layout->holeButton(10030).text(), "C#");
+    EXPECT_FALSE(pushed(res::ctl::harplayout::Bend[0][0]));
+    EXPECT_EQ(layout->holeButton(res::ctl::harplayout::Bend[0][0]).text(), "C#");
 }
 
 TEST_F(HarpDialogsShellTest, KeyAndOctaveChangesRefreshTheTransportToolbarAndTheCounts)
@@ -117,7 +117,7 @@ TEST_F(HarpDialogsShellTest, KeyAndOctaveChangesRefreshTheTransportToolbarAndThe
     ASSERT_NE(stats, nullptr);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
-    EXPECT_EQ(text(*stats, 10080), "1");
+    EXPECT_EQ(text(*stats, res::ctl::statistics::FirstField + 6), "1");
 
     shell::noteDisplay.setText("+1 (C,Blow 1)");
     QTest::mouseClick(layout->control<ui::CSimButton>(harp::harplayout::Next5th).button(), Qt::LeftButton);
@@ -137,5 +137,5 @@ TEST_F(HarpDialogsShellTest, KeyAndOctaveChangesRefreshTheTransportToolbarAndThe
         bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar).center();
     QTest::mouseClick(bar, Qt::LeftButton, {}, up);
     EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (+1va)");
-    EXPECT_EQ(text(*stats, 10080), "3");
+    EXPECT_EQ(text(*stats, res::ctl::statistics::FirstField + 6), "3");
 }

@@ -28,29 +28,29 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         const char *prompt; // "" = the empty text
     };
     const Case cases[] = {
-        {10022, "Open MIDI Files (multiple selection)"},
-        {10023, "Play"},
-        {10024, "Stop"},
-        {10049, "View Harmonica Layout"},
-        {10082, "View Harmonica Layout"},
-        {10084, "Exit Qorvina"},
-        {10092, "Play forever"},
-        {10096, "Play List"},
-        {10120, "Start the loop at the nearest beat"},
-        {10123, "Raise the speed at each return to the loop's start"},
-        {10127, "A click on every beat"},
-        {10154, "List the keyboard shortcuts"},
-        {10135, "Change Speed"},
-        {10136, ""}, // the speed text
-        {10170, "Show the song's words under the tab"},
+        {res::cmd::FileOpen, "Open MIDI Files (multiple selection)"},
+        {res::cmd::Play, "Play"},
+        {res::cmd::Stop, "Stop"},
+        {res::ctl::bar2::HarpKey, "View Harmonica Layout"},
+        {res::cmd::HarpLayout, "View Harmonica Layout"},
+        {res::cmd::Exit, "Exit Qorvina"},
+        {res::cmd::Loop, "Play forever"},
+        {res::cmd::PlayList, "Play List"},
+        {res::cmd::SetLoopStart, "Start the loop at the nearest beat"},
+        {res::cmd::SpeedUpEachPass, "Raise the speed at each return to the loop's start"},
+        {res::cmd::Metronome, "A click on every beat"},
+        {res::cmd::KeyboardShortcuts, "List the keyboard shortcuts"},
+        {res::ctl::practicebar::SpeedBar, "Change Speed"},
+        {res::ctl::practicebar::SpeedText, ""}, // the speed text
+        {res::cmd::ShowLyrics, "Show the song's words under the tab"},
         {shell::syscmd::Move, "Move the window."},
         {shell::syscmd::HotKey, "Activate the window associated with the application-specified hot key."},
-        {10028, ""}, // the hint line itself
-        {10044, ""}, // note display
-        {10045, ""}, // beat counter
-        {4003, "Unload the song and empty the play list"},
-        {4028, "Open this recently used song or set list"},
-        {10195, "Remember each song's harp, track and settings"},
+        {res::ctl::bar2::HintLine, ""}, // the hint line itself
+        {res::ctl::bar2::NoteDisplay, ""}, // note display
+        {res::ctl::bar2::BeatCounter, ""}, // beat counter
+        {res::cmd::FileClose, "Unload the song and empty the play list"},
+        {res::cmd::FileRecent1 + 7, "Open this recently used song or set list"},
+        {res::cmd::RememberSongSettings, "Remember each song's harp, track and settings"},
         {0, ""},
     };
     for (const Case &k : cases) {
@@ -92,21 +92,21 @@ TEST(HintService, RegistersUpToTenDisplaysAndShowsInTheNewest)
     EXPECT_EQ(s.errorFlags, HintService::ErrNoRoom);
     // Registering one again makes it the newest without taking more room.
     EXPECT_EQ(s.registerDisplay(labels[3].get()), 1);
-    s.menuSelect(10023, 0, &s);
+    s.menuSelect(res::cmd::Play, 0, &s);
     EXPECT_EQ(labels[3]->text(), "Play");
     EXPECT_EQ(labels[9]->text(), "");
 
     // A display that is gone is dropped; the newest remaining one takes over.
     labels[3].reset();
     s.errorFlags = 0;
-    s.menuSelect(10024, 0, &s);
+    s.menuSelect(res::cmd::Stop, 0, &s);
     EXPECT_EQ(labels[9]->text(), "Stop");
     EXPECT_EQ(s.errorFlags, HintService::ErrDeadRemoved);
     EXPECT_EQ(s.displayCount, 9);
 
     labels.clear();
     s.errorFlags = 0;
-    s.menuSelect(10023, 0, &s);
+    s.menuSelect(res::cmd::Play, 0, &s);
     EXPECT_EQ(s.errorFlags, HintService::ErrDeadRemoved | HintService::ErrNoDisplay);
     EXPECT_EQ(s.currentDisplay, -1);
 }
@@ -126,9 +126,9 @@ TEST(HintService, MenuHighlightingAndItsSwitches)
         const char *shown;
     };
     const Case cases[] = {
-        {"Exit", 10084, 0, &menu, 1, "Exit Qorvina"},
-        {"a disabled item", 10088, mf::Grayed | mf::Disabled, &menu, 1, "Sound Device Setup"},
-        {"an item without a prompt", 10044, 0, &menu, 1, ""},
+        {"Exit", res::cmd::Exit, 0, &menu, 1, "Exit Qorvina"},
+        {"a disabled item", res::cmd::SoundSetup, mf::Grayed | mf::Disabled, &menu, 1, "Sound Device Setup"},
+        {"an item without a prompt", res::ctl::bar2::NoteDisplay, 0, &menu, 1, ""},
         {"a popup title", 0, mf::Popup, &menu, 1, ""},
         {"a separator", 0, mf::Separator, &menu, 1, ""},
         {"the menu closed", 0, mf::Closed, nullptr, 1, ""},
@@ -149,7 +149,7 @@ TEST(HintService, MenuHighlightingAndItsSwitches)
     EXPECT_EQ(line.text(), "Ready");
     // Switched off, nothing is shown at all.
     s.hintsEnabled = 0;
-    s.menuSelect(10084, 0, &menu);
+    s.menuSelect(res::cmd::Exit, 0, &menu);
     EXPECT_EQ(line.text(), "Ready");
 }
 
@@ -162,8 +162,8 @@ TEST(HintService, PointerOverControls)
     QWidget frame;
     QWidget surface(&frame); // a toolbar's surface: no control number
     QPushButton play(&surface), stop(&surface);
-    play.setProperty(ui::ControlIdProperty, 10023);
-    stop.setProperty(ui::ControlIdProperty, 10024);
+    play.setProperty(ui::ControlIdProperty, res::cmd::Play);
+    stop.setProperty(ui::ControlIdProperty, res::cmd::Stop);
 
     s.pointerOver(&play, &frame);
     EXPECT_EQ(line.text(), "Play");

@@ -86,11 +86,12 @@ const std::vector<Popup> expectedMenu = {
 
 const char *keysOf(int command)
 {
+    namespace c = res::cmd;
     static const std::map<int, const char *> keys = {
-        {10022, "Ctrl+O"}, {10023, "Space"},     {10024, "Space"},   {10025, "Home"},
-        {10150, "Left"},   {10151, "Right"},     {10152, "Ctrl+Left"}, {10153, "Ctrl+Right"},
-        {10094, "PgUp"},   {10095, "PgDown"},    {10120, "["},       {10121, "]"},
-        {10122, "\\"},     {10128, "-"},         {10129, "+"},
+        {c::FileOpen, "Ctrl+O"}, {c::Play, "Space"},          {c::Stop, "Space"},         {c::Rewind, "Home"},
+        {c::BarBack, "Left"},    {c::BarForward, "Right"},    {c::BeatBack, "Ctrl+Left"}, {c::BeatForward, "Ctrl+Right"},
+        {c::PrevSong, "PgUp"},   {c::NextSong, "PgDown"},     {c::SetLoopStart, "["},     {c::SetLoopEnd, "]"},
+        {c::ClearLoop, "\\"},   {c::SpeedDown, "-"},         {c::SpeedUp, "+"},
     };
     const auto it = keys.find(command);
     return it == keys.end() ? "" : it->second;
@@ -298,15 +299,15 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
         // The other two filters, in any letter case too.
         dialog->selectNameFilter(filters.value(1));
         dialog->filterSelected(filters.value(1));
-        QTest::qWaitFor([&] { return listed().size() == 1; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 1; }, 5000)) << "the karaoke filter lists one file";
         shownKaraoke = listed();
         dialog->selectNameFilter(filters.value(2));
         dialog->filterSelected(filters.value(2));
-        QTest::qWaitFor([&] { return listed().size() >= 6; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 6; }, 5000)) << "the all-files filter lists every file";
         shownAll = listed();
         dialog->selectNameFilter(filters.value(0));
         dialog->filterSelected(filters.value(0));
-        QTest::qWaitFor([&] { return listed().size() == 4; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 4; }, 5000)) << "the MIDI filter lists the four MIDI files";
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText("lower.mid"); // as typed by the user

@@ -43,7 +43,7 @@ TEST_F(ViewOptionsTest, TopToolbarIsDockedAtTheTopWithItsFourButtons)
     auto *top = qobject_cast<shell::Cwm_ToptoolbarDlg *>(shell::mainWindow->topBar());
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(shell::mainWindow->toolBarArea(top->toolBar()), Qt::TopToolBarArea);
-    EXPECT_EQ(top->controlIds(), (std::vector<int>{10022, 10082, 10081, 10093}));
+    EXPECT_EQ(top->controlIds(), (std::vector<int>{res::ctl::topbar::Open, res::ctl::topbar::HarpLayout, res::ctl::topbar::Statistics, res::ctl::topbar::ResetMidi}));
     for (const ui::CSimImageButton &b : {top->m_HarpLayout, top->m_Statistics, top->m_Open, top->m_ResetMidi}) {
         SCOPED_TRACE(b.id());
         EXPECT_FALSE(b.image().isNull());
@@ -58,16 +58,16 @@ TEST_F(ViewOptionsTest, TopToolbarButtonsSendTheirCommands)
     auto *top = qobject_cast<shell::Cwm_ToptoolbarDlg *>(shell::mainWindow->topBar());
     ASSERT_NE(top, nullptr);
     std::vector<int> ran;
-    for (int id : {10022, 10082, 10081, 10093})
+    for (int id : {res::ctl::topbar::Open, res::ctl::topbar::HarpLayout, res::ctl::topbar::Statistics, res::ctl::topbar::ResetMidi})
         shell::registerCommand(id, [&ran, id](QWidget *) { ran.push_back(id); });
     top->m_Open.click();
     top->m_HarpLayout.click();
     top->m_Statistics.click();
     top->m_ResetMidi.click();
     // The next start registers the program's own handlers again.
-    for (int id : {10022, 10082, 10081, 10093})
+    for (int id : {res::ctl::topbar::Open, res::ctl::topbar::HarpLayout, res::ctl::topbar::Statistics, res::ctl::topbar::ResetMidi})
         shell::unregisterCommand(id);
-    EXPECT_EQ(ran, (std::vector<int>{10022, 10082, 10081, 10093}));
+    EXPECT_EQ(ran, (std::vector<int>{res::ctl::topbar::Open, res::ctl::topbar::HarpLayout, res::ctl::topbar::Statistics, res::ctl::topbar::ResetMidi}));
 }
 
 TEST_F(ViewOptionsTest, ShowNotesTwiceComesBackToTabTexts)
