@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace qorvina::listen {
 
@@ -130,6 +133,9 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
 {
     if (!detector_ || detector_->sampleRate() != rate) {
         detector_ = std::make_unique<PitchDetector>(rate);
+        static std::once_flag told;
+        if (const std::string why = pitchDetectorProblem(); !why.empty())
+            std::call_once(told, [&why] { std::fprintf(stderr, "%s\n", why.c_str()); });
         hop_.assign(static_cast<std::size_t>(detector_->hopSize()), 0.0f);
         filled_ = 0;
     }

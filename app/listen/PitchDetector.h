@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qorvina::listen {
@@ -58,6 +59,10 @@ private:
     DetectorSettings settings_;
     int rate_;
 };
+
+/// Why no detector can hear anything (aubio, loaded with the first detector, is missing);
+/// empty when detectors work. Loads aubio if no detector has yet.
+std::string pitchDetectorProblem();
 
 /// One heard pitch with its time in milliseconds from the start of the recording.
 struct TimedPitch {

@@ -6,6 +6,7 @@
 #include "HarpModel.h"
 #include "Judge.h"
 #include "ListenSettings.h"
+#include "PitchDetector.h"
 #include "PlayList.h"
 #include "ProfileFile.h"
 #include "SongLoader.h"
@@ -79,6 +80,10 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
     const listen::WavAudio audio = listen::readWav(recording);
     if (!audio.ok()) {
         err << program << ": " << recording << ": " << audio.error << '\n';
+        return kExitUsage;
+    }
+    if (const std::string why = listen::pitchDetectorProblem(); !why.empty()) {
+        err << program << ": " << why << '\n';
         return kExitUsage;
     }
 
