@@ -1,33 +1,13 @@
-// qorvina: the harmonica tablature MIDI player.
-#include "App.h"
-#include "AppResources.h"
+// qorvina: the harmonica tablature MIDI player. This program links no Qt: the options that
+// print and exit are answered here; the window (and the painting of PDF and PNG sheets)
+// comes from the window module, loaded only then (WindowModule.h).
 #include "ExportCommand.h"
-#include "MainWnd.h"
-#include "QtSinks.h"
-#include "Shell.h"
 #include "TabCommand.h"
+#include "WindowModuleLoader.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The window program: file names on the command line fill the play list and play.
-int runWindowProgram(int argc, char **argv)
-{
-    Cwm_App app(argc, argv);
-    qorvina::res::install();
-    qorvina::ui::installQtSinks([](qorvina::ui::WindowId id) -> QWidget * {
-        Cwm_MainWnd *w = qorvina::shell::mainWindow;
-        return w && id != 0 && w->hwnd() == id ? w : nullptr;
-    });
-    if (!app.InitApplication() || !app.InitInstance())
-        return app.ExitInstance(1);
-    return app.ExitInstance(app.run());
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,5 +16,5 @@ int main(int argc, char **argv)
     qorvina::shell::setExportCommand(qorvina::shell::runExportCommand);
     if (auto status = qorvina::shell::runCommandLine(program, args, std::cout, std::cerr))
         return *status;
-    return runWindowProgram(argc, argv);
+    return qorvina::runWindowModule(argc, argv, std::cerr);
 }

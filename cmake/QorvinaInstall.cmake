@@ -1,4 +1,4 @@
-# The desktop install: the program and its two libraries, the launcher, the icon and the
+# The desktop install: the program, its two libraries and two modules, the launcher, the icon and the
 # association with MIDI files, in the freedesktop places under CMAKE_INSTALL_PREFIX.
 # `make install` (PREFIX=/usr/local) wraps `cmake --install`.
 #
@@ -10,6 +10,10 @@ file(RELATIVE_PATH _qorvina_bin_to_lib
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(qorvina PROPERTIES INSTALL_RPATH "$ORIGIN/${_qorvina_bin_to_lib}")
 set_target_properties(zentrax PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The modules loaded at run time live in the library folder too: the window module
+# (libqorvina_gui.so, which needs libzentrax and libqorvina_mm beside it) and the
+# synthesizer's (libqorvina_fluid.so, FluidSynth only).
+set_target_properties(qorvina_gui PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 set(_qorvina_desktop ${PROJECT_SOURCE_DIR}/app/resources/desktop)
 set(_qorvina_icons ${PROJECT_SOURCE_DIR}/app/resources/icons)

@@ -4,13 +4,10 @@
 #include "PlayList.h"
 #include "ShownTrackKey.h"
 #include "SheetFiles.h"
-#include "SheetPainter.h"
 #include "SheetText.h"
 #include "SongLoader.h"
 #include "SongSheet.h"
 #include "TabCommand.h"
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -24,27 +21,6 @@ bool endsWith(const std::string &s, const char *suffix)
 {
     const std::size_t n = std::strlen(suffix);
     return s.size() > n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
-}
-
-// The offscreen platform's remark about a missing runtime folder means nothing to a command
-// that only paints into files.
-void quietRuntimeRemarks(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
-}
-
-// Painting text needs a GUI application; the offscreen platform needs no display.
-std::unique_ptr<QGuiApplication> guiForPainting()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    qInstallMessageHandler(quietRuntimeRemarks);
-    static int argc = 3;
-    static char name[] = "qorvina", option[] = "-platform", platform[] = "offscreen";
-    static char *argv[] = {name, option, platform, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace
@@ -76,19 +52,9 @@ std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::s
     if (format == SheetFormat::Text) {
         files.push_back({path, sheet::renderText(layout)});
     } else {
-        auto app = guiForPainting();
-        const QPageSize paper = sheet::defaultPageSize();
-        if (format == SheetFormat::Pdf) {
-            const QByteArray pdf =
-                sheet::sheetPdf(layout, paper, QString::fromStdString(input.title));
-            files.push_back({path, pdf.toStdString()});
-        } else {
-            const std::vector<QByteArray> pages = sheet::sheetPngs(layout, paper, 150);
-            const std::vector<std::string> paths =
-                sheet::pagePaths(path, static_cast<int>(pages.size()));
-            for (std::size_t i = 0; i < pages.size(); ++i)
-                files.push_back({paths[i], pages[i].toStdString()});
-        }
+        files = paintSheet(layout, input.title, path, format, problem);
+        if (!problem.empty())
+            return {};
     }
     problem = sheet::writeFilesAtomically(files);
     if (!problem.empty())

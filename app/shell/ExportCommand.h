@@ -2,6 +2,7 @@
 // [--track SLOT] [--notes] FILE`: writes the tab sheet of a song without any window.
 #pragma once
 
+#include "SheetFiles.h"
 #include "SheetLayout.h"
 
 #include <optional>
@@ -26,6 +27,15 @@ sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes);
 /// or the reason on error (written to problem).
 std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
                                     SheetFormat format, std::string &problem);
+
+/// The sheet painted as a PDF document (format Pdf, one file at path) or as page images
+/// (Png, one file per page, named by pagePaths); nothing, with the reason in problem, when
+/// it cannot be painted. It needs Qt's painting, so two parts of the program define it: the
+/// Qt painter (SheetPaint.cpp) where Qt is linked, and the command-line program, which
+/// hands the layout to its window module.
+std::vector<sheet::OutputFile> paintSheet(sheet::SheetLayout &layout, const std::string &title,
+                                          const std::string &path, SheetFormat format,
+                                          std::string &problem);
 
 /// The whole command; args are the program's arguments without the program name, --export
 /// among them. Needs no display: a GUI application on the offscreen platform is made for

@@ -31,6 +31,9 @@ mm="$(find "$root/lib" -name 'libqorvina_mm.so.0' | head -n 1)"
 [ "$(dirname "$zentrax")" = "$(dirname "$mm")" ] || fail "the two libraries are in different folders"
 # The synthesizer's device module, which libqorvina_mm loads from its own folder.
 [ -f "$(dirname "$mm")/libqorvina_fluid.so" ] || fail "no libqorvina_fluid.so beside libqorvina_mm.so.0"
+# The window module, which the program loads from the library folder when a window is wanted.
+gui="$(dirname "$mm")/libqorvina_gui.so"
+[ -f "$gui" ] || fail "no libqorvina_gui.so beside libqorvina_mm.so.0"
 
 # The launcher: valid without a single warning, opening files of the MIDI type.
 out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $out"
@@ -55,7 +58,7 @@ fi
 
 # The installed files find each other through RUNPATH relative to themselves, and nothing
 # points back into the build tree.
-for f in "$program" "$zentrax"; do
+for f in "$program" "$zentrax" "$gui"; do
     dyn="$(readelf -d "$f")"
     echo "$dyn" | grep -q 'RUNPATH.*\$ORIGIN' || fail "$(basename "$f") has no \$ORIGIN RUNPATH"
     if echo "$dyn" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
