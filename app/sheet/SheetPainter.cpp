@@ -64,113 +64,145 @@ PageMetrics pageMetrics(QSizeF points, int lineColumns)
     return m;
 }
 
+namespace {
+
+// Text with its baseline placed in a line box whose top is top.
+void textAt(QPainter &painter, double x, double top, double boxHeight, const QString &text)
+{
+    const QFontMetricsF fm(painter.font(), painter.device());
+    const double scale = 72.0 / (painter.device() ? painter.device()->logicalDpiY() : 72.0);
+    const double ascent = fm.ascent() * scale;
+    const double descent = fm.descent() * scale;
+    const double baseline = top + (boxHeight + ascent - descent) / 2;
+    painter.drawText(QPointF(x, baseline), text);
+}
+
+// The first page's head: the title over two lines, then the harp line and a blank line.
+// Returns the top of the line after it.
+double paintHeader(QPainter &painter, const SheetLayout &layout, const PageMetrics &m, double y)
+{
+    const double contentWidth = m.page.width() - 2 * m.margin;
+    painter.setFont(font("DejaVu Sans", m.fontSize * 1.8, painter, true));
+    const QRectF titleBox(m.margin, y, contentWidth, 2 * m.lineHeight);
+    painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignVCenter, qs(layout.title));
+    y += 2 * m.lineHeight;
+    painter.setFont(font("DejaVu Sans", m.fontSize, painter));
+    textAt(painter, m.margin, y, m.lineHeight, qs(layout.harpLine));
+    return y + 2 * m.lineHeight;
+}
+
+// Where a system's columns stand and how large its lines are drawn.
+struct SystemFrame {
+    double left, cell, lineH, fontSize, spread;
+    double x(int column) const { return left + column * cell * spread; }
+};
+
+SystemFrame systemFrame(const SheetLayout &layout, int s, const PageMetrics &m)
+{
+    const SheetSystem &system = layout.systems[static_cast<std::size_t>(s)];
+    // A bar too dense for the line is drawn smaller rather than cut off.
+    const double lineColumns = (m.page.width() - 2 * m.margin) / m.cellWidth;
+    const double k = system.width > lineColumns ? lineColumns / system.width : 1.0;
+    // Every system but the song's last is spread across the line, as engravers justify
+    // their lines; only the spacing widens, never the letters.
+    const bool lastSystem = s + 1 == static_cast<int>(layout.systems.size());
+    const double spread = !lastSystem && system.width < lineColumns ? lineColumns / system.width : 1.0;
+    return {m.margin, m.cellWidth * k, m.lineHeight * k, m.fontSize * k, spread};
+}
+
+// The tab rows of a system from tabTop: the bar lines and the closing line, the rests'
+// texts and the notes (playable ones bold and black, the others grey).
+void paintTabRows(QPainter &painter, const SheetSystem &system, const SystemFrame &f, double tabTop)
+{
+    const double tabHeight = system.chordRows * f.lineH;
+    painter.setPen(QPen(kInk, 0.8));
+    auto barLine = [&](double x) {
+        painter.drawLine(QPointF(x, tabTop + f.lineH * 0.1), QPointF(x, tabTop + tabHeight - f.lineH * 0.1));
+    };
+    for (const SheetBar &bar : system.bars)
+        barLine(f.x(bar.column) + f.cell / 2);
+    barLine(f.x(system.width - 1) + f.cell / 2);
+    painter.setFont(font("DejaVu Sans", f.fontSize * 0.85, painter, false, true));
+    painter.setPen(kGrey);
+    for (const SheetBar &bar : system.bars)
+        if (!bar.restText.empty())
+            textAt(painter, f.x(bar.column + 2), tabTop, f.lineH, qs(bar.restText));
+    const QFont mono = font("DejaVu Sans Mono", f.fontSize, painter);
+    const QFont monoBold = font("DejaVu Sans Mono", f.fontSize, painter, true);
+    for (const PlacedText &t : system.notes) {
+        painter.setFont(t.playable ? monoBold : mono);
+        painter.setPen(t.playable ? kInk : kGrey);
+        textAt(painter, f.x(t.column), tabTop + t.row * f.lineH, f.lineH, qs(t.text));
+    }
+}
+
+// One system from y: the bar numbers, the tab rows and the words line when it has words.
+// Returns the top of the line after it.
+double paintSystem(QPainter &painter, const SheetLayout &layout, int s, const PageMetrics &m, double y)
+{
+    const SheetSystem &system = layout.systems[static_cast<std::size_t>(s)];
+    const SystemFrame f = systemFrame(layout, s, m);
+    painter.setPen(kGrey);
+    painter.setFont(font("DejaVu Sans", f.fontSize * 0.75, painter));
+    for (const SheetBar &bar : system.bars)
+        textAt(painter, f.x(bar.column), y, f.lineH, qs(bar.label));
+    y += f.lineH;
+
+    paintTabRows(painter, system, f, y);
+    y += system.chordRows * f.lineH;
+
+    if (!system.words.empty()) {
+        painter.setPen(kInk);
+        painter.setFont(font("DejaVu Sans", f.fontSize * 0.9, painter, false, true));
+        for (const PlacedText &t : system.words)
+            textAt(painter, f.x(t.column), y, f.lineH, qs(t.text));
+        y += f.lineH;
+    }
+    return y;
+}
+
+// The last page's table of symbols, after a blank line.
+void paintLegend(QPainter &painter, const SheetLayout &layout, const PageMetrics &m, double y)
+{
+    y += m.lineHeight;
+    painter.setPen(kInk);
+    painter.setFont(font("DejaVu Sans", m.fontSize, painter, true));
+    textAt(painter, m.margin, y, m.lineHeight, QStringLiteral("Symbols"));
+    y += m.lineHeight;
+    painter.setFont(font("DejaVu Sans Mono", m.fontSize * 0.9, painter));
+    for (const std::string &line : layout.legend) {
+        textAt(painter, m.margin, y, m.lineHeight, qs(line));
+        y += m.lineHeight;
+    }
+}
+
+} // namespace
+
 void paintSheetPage(QPainter &painter, const SheetLayout &layout, int pageIndex,
                     const PageMetrics &m)
 {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(layout.pages.size()))
         return;
     const SheetPage &page = layout.pages[static_cast<std::size_t>(pageIndex)];
-    const double left = m.margin;
-    const double contentWidth = m.page.width() - 2 * m.margin;
-    double y = m.margin;   // top of the next line
+    double y = m.margin; // top of the next line
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(kInk);
 
-    // Text with its baseline placed in a line box whose top is top.
-    auto textAt = [&painter](double x, double top, double boxHeight, const QString &text) {
-        const QFontMetricsF fm(painter.font(), painter.device());
-        const double scale = 72.0 / (painter.device() ? painter.device()->logicalDpiY() : 72.0);
-        const double ascent = fm.ascent() * scale;
-        const double descent = fm.descent() * scale;
-        const double baseline = top + (boxHeight + ascent - descent) / 2;
-        painter.drawText(QPointF(x, baseline), text);
-    };
-
-    if (page.header) {
-        painter.setFont(font("DejaVu Sans", m.fontSize * 1.8, painter, true));
-        const QRectF titleBox(left, y, contentWidth, 2 * m.lineHeight);
-        painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignVCenter, qs(layout.title));
-        y += 2 * m.lineHeight;
-        painter.setFont(font("DejaVu Sans", m.fontSize, painter));
-        textAt(left, y, m.lineHeight, qs(layout.harpLine));
-        y += 2 * m.lineHeight;
-    }
-
+    if (page.header)
+        y = paintHeader(painter, layout, m, y);
     for (int s = page.firstSystem; s < page.firstSystem + page.systemCount; ++s) {
-        const SheetSystem &system = layout.systems[static_cast<std::size_t>(s)];
         if (s > page.firstSystem)
             y += kSystemGap * m.lineHeight;
-        // A bar too dense for the line is drawn smaller rather than cut off.
-        const double lineColumns = contentWidth / m.cellWidth;
-        const double k = system.width > lineColumns ? lineColumns / system.width : 1.0;
-        const double cell = m.cellWidth * k;
-        const double lineH = m.lineHeight * k;
-        const double fontSize = m.fontSize * k;
-        // Every system but the song's last is spread across the line, as engravers justify
-        // their lines; only the spacing widens, never the letters.
-        const bool lastSystem = s + 1 == static_cast<int>(layout.systems.size());
-        const double spread =
-            !lastSystem && system.width < lineColumns ? lineColumns / system.width : 1.0;
-        auto columnX = [&](int column) { return left + column * cell * spread; };
-
-        painter.setPen(kGrey);
-        painter.setFont(font("DejaVu Sans", fontSize * 0.75, painter));
-        for (const SheetBar &bar : system.bars)
-            textAt(columnX(bar.column), y, lineH, qs(bar.label));
-        y += lineH;
-
-        const double tabTop = y;
-        const double tabHeight = system.chordRows * lineH;
-        painter.setPen(QPen(kInk, 0.8));
-        for (const SheetBar &bar : system.bars) {
-            const double x = columnX(bar.column) + cell / 2;
-            painter.drawLine(QPointF(x, tabTop + lineH * 0.1),
-                             QPointF(x, tabTop + tabHeight - lineH * 0.1));
-        }
-        const double endX = columnX(system.width - 1) + cell / 2;
-        painter.drawLine(QPointF(endX, tabTop + lineH * 0.1),
-                         QPointF(endX, tabTop + tabHeight - lineH * 0.1));
-        painter.setFont(font("DejaVu Sans", fontSize * 0.85, painter, false, true));
-        painter.setPen(kGrey);
-        for (const SheetBar &bar : system.bars)
-            if (!bar.restText.empty())
-                textAt(columnX(bar.column + 2), tabTop, lineH, qs(bar.restText));
-        const QFont mono = font("DejaVu Sans Mono", fontSize, painter);
-        const QFont monoBold = font("DejaVu Sans Mono", fontSize, painter, true);
-        for (const PlacedText &t : system.notes) {
-            painter.setFont(t.playable ? monoBold : mono);
-            painter.setPen(t.playable ? kInk : kGrey);
-            textAt(columnX(t.column), tabTop + t.row * lineH, lineH, qs(t.text));
-        }
-        y += tabHeight;
-
-        if (!system.words.empty()) {
-            painter.setPen(kInk);
-            painter.setFont(font("DejaVu Sans", fontSize * 0.9, painter, false, true));
-            for (const PlacedText &t : system.words)
-                textAt(columnX(t.column), y, lineH, qs(t.text));
-            y += lineH;
-        }
+        y = paintSystem(painter, layout, s, m, y);
     }
-
-    if (page.legend) {
-        y += m.lineHeight;
-        painter.setPen(kInk);
-        painter.setFont(font("DejaVu Sans", m.fontSize, painter, true));
-        textAt(left, y, m.lineHeight, QStringLiteral("Symbols"));
-        y += m.lineHeight;
-        painter.setFont(font("DejaVu Sans Mono", m.fontSize * 0.9, painter));
-        for (const std::string &line : layout.legend) {
-            textAt(left, y, m.lineHeight, qs(line));
-            y += m.lineHeight;
-        }
-    }
+    if (page.legend)
+        paintLegend(painter, layout, m, y);
 
     painter.setPen(kGrey);
     painter.setFont(font("DejaVu Sans", m.fontSize * 0.8, painter));
-    const QRectF footer(left, m.page.height() - m.margin - m.lineHeight, contentWidth,
+    const QRectF footer(m.margin, m.page.height() - m.margin - m.lineHeight, m.page.width() - 2 * m.margin,
                         m.lineHeight);
     painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
                      QStringLiteral("Page %1 of %2").arg(page.number).arg(layout.pages.size()));
