@@ -165,52 +165,21 @@ int32_t layMelody(Track &t, int channel, int32_t tick, int32_t sixteenth, const 
 
 enum : int { C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81 };
 
-Song ohSusanna()
+// Oh! Susanna's lines in sixteenths.
+const std::vector<Step> susannaLineA = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
+                                        {E5, 2}, {E5, 2}, {D5, 2}, {C5, 2}, {D5, 4}, {C5, 2}, {D5, 2}};
+const std::vector<Step> susannaLineB = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
+                                        {E5, 2}, {E5, 2}, {D5, 2}, {D5, 2}, {C5, 8}};
+// "Oh! Susanna, oh don't you cry for me", ending on the pickup of the last line.
+const std::vector<Step> susannaChorus = {{F5, 4}, {F5, 4}, {A5, 4}, {A5, 4}, {G5, 4}, {G5, 2}, {E5, 2},
+                                         {C5, 2}, {D5, 2}, {C5, 2}, {D5, 2}};
+const std::vector<Step> susannaPickup = {{0, 4}, {C5, 2}, {D5, 2}}; // half a bar of rest, then "I come"
+
+// Oh! Susanna's guitar (boom-chick strums) and bass under the chords, one root letter a
+// bar of 2/4, with the final chord under the last long C.
+void susannaAccompaniment(Track &guitar, Track &bass, const std::string &chords, int division)
 {
-    const int division = 120;
-    const int32_t sixteenth = division / 4;
-    const int32_t bar = division * 2; // 2/4
-
-    const std::vector<Step> lineA = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
-                                     {E5, 2}, {E5, 2}, {D5, 2}, {C5, 2}, {D5, 4}, {C5, 2}, {D5, 2}};
-    const std::vector<Step> lineB = {{E5, 2}, {G5, 2}, {G5, 3}, {A5, 1}, {G5, 2}, {E5, 2}, {C5, 3}, {D5, 1},
-                                     {E5, 2}, {E5, 2}, {D5, 2}, {D5, 2}, {C5, 8}};
-    // "Oh! Susanna, oh don't you cry for me", ending on the pickup of the last line.
-    const std::vector<Step> chorus = {{F5, 4}, {F5, 4}, {A5, 4}, {A5, 4}, {G5, 4}, {G5, 2}, {E5, 2},
-                                      {C5, 2}, {D5, 2}, {C5, 2}, {D5, 2}};
-    const std::vector<Step> pickup = {{0, 4}, {C5, 2}, {D5, 2}}; // half a bar of rest, then "I come"
-
-    // Chord roots per bar, one letter a bar of 2/4 (the pickup bar has none).
-    const std::string verseChords = "CCGG" "CCGC";
-    const std::string chorusChords = "FFCG" "CCGC";
-
-    Track tempo, melody, guitar, bass;
-    tempo.name("Tempo");
-    tempo.meta(0, 0x58, {2, 2, 24, 8}); // 2/4
-    tempo.meta(0, 0x59, {0, 0});       // C major
-    tempo.tempo(0, 600000);            // 100 bpm
-    melody.name("Melody");
-    melody.program(0, 0, 22); // harmonica
-    melody.controller(0, 0, 7, 110);
-    guitar.name("Guitar");
-    guitar.program(0, 1, 25); // steel-string guitar
-    guitar.controller(0, 1, 7, 80);
-    bass.name("Bass");
-    bass.program(0, 2, 32); // acoustic bass
-    bass.controller(0, 2, 7, 90);
-
-    int32_t t = 0;
-    std::string chords;
-    for (int verse = 0; verse < 2; ++verse) {
-        t = layMelody(melody, 0, t, sixteenth, pickup, 100);
-        t = layMelody(melody, 0, t, sixteenth, lineA, 100);
-        t = layMelody(melody, 0, t, sixteenth, lineB, 100);
-        t = layMelody(melody, 0, t, sixteenth, chorus, 105);
-        t = layMelody(melody, 0, t, sixteenth, lineB, 100);
-        chords += verseChords + chorusChords;
-    }
-    t = layMelody(melody, 0, t, sixteenth, {{C5, 8}}, 96); // held over the final chord
-
+    const int32_t bar = division * 2;
     auto chordKeys = [](char root) -> std::vector<int> {
         switch (root) {
         case 'F': return {53, 57, 60, 65};
@@ -239,31 +208,107 @@ Song ohSusanna()
             at += bar;
         }
     }
-    // A final chord under the last long C.
     for (int k : {48, 52, 55, 60, 64})
         guitar.note(at, division * 2, 1, k, 70);
     bass.note(at, division * 2, 2, 36, 92);
+}
+
+Song ohSusanna()
+{
+    const int division = 120;
+    const int32_t sixteenth = division / 4;
+
+    // Chord roots per bar, one letter a bar of 2/4 (the pickup bar has none).
+    const std::string verseChords = "CCGG" "CCGC";
+    const std::string chorusChords = "FFCG" "CCGC";
+
+    Track tempo, melody, guitar, bass;
+    tempo.name("Tempo");
+    tempo.meta(0, 0x58, {2, 2, 24, 8}); // 2/4
+    tempo.meta(0, 0x59, {0, 0});       // C major
+    tempo.tempo(0, 600000);            // 100 bpm
+    melody.name("Melody");
+    melody.program(0, 0, 22); // harmonica
+    melody.controller(0, 0, 7, 110);
+    guitar.name("Guitar");
+    guitar.program(0, 1, 25); // steel-string guitar
+    guitar.controller(0, 1, 7, 80);
+    bass.name("Bass");
+    bass.program(0, 2, 32); // acoustic bass
+    bass.controller(0, 2, 7, 90);
+
+    int32_t t = 0;
+    std::string chords;
+    for (int verse = 0; verse < 2; ++verse) {
+        t = layMelody(melody, 0, t, sixteenth, susannaPickup, 100);
+        t = layMelody(melody, 0, t, sixteenth, susannaLineA, 100);
+        t = layMelody(melody, 0, t, sixteenth, susannaLineB, 100);
+        t = layMelody(melody, 0, t, sixteenth, susannaChorus, 105);
+        t = layMelody(melody, 0, t, sixteenth, susannaLineB, 100);
+        chords += verseChords + chorusChords;
+    }
+    layMelody(melody, 0, t, sixteenth, {{C5, 8}}, 96); // held over the final chord
+    susannaAccompaniment(guitar, bass, chords, division);
 
     return {"oh-susanna.mid", 1, division, {tempo, melody, guitar, bass}};
+}
+
+// The twelve-bar blues' riffs in eighths for a C harp in second position (G): 2 = 67,
+// 3' = 70, 3 = 71, 4 = 74, 4' = 73, +4 = 72, 3'' = 69, 2'' = 65, 2' = 66, 1 = 62. (Step
+// lengths are in eighths here.)
+const std::vector<Step> bluesOne = {{67, 2}, {70, 1}, {71, 1}, {74, 2}, {70, 1}, {67, 1}};
+const std::vector<Step> bluesOneB = {{74, 1}, {73, 1}, {74, 2}, {70, 2}, {67, 2}};
+const std::vector<Step> bluesFour = {{72, 2}, {73, 1}, {74, 1}, {72, 2}, {69, 2}};
+const std::vector<Step> bluesFourB = {{65, 2}, {67, 2}, {69, 2}, {70, 2}};
+const std::vector<Step> bluesFive = {{74, 2}, {69, 2}, {66, 2}, {62, 2}};
+const std::vector<Step> bluesTurn = {{74, 4}, {73, 2}, {62, 2}};
+
+std::vector<int> bluesChord(char r)
+{
+    switch (r) {
+    case 'C': return {48, 52, 55, 58};
+    case 'D': return {50, 54, 57, 60};
+    default: return {55, 59, 62, 65};
+    }
+}
+std::vector<int> bluesWalk(char r)
+{
+    switch (r) {
+    case 'C': return {36, 40, 43, 45};
+    case 'D': return {38, 42, 45, 47};
+    default: return {43, 47, 50, 52};
+    }
+}
+
+// One bar of the blues from tick t: the riff swung on channel 0, the walking bass on
+// channel 2 and the piano's chord on beats 2 and 4 on channel 1.
+void layBluesBar(Track &song, int32_t t, int division, const std::vector<Step> &riff, char root)
+{
+    const int32_t eighth = division / 2;
+    int32_t n = t;
+    for (const Step &s : riff) {
+        // Swing: the second eighth of a beat comes a triplet later and is shorter.
+        const bool offBeat = ((n - t) % division) != 0;
+        const int32_t start = offBeat ? n + eighth / 3 : n;
+        const int32_t len = s.sixteenths * eighth - (offBeat ? eighth / 3 : 0);
+        song.note(start, len - 6, 0, s.key, 104);
+        n += s.sixteenths * eighth;
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+        song.note(t + beat * division, division - 8, 2, bluesWalk(root)[beat], 96);
+        if (beat % 2 == 1)
+            for (int k : bluesChord(root))
+                song.note(t + beat * division, division / 2, 1, k, 58);
+    }
 }
 
 Song bluesInG()
 {
     const int division = 96;
-    const int32_t eighth = division / 2;
     const int32_t bar = division * 4;
-
-    // Riffs in eighths for a C harp in second position (G): 2 = 67, 3' = 70, 3 = 71,
-    // 4 = 74, 4' = 73, +4 = 72, 3'' = 69, 2'' = 65, 2' = 66, 1 = 62.
-    // Step lengths are in eighths here.
-    const std::vector<Step> one = {{67, 2}, {70, 1}, {71, 1}, {74, 2}, {70, 1}, {67, 1}};
-    const std::vector<Step> oneB = {{74, 1}, {73, 1}, {74, 2}, {70, 2}, {67, 2}};
-    const std::vector<Step> four = {{72, 2}, {73, 1}, {74, 1}, {72, 2}, {69, 2}};
-    const std::vector<Step> fourB = {{65, 2}, {67, 2}, {69, 2}, {70, 2}};
-    const std::vector<Step> five = {{74, 2}, {69, 2}, {66, 2}, {62, 2}};
-    const std::vector<Step> turn = {{74, 4}, {73, 2}, {62, 2}};
-    const std::vector<const std::vector<Step> *> form = {&one, &oneB, &one, &oneB, &four, &fourB,
-                                                         &one, &oneB, &five, &fourB, &one, &turn};
+    const std::vector<const std::vector<Step> *> form = {&bluesOne, &bluesOneB, &bluesOne,   &bluesOneB,
+                                                         &bluesFour, &bluesFourB, &bluesOne, &bluesOneB,
+                                                         &bluesFive, &bluesFourB, &bluesOne, &bluesTurn};
     const std::string roots = "GGGGCCGGDCGD";
 
     Track song;
@@ -277,96 +322,102 @@ Song bluesInG()
     song.controller(0, 1, 7, 70);
     song.controller(0, 2, 7, 95);
 
-    auto chord = [](char r) -> std::vector<int> {
-        switch (r) {
-        case 'C': return {48, 52, 55, 58};
-        case 'D': return {50, 54, 57, 60};
-        default: return {55, 59, 62, 65};
-        }
-    };
-    auto walk = [](char r) -> std::vector<int> {
-        switch (r) {
-        case 'C': return {36, 40, 43, 45};
-        case 'D': return {38, 42, 45, 47};
-        default: return {43, 47, 50, 52};
-        }
-    };
-
     int32_t t = 0;
-    for (int chorusNo = 0; chorusNo < 2; ++chorusNo) {
-        for (size_t b = 0; b < form.size(); ++b) {
-            int32_t n = t;
-            for (const Step &s : *form[b]) {
-                // Swing: the second eighth of a beat comes a triplet later and is shorter.
-                const bool offBeat = ((n - t) % division) != 0;
-                const int32_t start = offBeat ? n + eighth / 3 : n;
-                const int32_t len = s.sixteenths * eighth - (offBeat ? eighth / 3 : 0);
-                song.note(start, len - 6, 0, s.key, 104);
-                n += s.sixteenths * eighth;
-            }
-            const char r = roots[b];
-            for (int beat = 0; beat < 4; ++beat) {
-                song.note(t + beat * division, division - 8, 2, walk(r)[beat], 96);
-                if (beat % 2 == 1)
-                    for (int k : chord(r))
-                        song.note(t + beat * division, division / 2, 1, k, 58);
-            }
-            t += bar;
-        }
-    }
+    for (int chorusNo = 0; chorusNo < 2; ++chorusNo)
+        for (size_t b = 0; b < form.size(); ++b, t += bar)
+            layBluesBar(song, t, division, *form[b], roots[b]);
     // Slow down into the last G.
     song.tempo(t - bar, 800000);
     song.tempo(t, 1000000);
     song.note(t, bar, 0, 67, 100);
-    for (int k : chord('G'))
+    for (int k : bluesChord('G'))
         song.note(t, bar, 1, k, 60);
     song.note(t, bar, 2, 43, 96);
 
     return {"blues-in-g.mid", 0, division, {song}};
 }
 
+enum : int { G4 = 67, A4 = 69, C5n = 72, D5n = 74, E5n = 76, G5n = 79 };
+
+// One verse in eighths: the pickup, then sixteen bars; `sung` marks the notes that take a
+// syllable (the second eighth of a pair is slurred).
+struct Sung {
+    int key;
+    int eighths;
+    bool sung;
+};
+const std::vector<Sung> graceVerse = {
+    {G4, 2, true},                                       // A-
+    {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // ma-zing
+    {E5n, 4, true}, {D5n, 2, true},                      // grace, how
+    {C5n, 4, true}, {A4, 2, true},                       // sweet the
+    {G4, 4, true}, {G4, 2, true},                        // sound, That
+    {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // saved a
+    {E5n, 4, true}, {D5n, 2, true},                      // wretch like
+    {G5n, 10, true}, {E5n, 2, true},                     // me. I
+    {G5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // once was
+    {E5n, 4, true}, {D5n, 2, true},                      // lost, but
+    {C5n, 4, true}, {A4, 2, true},                       // now am
+    {G4, 4, true}, {G4, 2, true},                        // found, Was
+    {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // blind, but
+    {E5n, 4, true}, {D5n, 2, true},                      // now I
+    {C5n, 10, true},                                     // see.
+};
+// Karaoke marks: '\\' begins a verse, '/' a line.
+const std::vector<std::vector<std::string>> graceWords = {
+    {"\\A", "ma", "zing ", "grace, ", "how ", "sweet ", "the ", "sound ", "/That ", "saved ", "a ",
+     "wretch ", "like ", "me. ", "/I ", "once ", "was ", "lost, ", "but ", "now ", "am ", "found, ",
+     "/Was ", "blind, ", "but ", "now ", "I ", "see."},
+    {"\\'Twas ", "grace ", "that ", "taught ", "my ", "heart ", "to ", "fear, ", "/And ", "grace ",
+     "my ", "fears ", "re", "lieved; ", "/How ", "pre", "cious ", "did ", "that ", "grace ", "ap",
+     "pear ", "/The ", "hour ", "I ", "first ", "be", "lieved."},
+};
+
+// One verse of Amazing Grace from tick t, division ticks a quarter: the melody with one
+// syllable a sung note, the bass on each bar's first beat and the piano's chord on the
+// other two (one chord a bar; the pickup has none). Returns the tick after the verse.
+int32_t layGraceVerse(Track &melody, Track &lyrics, Track &piano, Track &bass, int32_t t, int division,
+                      const std::vector<std::string> &verseWords)
+{
+    const int32_t eighth = division / 2;
+    const int32_t bar = division * 3; // 3/4
+    const std::string chords = "CCFC" "CCGG" "CCFC" "CGCC";
+    auto chordKeys = [](char root) -> std::vector<int> {
+        switch (root) {
+        case 'F': return {53, 57, 60};
+        case 'G': return {55, 59, 62};
+        default: return {52, 55, 60};
+        }
+    };
+    auto bassKey = [](char root) { return root == 'F' ? 41 : root == 'G' ? 43 : 36; };
+
+    std::size_t w = 0;
+    const int32_t firstBar = t + 2 * eighth; // after the pickup
+    for (const Sung &n : graceVerse) {
+        const int32_t len = n.eighths * eighth;
+        melody.note(t, len - eighth / 4, 0, n.key, n.sung ? 100 : 90);
+        if (n.sung && w < verseWords.size()) {
+            const std::string &syllable = verseWords[w++];
+            lyrics.meta(t, 0x01, {syllable.begin(), syllable.end()});
+        }
+        t += len;
+    }
+    for (std::size_t b = 0; b < chords.size(); ++b) {
+        const int32_t at = firstBar + static_cast<int32_t>(b) * bar;
+        if (at >= t)
+            break;
+        const char root = chords[b];
+        bass.note(at, division - 10, 2, bassKey(root), 88);
+        for (int beat = 1; beat < 3; ++beat)
+            for (int k : chordKeys(root))
+                piano.note(at + beat * division, division - 20, 1, k, 55);
+    }
+    return t;
+}
+
 Song amazingGrace()
 {
     const int division = 120;
-    const int32_t eighth = division / 2;
-    const int32_t bar = division * 3; // 3/4
-    enum : int { G4 = 67, A4 = 69, C5n = 72, D5n = 74, E5n = 76, G5n = 79 };
-
-    // One verse in eighths: the pickup, then sixteen bars; `sung` marks the notes that take a
-    // syllable (the second eighth of a pair is slurred).
-    struct Sung {
-        int key;
-        int eighths;
-        bool sung;
-    };
-    const std::vector<Sung> verse = {
-        {G4, 2, true},                                       // A-
-        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // ma-zing
-        {E5n, 4, true}, {D5n, 2, true},                      // grace, how
-        {C5n, 4, true}, {A4, 2, true},                       // sweet the
-        {G4, 4, true}, {G4, 2, true},                        // sound, That
-        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // saved a
-        {E5n, 4, true}, {D5n, 2, true},                      // wretch like
-        {G5n, 10, true}, {E5n, 2, true},                     // me. I
-        {G5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // once was
-        {E5n, 4, true}, {D5n, 2, true},                      // lost, but
-        {C5n, 4, true}, {A4, 2, true},                       // now am
-        {G4, 4, true}, {G4, 2, true},                        // found, Was
-        {C5n, 4, true}, {E5n, 1, true}, {C5n, 1, false},    // blind, but
-        {E5n, 4, true}, {D5n, 2, true},                      // now I
-        {C5n, 10, true},                                     // see.
-    };
-    // Karaoke marks: '\\' begins a verse, '/' a line.
-    const std::vector<std::vector<std::string>> words = {
-        {"\\A", "ma", "zing ", "grace, ", "how ", "sweet ", "the ", "sound ", "/That ", "saved ", "a ",
-         "wretch ", "like ", "me. ", "/I ", "once ", "was ", "lost, ", "but ", "now ", "am ", "found, ",
-         "/Was ", "blind, ", "but ", "now ", "I ", "see."},
-        {"\\'Twas ", "grace ", "that ", "taught ", "my ", "heart ", "to ", "fear, ", "/And ", "grace ",
-         "my ", "fears ", "re", "lieved; ", "/How ", "pre", "cious ", "did ", "that ", "grace ", "ap",
-         "pear ", "/The ", "hour ", "I ", "first ", "be", "lieved."},
-    };
-    // One chord a bar; the pickup has none.
-    const std::string chords = "CCFC" "CCGG" "CCFC" "CGCC";
 
     Track tempo, lyrics, melody, piano, bass;
     tempo.name("Amazing Grace");
@@ -391,39 +442,9 @@ Song amazingGrace()
     bass.program(0, 2, 32);
     bass.controller(0, 2, 7, 85);
 
-    auto chordKeys = [](char root) -> std::vector<int> {
-        switch (root) {
-        case 'F': return {53, 57, 60};
-        case 'G': return {55, 59, 62};
-        default: return {52, 55, 60};
-        }
-    };
-    auto bassKey = [](char root) { return root == 'F' ? 41 : root == 'G' ? 43 : 36; };
-
     int32_t t = 0;
-    for (const std::vector<std::string> &verseWords : words) {
-        std::size_t w = 0;
-        const int32_t firstBar = t + 2 * eighth; // after the pickup
-        for (const Sung &n : verse) {
-            const int32_t len = n.eighths * eighth;
-            melody.note(t, len - eighth / 4, 0, n.key, n.sung ? 100 : 90);
-            if (n.sung && w < verseWords.size()) {
-                const std::string &syllable = verseWords[w++];
-                lyrics.meta(t, 0x01, {syllable.begin(), syllable.end()});
-            }
-            t += len;
-        }
-        for (std::size_t b = 0; b < chords.size(); ++b) {
-            const int32_t at = firstBar + static_cast<int32_t>(b) * bar;
-            if (at >= t)
-                break;
-            const char root = chords[b];
-            bass.note(at, division - 10, 2, bassKey(root), 88);
-            for (int beat = 1; beat < 3; ++beat)
-                for (int k : chordKeys(root))
-                    piano.note(at + beat * division, division - 20, 1, k, 55);
-        }
-    }
+    for (const std::vector<std::string> &verseWords : graceWords)
+        t = layGraceVerse(melody, lyrics, piano, bass, t, division, verseWords);
     return {"amazing-grace.kar", 1, division, {tempo, lyrics, melody, piano, bass}};
 }
 
