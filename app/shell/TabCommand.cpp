@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <strings.h>
 
 namespace qorvina::shell {
@@ -62,75 +63,113 @@ bool parseTunings(const std::string &text, std::vector<int> &tunings)
 
 } // namespace
 
+namespace {
+
+/// One option word of a command-line song: its name (without "=VALUE"), the word as given,
+/// and its value, given after "=" or taken from the next word.
+struct OptionWord {
+    std::string name;
+    const std::string &given;
+    bool hasValue = false; ///< given as --name=VALUE
+    std::string value;
+    std::function<bool()> takeValue; ///< true when a value is there (the next word taken)
+};
+
+/// --can and --tunings, which --rank alone takes; --rank takes --track and --melody too.
+std::string parseRankOption(OptionWord &w, TabOptions &o)
+{
+    if (w.name == "--can") {
+        if (!w.takeValue())
+            return "--can needs a list of techniques";
+        const auto skills = harp::parseSkills(w.value);
+        if (!skills)
+            return "unknown technique in '" + w.value +
+                   "' (bend1 bend2 bend3 blowbend overblow overdraw all none)";
+        o.skills = *skills;
+        return {};
+    }
+    if (w.name == "--tunings") {
+        if (!w.takeValue() || !parseTunings(w.value, o.tunings))
+            return "--tunings needs tuning names separated by commas, or all";
+        return {};
+    }
+    if (w.name != "--track" && w.name != "--melody")
+        return "unknown option '" + w.given + "'";
+    return {};
+}
+
+/// The harp, track and display options; an error text when one is not usable.
+std::string parseSongOption(OptionWord &w, TabOptions &o)
+{
+    if (w.name == "--key") {
+        if (!w.takeValue())
+            return "--key needs a key name";
+        o.key = harp::harpKeyIndex(w.value);
+        if (o.key < 0)
+            return "unknown harp key '" + w.value + "'";
+    } else if (w.name == "--tuning") {
+        if (!w.takeValue())
+            return "--tuning needs a tuning name";
+        o.tuning = harp::tuningIndex(w.value);
+        if (o.tuning < 0)
+            return "unknown tuning '" + w.value + "'";
+    } else if (w.name == "--octave") {
+        if (!w.takeValue() || !parseInt(w.value, 0, 10, o.octave))
+            return "--octave needs a number from 0 to 10";
+    } else if (w.name == "--track") {
+        if (!w.takeValue() || !parseInt(w.value, 0, midifile::kSlotCount - 1, o.track))
+            return "--track needs a slot from 0 to 15";
+    } else if (w.name == "--notes" && !w.hasValue) {
+        o.notes = true;
+    } else if (w.name == "--melody" && !w.hasValue) {
+        o.melody = true;
+    } else {
+        return "unknown option '" + w.given + "'";
+    }
+    return {};
+}
+
+} // namespace
+
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &o, bool rank)
 {
     bool onlyFiles = false;
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (!onlyFiles && arg.rfind("--", 0) == 0) {
-            const auto eq = arg.find('=');
+        OptionWord w{args[i], args[i], false, {}, {}};
+        if (!onlyFiles && w.name.rfind("--", 0) == 0) {
+            const auto eq = w.name.find('=');
             if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasValue = true;
+                w.value = w.name.substr(eq + 1);
+                w.name = w.name.substr(0, eq);
+                w.hasValue = true;
             }
         }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
+        w.takeValue = [&]() -> bool {
+            if (w.hasValue)
                 return true;
             if (i + 1 >= args.size())
                 return false;
-            value = args[++i];
+            w.value = args[++i];
             return true;
         };
+        const std::string &arg = w.name;
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
             if (haveFile)
                 return "more than one file given";
             o.file = args[i];
             haveFile = true;
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (rank && arg == "--can") {
-            if (!takeValue())
-                return "--can needs a list of techniques";
-            const auto skills = harp::parseSkills(value);
-            if (!skills)
-                return "unknown technique in '" + value +
-                       "' (bend1 bend2 bend3 blowbend overblow overdraw all none)";
-            o.skills = *skills;
-        } else if (rank && arg == "--tunings") {
-            if (!takeValue() || !parseTunings(value, o.tunings))
-                return "--tunings needs tuning names separated by commas, or all";
-        } else if (rank && arg != "--track" && arg != "--melody") {
-            return "unknown option '" + args[i] + "'";
-        } else if (arg == "--key") {
-            if (!takeValue())
-                return "--key needs a key name";
-            o.key = harp::harpKeyIndex(value);
-            if (o.key < 0)
-                return "unknown harp key '" + value + "'";
-        } else if (arg == "--tuning") {
-            if (!takeValue())
-                return "--tuning needs a tuning name";
-            o.tuning = harp::tuningIndex(value);
-            if (o.tuning < 0)
-                return "unknown tuning '" + value + "'";
-        } else if (arg == "--octave") {
-            if (!takeValue() || !parseInt(value, 0, 10, o.octave))
-                return "--octave needs a number from 0 to 10";
-        } else if (arg == "--track") {
-            if (!takeValue() || !parseInt(value, 0, midifile::kSlotCount - 1, o.track))
-                return "--track needs a slot from 0 to 15";
-        } else if (arg == "--notes" && !hasValue) {
-            o.notes = true;
-        } else if (arg == "--melody" && !hasValue) {
-            o.melody = true;
-        } else {
-            return "unknown option '" + args[i] + "'";
+            continue;
         }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::string problem = rank ? parseRankOption(w, o) : std::string();
+        if (problem.empty() && (!rank || (arg != "--can" && arg != "--tunings")))
+            problem = parseSongOption(w, o);
+        if (!problem.empty())
+            return problem;
     }
     if (!haveFile)
         return "no file given";
@@ -245,74 +284,62 @@ std::string usageText(const std::string &program)
            "       " + program + " --rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE";
 }
 
-std::optional<int> runCommandLine(const std::string &program,
-                                  const std::vector<std::string> &args, std::ostream &out,
-                                  std::ostream &err)
+namespace {
+
+void printHelp(const std::string &program, std::ostream &out)
 {
-    if (args.empty())
-        return std::nullopt;
-    auto given = [&args](const char *option) {
-        for (const std::string &a : args) {
-            if (a == "--")
-                return false;
-            if (a == option)
-                return true;
-        }
-        return false;
-    };
-    const std::string &first = args[0];
-    if (given("--help") || given("-h")) {
-        out << usageText(program) << "\n\n"
-            << "Plays Standard MIDI Files and shows one track as harmonica tablature.\n\n"
-            << "  FILE...          load the files into the play list and play the first\n"
-            << "  --tab FILE       print the tablature of FILE instead of opening the window:\n"
-            << "                   the title, the track list (the shown track marked *),\n"
-            << "                   the harp, one line per note (start, end, key, text,\n"
-            << "                   technique, tab-separated) and the hole usage counts\n"
-            << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C);\n"
-            << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab\n"
-            << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
-            << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
-            << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"
-            << "                   (Richter; blanks may be left out: PaddyRichter)\n"
-            << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
-            << "  --notes          note names instead of tab texts\n"
-            << "  --melody         show the track that carries the melody: one named like\n"
-            << "                   a melody part, else the single line with the most notes\n"
-            << "                   on the harp (--track still chooses another)\n"
-            << "  --export OUT     write the tab sheet of FILE instead of opening the window:\n"
-            << "                   OUT.pdf a PDF document, OUT.png one image per page\n"
-            << "                   (OUT-1.png, OUT-2.png ... when there are several), OUT.txt\n"
-            << "                   plain text; takes --key, --octave, --tuning, --track, --notes\n"
-            << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
-            << "                   syllable, and / or \\ where a line or paragraph ends,\n"
-            << "                   tab-separated), then the karaoke @ information lines\n"
-            << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
-            << "                   a header line, then one tab-separated row per harp, best\n"
-            << "                   first (name, position, unplayable notes, bends, overblows\n"
-            << "                   and overdraws, hardness, share of notes in holes 4 to 7)\n"
-            << "  --can LIST       what the player can play, for --rank: bend1 bend2 bend3\n"
-            << "                   (draw bends up to that depth) blowbend overblow overdraw,\n"
-            << "                   or all or none, separated by commas (bend3,blowbend)\n"
-            << "  --tunings LIST   tunings to rank, separated by commas, or all (Richter)\n"
-            << "  --judge REC.wav FILE  judge a recording of a player (a WAV file) against\n"
-            << "                   the shown track of FILE: right, wrong or missed per note,\n"
-            << "                   then the score; --tolerance MS widens each note (80)\n"
-            << "  --help           this text\n"
-            << "  --version        the program's version\n\n"
-            << "Exit status: 0 a song was loaded (and its sheet written), 1 it could not be\n"
-            << "loaded, 2 bad options or a sheet that could not be written.\n";
-        return kExitLoaded;
-    }
-    if (given("--version")) {
-        out << midifile::kApplicationTitle << '\n';
-        return kExitLoaded;
-    }
+    out << usageText(program) << "\n\n"
+        << "Plays Standard MIDI Files and shows one track as harmonica tablature.\n\n"
+        << "  FILE...          load the files into the play list and play the first\n"
+        << "  --tab FILE       print the tablature of FILE instead of opening the window:\n"
+        << "                   the title, the track list (the shown track marked *),\n"
+        << "                   the harp, one line per note (start, end, key, text,\n"
+        << "                   technique, tab-separated) and the hole usage counts\n"
+        << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C);\n"
+        << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab\n"
+        << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
+        << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
+        << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"
+        << "                   (Richter; blanks may be left out: PaddyRichter)\n"
+        << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
+        << "  --notes          note names instead of tab texts\n"
+        << "  --melody         show the track that carries the melody: one named like\n"
+        << "                   a melody part, else the single line with the most notes\n"
+        << "                   on the harp (--track still chooses another)\n"
+        << "  --export OUT     write the tab sheet of FILE instead of opening the window:\n"
+        << "                   OUT.pdf a PDF document, OUT.png one image per page\n"
+        << "                   (OUT-1.png, OUT-2.png ... when there are several), OUT.txt\n"
+        << "                   plain text; takes --key, --octave, --tuning, --track, --notes\n"
+        << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
+        << "                   syllable, and / or \\ where a line or paragraph ends,\n"
+        << "                   tab-separated), then the karaoke @ information lines\n"
+        << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
+        << "                   a header line, then one tab-separated row per harp, best\n"
+        << "                   first (name, position, unplayable notes, bends, overblows\n"
+        << "                   and overdraws, hardness, share of notes in holes 4 to 7)\n"
+        << "  --can LIST       what the player can play, for --rank: bend1 bend2 bend3\n"
+        << "                   (draw bends up to that depth) blowbend overblow overdraw,\n"
+        << "                   or all or none, separated by commas (bend3,blowbend)\n"
+        << "  --tunings LIST   tunings to rank, separated by commas, or all (Richter)\n"
+        << "  --judge REC.wav FILE  judge a recording of a player (a WAV file) against\n"
+        << "                   the shown track of FILE: right, wrong or missed per note,\n"
+        << "                   then the score; --tolerance MS widens each note (80)\n"
+        << "  --help           this text\n"
+        << "  --version        the program's version\n\n"
+        << "Exit status: 0 a song was loaded (and its sheet written), 1 it could not be\n"
+        << "loaded, 2 bad options or a sheet that could not be written.\n";
+}
+
+/// The command named among the arguments (--export, --tab, --rank, --judge or --lyrics,
+/// the first before "--"), run with the arguments that are its own; nothing when there is none.
+std::optional<int> runNamedCommand(const std::string &program, const std::vector<std::string> &args,
+                                   std::ostream &out, std::ostream &err)
+{
     // --tab and --rank may stand anywhere before "--"; the other arguments are theirs.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         if (args[i] == "--export" || args[i].rfind("--export=", 0) == 0) {
             if (!exportCommand)
-                break;
+                return std::nullopt;
             return exportCommand(program, args, out, err);
         }
         if (args[i] == "--tab" || args[i] == "--rank") {
@@ -337,6 +364,37 @@ std::optional<int> runCommandLine(const std::string &program,
             return runLyricsCommand(program, rest, out, err);
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> runCommandLine(const std::string &program,
+                                  const std::vector<std::string> &args, std::ostream &out,
+                                  std::ostream &err)
+{
+    if (args.empty())
+        return std::nullopt;
+    auto given = [&args](const char *option) {
+        for (const std::string &a : args) {
+            if (a == "--")
+                return false;
+            if (a == option)
+                return true;
+        }
+        return false;
+    };
+    const std::string &first = args[0];
+    if (given("--help") || given("-h")) {
+        printHelp(program, out);
+        return kExitLoaded;
+    }
+    if (given("--version")) {
+        out << midifile::kApplicationTitle << '\n';
+        return kExitLoaded;
+    }
+    if (auto status = runNamedCommand(program, args, out, err))
+        return status;
     if (first.size() > 1 && first[0] == '-' && first != "--") {
         err << program << ": unknown option '" << first << "'\n" << usageText(program) << '\n';
         return kExitUsage;
