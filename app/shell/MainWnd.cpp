@@ -42,6 +42,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 using namespace qorvina;
 using namespace qorvina::shell;
@@ -100,8 +103,34 @@ void Cwm_MainBaseWnd::receive(void *context, HWND, UINT message, WPARAM wParam, 
                                        message, wParam, lParam));
 }
 
+namespace {
+
+// QORVINA_STARTUP_STAMP names a file that gets one line, "mapped NANOSECONDS", with the
+// monotonic clock's time when the main window is first painted on the screen: the start-up
+// benchmark (bench/startup) times exec to a visible window with it.
+void stampFirstPaint()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const char *file = std::getenv("QORVINA_STARTUP_STAMP");
+    if (!file || !*file)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (FILE *f = std::fopen(file, "w")) {
+        std::fprintf(f, "mapped %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
 bool Cwm_MainBaseWnd::event(QEvent *e)
 {
+    if (e->type() == QEvent::Paint)
+        stampFirstPaint();
     if (e->type() == PlayerMessageEvent::type()) {
         auto *m = static_cast<PlayerMessageEvent *>(e);
         // A notification of an earlier song, track or start would be read against the
