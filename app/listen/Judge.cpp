@@ -38,54 +38,52 @@ std::size_t firstAt(const std::vector<TimedPitch> &heard, double ms)
         heard.begin());
 }
 
-} // namespace
-
-NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
-                        const std::vector<TimedPitch> &heard, const JudgeSettings &settings)
+// The chord note i belongs to: the keys of every note starting with it.
+std::vector<int> chordOf(const std::vector<JudgeNote> &notes, std::size_t i)
 {
-    NoteJudgement out;
-    if (i >= notes.size())
-        return out;
-    const JudgeNote &note = notes[i];
-    // The chord the note belongs to: every note starting with it.
     std::vector<int> chord;
-    for (std::size_t j = i; j-- > 0 && notes[j].startMs == note.startMs;)
+    for (std::size_t j = i; j-- > 0 && notes[j].startMs == notes[i].startMs;)
         chord.push_back(notes[j].key);
-    for (std::size_t j = i; j < notes.size() && notes[j].startMs == note.startMs; ++j)
+    for (std::size_t j = i; j < notes.size() && notes[j].startMs == notes[i].startMs; ++j)
         chord.push_back(notes[j].key);
+    return chord;
+}
 
-    const double hop = hopMs(heard);
-    const double length = std::max(note.endMs - note.startMs, hop);
-    // Long enough that a slide through the pitch (a bend on its way, the attack after the
-    // previous note) does not count: a quarter of the note, at least minMatchMs, at most half.
-    const double needed =
-        std::max(hop, std::min(length / 2.0, std::max(settings.minMatchMs, length / 4.0)));
-
-    auto matches = [&](const HeardPitch &p) {
-        if (!p.voiced)
-            return false;
-        for (int key : chord)
-            if (std::fabs(p.midi - key) * 100.0 <= settings.toleranceCents)
-                return true;
+bool matchesChord(const HeardPitch &p, const std::vector<int> &chord, double toleranceCents)
+{
+    if (!p.voiced)
         return false;
-    };
-    // The longest unbroken run of matching pitch inside the widened window. A pitch already
-    // sounding before the window may be the previous note's echo, not this one played early;
-    // unless this note repeats the previous key, such a run counts from the note's start.
+    for (int key : chord)
+        if (std::fabs(p.midi - key) * 100.0 <= toleranceCents)
+            return true;
+    return false;
+}
+
+// Whether the note before note i's chord has a key of the chord (the note is repeated).
+bool repeatsPreviousKey(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<int> &chord)
+{
+    std::size_t prev = i;
+    while (prev-- > 0 && notes[prev].startMs == notes[i].startMs) {
+    }
+    return prev < notes.size() && std::find(chord.begin(), chord.end(), notes[prev].key) != chord.end();
+}
+
+// The longest unbroken run of matching pitch inside the widened window. A pitch already
+// sounding before the window may be the previous note's echo, not this one played early;
+// unless this note repeats the previous key, such a run counts from the note's start.
+double longestMatchingRun(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<int> &chord,
+                          const std::vector<TimedPitch> &heard, const JudgeSettings &settings, double hop)
+{
+    const JudgeNote &note = notes[i];
     const double from = note.startMs - settings.toleranceMs;
     const double to = note.endMs + settings.toleranceMs;
     std::size_t k = firstAt(heard, from);
-    bool carried = k > 0 && matches(heard[k - 1].pitch);
-    if (carried && i > 0) {
-        std::size_t prev = i;
-        while (prev-- > 0 && notes[prev].startMs == note.startMs) {
-        }
-        if (prev < notes.size() && std::find(chord.begin(), chord.end(), notes[prev].key) != chord.end())
-            carried = false;
-    }
+    bool carried = k > 0 && matchesChord(heard[k - 1].pitch, chord, settings.toleranceCents);
+    if (carried && i > 0 && repeatsPreviousKey(notes, i, chord))
+        carried = false;
     double run = 0.0, best = 0.0;
     for (; k < heard.size() && heard[k].ms <= to; ++k) {
-        if (!matches(heard[k].pitch)) {
+        if (!matchesChord(heard[k].pitch, chord, settings.toleranceCents)) {
             run = 0.0;
             carried = false;
             continue;
@@ -96,12 +94,16 @@ NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
             run += hop;
         best = std::max(best, run);
     }
-    if (best + 1e-9 >= needed) {
-        out.verdict = Verdict::Right;
-        return out;
-    }
-    // Not right: what was heard most while the note was due, if anything.
-    std::map<int, std::pair<double, double>> byKey;   // key -> (time, sum of cents)
+    return best;
+}
+
+// A note not played right: Wrong with what was heard most while it was due, when enough
+// was heard at all; otherwise missed.
+NoteJudgement wrongOrMissed(const JudgeNote &note, double length, double needed,
+                            const std::vector<TimedPitch> &heard, double hop)
+{
+    NoteJudgement out;
+    std::map<int, std::pair<double, double>> byKey; // key -> (time, sum of cents)
     double voiced = 0.0;
     for (std::size_t k = firstAt(heard, note.startMs);
          k < heard.size() && heard[k].ms <= note.startMs + length; ++k) {
@@ -122,6 +124,29 @@ NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
     out.heardKey = most->first;
     out.heardCents = most->second.second / most->second.first;
     return out;
+}
+
+} // namespace
+
+NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
+                        const std::vector<TimedPitch> &heard, const JudgeSettings &settings)
+{
+    if (i >= notes.size())
+        return {};
+    const JudgeNote &note = notes[i];
+    const std::vector<int> chord = chordOf(notes, i);
+    const double hop = hopMs(heard);
+    const double length = std::max(note.endMs - note.startMs, hop);
+    // Long enough that a slide through the pitch (a bend on its way, the attack after the
+    // previous note) does not count: a quarter of the note, at least minMatchMs, at most half.
+    const double needed =
+        std::max(hop, std::min(length / 2.0, std::max(settings.minMatchMs, length / 4.0)));
+    if (longestMatchingRun(notes, i, chord, heard, settings, hop) + 1e-9 >= needed) {
+        NoteJudgement right;
+        right.verdict = Verdict::Right;
+        return right;
+    }
+    return wrongOrMissed(note, length, needed, heard, hop);
 }
 
 std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,

@@ -4,6 +4,7 @@
 // over the last tenth of the song minus that over the first) and the CPU time of the
 // process while playing as a share of one core; idle and with two busy cores.
 #include "BenchSong.h"
+#include "CaptureTiming.h"
 #include "zentrax.h"
 
 #include <ManualClock.h>
@@ -37,13 +38,6 @@ struct Result {
     bool matched;
 };
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 std::string hexOf(const Event &e)
 {
     char text[16];
@@ -75,34 +69,25 @@ bool run(int division, const std::string &capture, Result &r)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     unregisterWindow(window);
 
-    std::vector<double> at;
-    std::vector<std::string> what;
-    std::ifstream in(capture);
-    for (std::string line; std::getline(in, line);) {
-        const auto blank = line.find(' ');
-        if (line.compare(blank + 1, 4, "msg ") == 0) {
-            at.push_back(std::stod(line.substr(0, blank)));
-            what.push_back(line.substr(blank + 5));
-        }
-    }
+    const std::vector<CapturedMessage> got = capturedMessages(capture);
     const std::vector<Event> expected = sendingOrder(song);
-    r.messages = at.size();
-    r.matched = at.size() == expected.size();
-    for (size_t i = 0; r.matched && i < at.size(); ++i)
-        r.matched = what[i] == hexOf(expected[i]);
+    r.messages = got.size();
+    r.matched = got.size() == expected.size();
+    for (size_t i = 0; r.matched && i < got.size(); ++i)
+        r.matched = got[i].msg == hexOf(expected[i]);
     if (!r.matched)
         return true;
 
-    const double origin = at[0] - map.micros(expected[0].time);
-    std::vector<double> error(at.size()), magnitude(at.size());
-    for (size_t i = 0; i < at.size(); ++i) {
-        error[i] = (at[i] - origin - map.micros(expected[i].time)) / 1000.0;
+    const double origin = got[0].micros - map.micros(expected[0].time);
+    std::vector<double> error(got.size()), magnitude(got.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        error[i] = (got[i].micros - origin - map.micros(expected[i].time)) / 1000.0;
         magnitude[i] = std::fabs(error[i]);
     }
     const double length = map.micros(expected.back().time);
     double first = 0, last = 0;
     int nFirst = 0, nLast = 0;
-    for (size_t i = 0; i < at.size(); ++i) {
+    for (size_t i = 0; i < got.size(); ++i) {
         const double when = map.micros(expected[i].time);
         if (when <= length / 10)
             first += error[i], ++nFirst;
@@ -110,10 +95,10 @@ bool run(int division, const std::string &capture, Result &r)
             last += error[i], ++nLast;
     }
     r.drift = last / nLast - first / nFirst;
-    std::sort(magnitude.begin(), magnitude.end());
-    r.median = magnitude[magnitude.size() / 2];
-    r.p99 = magnitude[std::min(magnitude.size() - 1, size_t(std::ceil(magnitude.size() * 0.99)) - 1)];
-    r.max = magnitude.back();
+    const Spread spread = spreadOf(magnitude);
+    r.median = spread.median;
+    r.p99 = spread.p99;
+    r.max = spread.max;
     r.seconds = length / 1e6;
     return true;
 }

@@ -11,6 +11,7 @@
 // 4.7 s a pass at 100 %); 8 loops bars 4 to 11 (about 17 s a pass at 100 %, over three
 // tempos), as long as one wants to wait (the three speeds then take some eleven minutes).
 #include "BenchSong.h"
+#include "CaptureTiming.h"
 #include "zentrax.h"
 
 #include <WindowRegistry.h>
@@ -44,12 +45,6 @@ struct Result {
     bool matched = false, allEnded = false;
 };
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Expected {
     double micros; ///< ideal time from the first click
@@ -101,6 +96,87 @@ std::vector<Expected> expectedNoteOns(const std::vector<Event> &song, const Temp
     return out;
 }
 
+// Plays the stored song looped from a to b at speed with the count-in and the metronome,
+// until total microseconds and a little more have passed, then stops in the loop and puts
+// the player's settings back. The share of one core the process took, or -1 when the
+// player would not start.
+double playLooped(const TempoMap &map, int speed, int32_t a, int32_t b, double total)
+{
+    MIDISETSPEED(int16_t(speed));
+    MIDISETLOOP(a, b);
+    MIDISETCOUNTIN(kCountInBeats, 4, kDivision);
+    MIDISETMETRONOME(1);
+    const HWND window = registerWindow([](void *, HWND, UINT, WPARAM, LPARAM) {}, nullptr);
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    if (MIDISTARTPLAY(window, 4, map.firstTempo(), int16_t(kDivision), 0, MIDI_MAPPER, a, 1) != ZX_OK)
+        return -1;
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(total) + 200000));
+    MIDISTOPPLAY(0);
+    const double cpu = (cpuSeconds() - cpu0) /
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    unregisterWindow(window);
+    MIDISETLOOP(-1, -1);
+    MIDISETMETRONOME(0);
+    MIDISETCOUNTIN(0, 4, kDivision);
+    MIDISETSPEED(100);
+    return cpu;
+}
+
+// The captured note-ons in order, and whether every note that was started also ended.
+std::vector<CapturedMessage> capturedNoteOns(const std::string &capture, bool &allEnded)
+{
+    std::vector<CapturedMessage> ons;
+    std::map<std::string, int> sounding;
+    for (const CapturedMessage &m : capturedMessages(capture)) {
+        if (m.msg.size() < 8)
+            continue;
+        const int status = std::stoi(m.msg.substr(0, 2), nullptr, 16);
+        const std::string key = m.msg.substr(1, 4); // channel and key
+        const bool on = (status & 0xF0) == 0x90 && m.msg.substr(6, 2) != "00";
+        const bool off = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+        if (on) {
+            ++sounding[key];
+            ons.push_back(m);
+        } else if (off) {
+            sounding[key] = std::max(0, sounding[key] - 1);
+        }
+    }
+    allEnded = true;
+    for (const auto &[key, n] : sounding)
+        allEnded = allEnded && n == 0;
+    return ons;
+}
+
+// The timing errors of the expected note-ons: the spread of their magnitudes and the
+// drift (mean error of the last pass minus that of the first), from the offset that most
+// note-ons share. The first click alone would put the whole run off by its own wake-up
+// latency (the passes after it keep to the schedule).
+void scoreTiming(const std::vector<Expected> &expected, const std::vector<CapturedMessage> &ons, Result &r)
+{
+    std::vector<double> offsets;
+    for (size_t i = 0; i < expected.size(); ++i)
+        offsets.push_back(ons[i].micros - expected[i].micros);
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    const double origin = offsets[offsets.size() / 2];
+    std::vector<double> magnitude;
+    double first = 0, last = 0;
+    int nFirst = 0, nLast = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const double error = (ons[i].micros - origin - expected[i].micros) / 1000.0;
+        magnitude.push_back(std::fabs(error));
+        if (expected[i].pass == 0)
+            first += error, ++nFirst;
+        if (expected[i].pass == kPasses - 1)
+            last += error, ++nLast;
+    }
+    r.drift = last / nLast - first / nFirst;
+    const Spread spread = spreadOf(magnitude);
+    r.median = spread.median;
+    r.p99 = spread.p99;
+    r.max = spread.max;
+}
+
 bool run(int speed, int32_t a, int32_t b, const std::string &capture, Result &r)
 {
     std::remove(capture.c_str());
@@ -109,86 +185,23 @@ bool run(int speed, int32_t a, int32_t b, const std::string &capture, Result &r)
         return false;
     const TempoMap map(song, kDivision);
     const std::vector<Expected> expected = expectedNoteOns(song, map, a, b, speed);
-    MIDISETSPEED(int16_t(speed));
-    MIDISETLOOP(a, b);
-    MIDISETCOUNTIN(kCountInBeats, 4, kDivision);
-    MIDISETMETRONOME(1);
     const double total = expected.back().micros;
-
-    const HWND window = registerWindow([](void *, HWND, UINT, WPARAM, LPARAM) {}, nullptr);
-    const double cpu0 = cpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    if (MIDISTARTPLAY(window, 4, map.firstTempo(), int16_t(kDivision), 0, MIDI_MAPPER, a, 1) != ZX_OK)
-        return false;
     // Until the last expected note-on and a little more, then stop in the loop.
-    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(total) + 200000));
-    MIDISTOPPLAY(0);
-    r.cpu = (cpuSeconds() - cpu0) /
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    unregisterWindow(window);
-    MIDISETLOOP(-1, -1);
-    MIDISETMETRONOME(0);
-    MIDISETCOUNTIN(0, 4, kDivision);
-    MIDISETSPEED(100);
+    r.cpu = playLooped(map, speed, a, b, total);
+    if (r.cpu < 0)
+        return false;
 
-    std::vector<double> at;
-    std::vector<std::string> what;
-    std::map<std::string, int> sounding;
-    std::ifstream in(capture);
-    for (std::string line; std::getline(in, line);) {
-        const auto blank = line.find(' ');
-        if (line.compare(blank + 1, 4, "msg ") != 0)
-            continue;
-        const std::string msg = line.substr(blank + 5);
-        if (msg.size() < 8)
-            continue;
-        const int status = std::stoi(msg.substr(0, 2), nullptr, 16);
-        const std::string key = msg.substr(1, 4); // channel and key
-        const bool on = (status & 0xF0) == 0x90 && msg.substr(6, 2) != "00";
-        const bool off = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
-        if (on) {
-            ++sounding[key];
-            at.push_back(std::stod(line.substr(0, blank)));
-            what.push_back(msg);
-        } else if (off) {
-            sounding[key] = std::max(0, sounding[key] - 1);
-        }
-    }
-    r.allEnded = true;
-    for (const auto &[key, n] : sounding)
-        r.allEnded = r.allEnded && n == 0;
-    r.noteOns = at.size();
+    const std::vector<CapturedMessage> ons = capturedNoteOns(capture, r.allEnded);
+    r.noteOns = ons.size();
     r.expected = expected.size();
     // Stopping after the last expected note-on may let one or two more in: compare the
     // expected ones.
-    r.matched = at.size() >= expected.size();
+    r.matched = ons.size() >= expected.size();
     for (size_t i = 0; r.matched && i < expected.size(); ++i)
-        r.matched = what[i] == expected[i].msg;
+        r.matched = ons[i].msg == expected[i].msg;
     if (!r.matched)
         return true;
-    // The origin: the offset that most note-ons share. The first click alone would put the
-    // whole run off by its own wake-up latency (the passes after it keep to the schedule).
-    std::vector<double> offsets;
-    for (size_t i = 0; i < expected.size(); ++i)
-        offsets.push_back(at[i] - expected[i].micros);
-    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
-    const double origin = offsets[offsets.size() / 2];
-    std::vector<double> magnitude;
-    double first = 0, last = 0;
-    int nFirst = 0, nLast = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const double error = (at[i] - origin - expected[i].micros) / 1000.0;
-        magnitude.push_back(std::fabs(error));
-        if (expected[i].pass == 0)
-            first += error, ++nFirst;
-        if (expected[i].pass == kPasses - 1)
-            last += error, ++nLast;
-    }
-    r.drift = last / nLast - first / nFirst;
-    std::sort(magnitude.begin(), magnitude.end());
-    r.median = magnitude[magnitude.size() / 2];
-    r.p99 = magnitude[std::min(magnitude.size() - 1, size_t(std::ceil(magnitude.size() * 0.99)) - 1)];
-    r.max = magnitude.back();
+    scoreTiming(expected, ons, r);
     r.seconds = total / 1e6;
     return true;
 }
