@@ -75,6 +75,64 @@ constexpr int kZoomSteps[] = {50, 67, 80, 100, 125, 150, 200, 250, 300, 400};
 
 } // namespace
 
+namespace {
+
+// A length of the unzoomed view (the ruler band, a gap, a tick) at the geometry's zoom.
+int zoomed(int pixels, const ViewGeometry &g) { return pixels * zoomOf(g) / kZoomNormal; }
+
+constexpr int kStaffRowCount = 27; // rows 0 .. 27 from the baseline up to the staff's top
+constexpr int kRulerBand = 80;     // from the ruler line down to the bottom, at 100 %
+constexpr int kStaffGap = 20;      // between the top line and row 27, and row 0 and the ruler
+
+// Lays out the ruler and the rows for the size, the zoom and the box height in state. At
+// 100 % the 27 rows fill the window's height exactly as the unzoomed view always did, even
+// where a short window packs them closer than a box is high. At other zooms a row is at least
+// a box high, so neighbouring rows never overlap, and zoomed in the rows grow with the zoom
+// (from the 100 % rows of this height); a staff taller than the note area scrolls. keepMiddle
+// keeps the row at the area's middle where it was (a zoom or a resize of a scrolled staff).
+void layoutRows(TabViewState &state, bool keepMiddle)
+{
+    ViewGeometry &g = state.geometry;
+    const int zoom = zoomOf(g);
+    const int oldMiddle = (kTopLineY + g.rulerY) / 2;
+    const double middleRow =
+        g.rowStep > 0 ? double(g.baselineY - oldMiddle) / g.rowStep : kStaffRowCount / 2.0;
+
+    // The band under the ruler grows with the zoom, but never past a third of the window
+    // (nor below its unzoomed 80 pixels when zoomed in): a short window keeps room for notes.
+    int band = zoomed(kRulerBand, g);
+    if (zoom > kZoomNormal)
+        band = std::max(kRulerBand, std::min(band, (g.viewHeight - kTopLineY) / 3));
+    const int gap = band * kStaffGap / kRulerBand;
+    g.rulerY = narrow(g.viewHeight - band);
+    const int top = g.viewTop + kTopLineY + gap;   // row 27 with the staff scrolled to its top
+    const int bottom = g.viewTop + g.viewHeight - band - gap; // row 0, in a fitted staff
+    const int room = bottom - top;
+    int step = room / kStaffRowCount;
+    if (zoom != kZoomNormal) {
+        if (zoom > kZoomNormal) {
+            const int unzoomedStep = (g.viewHeight - 2 * kStaffGap - kRulerBand - kTopLineY) /
+                                     kStaffRowCount;
+            step = std::max(step, unzoomedStep * zoom / kZoomNormal);
+        }
+        step = std::max(step, int{state.noteBoxHeight});
+    }
+    g.rowStep = narrow(step);
+    const int span = kStaffRowCount * step;
+    g.rowScrollMax = narrow(zoom == kZoomNormal ? 0 : std::max(0, span - room));
+    int scroll = g.rowScroll;
+    if (keepMiddle && g.rowScrollMax > 0) {
+        // baselineY = bottom + rowScrollMax - rowScroll puts the middle row at the middle.
+        const int middle = (kTopLineY + g.rulerY) / 2;
+        scroll = bottom + g.rowScrollMax - static_cast<int>(middle + middleRow * step);
+    }
+    g.rowScroll = narrow(std::clamp(scroll, 0, int{g.rowScrollMax}));
+    g.baselineY = narrow(bottom + g.rowScrollMax - g.rowScroll);
+    g.staffTopY = narrow(g.rowScrollMax > 0 ? g.baselineY - span : top);
+}
+
+} // namespace
+
 void setViewGeometry(TabViewState &state, int left, int top, int width, int height,
                      int division)
 {
@@ -83,10 +141,7 @@ void setViewGeometry(TabViewState &state, int left, int top, int width, int heig
     g.viewTop = narrow(top);
     g.viewWidth = narrow(width);
     g.viewHeight = narrow(height);
-    g.rulerY = narrow(height - 80);
-    g.staffTopY = narrow(top + 51);
-    g.baselineY = narrow(top + height - 100);
-    g.rowStep = narrow((g.baselineY - g.staffTopY) / 27);
+    layoutRows(state, true);
     state.viewEnd = saturate(int64_t{state.viewStart} + timeWindowSpan(g, division));
 }
 
@@ -94,8 +149,76 @@ int setViewZoom(TabViewState &state, int percent, int division)
 {
     ViewGeometry &g = state.geometry;
     g.zoomPercent = narrow(std::clamp(percent, kZoomMin, kZoomMax));
+    layoutRows(state, true);
     state.viewEnd = saturate(int64_t{state.viewStart} + timeWindowSpan(g, division));
     return g.zoomPercent;
+}
+
+void setNoteBoxHeight(TabViewState &state, int height)
+{
+    state.noteBoxHeight = narrow(height);
+    layoutRows(state, true);
+}
+
+int setRowScroll(TabViewState &state, int y)
+{
+    state.geometry.rowScroll = narrow(std::clamp(y, 0, int{state.geometry.rowScrollMax}));
+    layoutRows(state, false);
+    return state.geometry.rowScroll;
+}
+
+int scrollRowToMiddle(TabViewState &state, int row)
+{
+    const ViewGeometry &g = state.geometry;
+    const int middle = (kTopLineY + g.rulerY) / 2;
+    return setRowScroll(state, g.rowScroll + (g.baselineY - g.rowStep * row - middle));
+}
+
+RowBand visibleRows(const TabViewState &state, const DisplayNote *notes, int count,
+                    int octave)
+{
+    RowBand band;
+    const VisibleNotes v = visibleNotes(state, notes, count);
+    for (int i = v.first; i >= 0 && i < v.end; ++i) {
+        if (notes[i].endTick <= state.viewStart)
+            continue;
+        const int row = staffRow(notes[i].key, octave);
+        band.low = band.low < 0 ? row : std::min(band.low, row);
+        band.high = std::max(band.high, row);
+    }
+    return band;
+}
+
+bool bringNotesIntoView(TabViewState &state, const DisplayNote *notes, int count, int octave,
+                        bool always)
+{
+    const ViewGeometry &g = state.geometry;
+    if (!rowsScroll(g))
+        return false;
+    const RowBand band = visibleRows(state, notes, count, octave);
+    if (band.low < 0)
+        return false;
+    if (!always) {
+        // The band of rows from the lowest note's y up to the highest's, against the area.
+        const NoteRect area = noteAreaRect(g);
+        const int lowY = g.baselineY - g.rowStep * band.low;
+        const int highY = g.baselineY - g.rowStep * band.high;
+        if (lowY >= area.top && highY < area.bottom)
+            return false; // some of them are seen
+    }
+    const int before = g.rowScroll;
+    scrollRowToMiddle(state, (band.low + band.high + 1) / 2);
+    return g.rowScroll != before;
+}
+
+NoteRect noteAreaRect(const ViewGeometry &g)
+{
+    return NoteRect{g.viewLeft, kTopLineY + 1, g.viewLeft + g.viewWidth, g.rulerY};
+}
+
+int rulerTickHeight(const ViewGeometry &g, bool quarterNote)
+{
+    return zoomed(quarterNote ? 10 : 5, g);
 }
 
 int zoomStep(int percent, int direction)
@@ -165,7 +288,7 @@ int32_t xToTick(const TabViewState &state, int32_t x, int division)
 
 bool onRuler(const ViewGeometry &g, int32_t y)
 {
-    return g.viewHeight > 0 && y >= g.rulerY - 12 && y < g.viewTop + g.viewHeight;
+    return g.viewHeight > 0 && y >= g.rulerY - zoomed(12, g) && y < g.viewTop + g.viewHeight;
 }
 
 NoteRect loopBand(const TabViewState &state, int32_t start, int32_t end, int division)
@@ -211,12 +334,19 @@ bool fitsNoteArea(const NoteRect &box, const ViewGeometry &g)
     return box.bottom < g.rulerY && box.top > kTopLineY;
 }
 
+bool fitsStaff(const NoteRect &box, const ViewGeometry &g)
+{
+    // The box's top with the staff scrolled to its top, its bottom scrolled to its bottom.
+    return box.bottom - (g.rowScrollMax - g.rowScroll) < g.rulerY &&
+           box.top + g.rowScroll > kTopLineY;
+}
+
 NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight)
 {
-    if (box.top <= kTopLineY) {
+    if (box.top + g.rowScroll <= kTopLineY) {
         box.top = kTopLineY;
         box.bottom = kTopLineY + noteBoxHeight;
-    } else if (box.bottom >= g.rulerY) {
+    } else if (box.bottom - (g.rowScrollMax - g.rowScroll) >= g.rulerY) {
         box.bottom = g.rulerY;
         box.top = g.rulerY - noteBoxHeight;
     }
@@ -250,7 +380,7 @@ NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
     case 2: look.brush = BrushSelected; break;
     default: look.brush = BrushSelectedSounded; break;
     }
-    look.playable = onHarp && fitsNoteArea(look.box, state.geometry);
+    look.playable = onHarp && fitsStaff(look.box, state.geometry);
     if (look.playable) {
         look.text = song.showNotes ? noteNames[note.key % 12] : entry.tabText;
         look.accidental = diatonicSteps[note.key % 12].accidental;
@@ -360,6 +490,8 @@ int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int d
 {
     if (state.firstVisibleNote < 0 || !notes)
         return -1;
+    if (rowsScroll(state.geometry) && !noteAreaRect(state.geometry).contains(x, y))
+        return -1;
     for (int i = state.firstVisibleNote; i < count && notes[i].startTick < state.viewEnd; ++i)
         if (noteBox(state, notes[i], division, octave).contains(x, y))
             return i;
@@ -376,13 +508,15 @@ std::vector<ViewLine> frameLines(const ViewGeometry &g)
         if (s >= g.viewWidth)
             break;
         const int x = g.viewLeft + s;
-        lines.push_back({x, g.rulerY - (k % 4 == 0 ? 10 : 5), x, g.rulerY});
+        lines.push_back({x, g.rulerY - rulerTickHeight(g, k % 4 == 0), x, g.rulerY});
     }
     const int right = g.viewLeft + g.viewWidth;
     lines.push_back({g.viewLeft, g.rulerY, right, g.rulerY});
     lines.push_back({g.viewLeft, kTopLineY, right, kTopLineY});
     for (int row : kStaffRows) {
         const int y = g.baselineY - g.rowStep * row;
+        if (rowsScroll(g) && (y <= kTopLineY || y >= g.rulerY))
+            continue; // scrolled under the frame
         lines.push_back({g.viewLeft, y, right, y});
     }
     return lines;
@@ -420,6 +554,12 @@ void resetTimeWindow()
 {
     tabView.viewStart = -1;
     tabView.viewEnd = -1;
+}
+
+void holdTimeWindowAt(int32_t tick)
+{
+    tabView.viewStart = tick;
+    tabView.viewEnd = tick;
 }
 
 

@@ -4,10 +4,16 @@
 // these functions say, so painting, partial repaints and mouse clicks all agree on one box.
 //
 // Coordinates are client pixels, times are ticks; 64 pixels are one quarter note at 100 %.
-// The zoom (ViewGeometry::zoomPercent, 50-400 %) scales the time axis, the ruler's ticks and,
-// through the font the widget draws with, the boxes' height, texts and accidentals; every
-// function here takes it through the geometry, so the paint, the partial repaints, the paging
-// and the hit-testing stay in step at any zoom. At 100 % everything is as without a zoom.
+// The zoom (ViewGeometry::zoomPercent, 50-400 %) scales the time axis, the ruler (its ticks and
+// the band under it), the staff's rows and, through the font the widget draws with, the boxes'
+// height, texts and accidentals; every function here takes it through the geometry, so the
+// paint, the partial repaints, the paging and the hit-testing stay in step at any zoom. At
+// 100 % everything is as without a zoom: the 27 rows fill the window's height.
+//
+// Away from 100 % the rows are never closer than a box is high, so the boxes of neighbouring
+// rows never overlap; zoomed in they grow with the zoom. When the staff is then taller than
+// the note area, the rows scroll vertically under a fixed frame (top line, ruler, progress
+// lines): ViewGeometry::rowScroll, 0 .. rowScrollMax.
 #pragma once
 
 #include "DisplayNotes.h"
@@ -33,12 +39,16 @@ struct ViewGeometry {
     int16_t viewTop = 0;
     int16_t viewWidth = 0;
     int16_t viewHeight = 0;
-    int16_t rulerY = 0;     ///< the time ruler line, viewHeight - 80; notes lie above it
-    int16_t staffTopY = 0;  ///< viewTop + 51: the y of diatonic row 27
-    int16_t baselineY = 0;  ///< viewTop + viewHeight - 100: the y of diatonic row 0
+    int16_t rulerY = 0;     ///< the time ruler line, viewHeight - 80 (at 100 %); notes lie above it
+    int16_t staffTopY = 0;  ///< viewTop + 51 (at 100 %): the top of the staff's band
+    int16_t baselineY = 0;  ///< viewTop + viewHeight - 100 (at 100 %): the y of diatonic row 0
     int16_t rowStep = 0;    ///< pixels per diatonic step; 0 or negative on short views
     /// Per cent of the unzoomed time scale, kZoomMin-kZoomMax; kept by setViewGeometry.
     int16_t zoomPercent = kZoomNormal;
+    /// Pixels the staff is scrolled up from its top (0: row 27 just under the top line);
+    /// 0 .. rowScrollMax, which is 0 when the staff fits the note area (always at 100 %).
+    int16_t rowScroll = 0;
+    int16_t rowScrollMax = 0;
 };
 
 /// The application state the view reads but does not own: the playback position and the
@@ -115,9 +125,38 @@ extern const Rgb noteBrushColours[8];
 /// the time window at viewWidth / pixelsPerBeat + 1 quarter notes. Keeps the zoom.
 void setViewGeometry(TabViewState &state, int left, int top, int width, int height,
                      int division);
-/// Sets the zoom, held to kZoomMin-kZoomMax, and the time window's width that follows from
-/// it; the left edge stays. Returns the zoom set.
+/// Sets the zoom, held to kZoomMin-kZoomMax, and the time window's width and the rows that
+/// follow from it; the left edge stays, and so does the row at the note area's middle when
+/// the rows scroll. Returns the zoom set.
 int setViewZoom(TabViewState &state, int percent, int division);
+/// Sets the height of a note box (measured from the view's font) and the rows that follow
+/// from it: away from 100 % no closer than a box is high.
+void setNoteBoxHeight(TabViewState &state, int height);
+/// Scrolls the rows to y pixels from the staff's top, held to 0 .. rowScrollMax. Returns the
+/// scroll set.
+int setRowScroll(TabViewState &state, int y);
+/// Scrolls the rows so that row (staffRow) lies at the note area's middle, or as near as the
+/// scroll goes. Returns the scroll set.
+int scrollRowToMiddle(TabViewState &state, int row);
+/// The rows of the notes in the time window, lowest and highest (staffRow); -1, -1 when none.
+struct RowBand {
+    int low = -1;
+    int high = -1;
+};
+RowBand visibleRows(const TabViewState &state, const DisplayNote *notes, int count,
+                    int harpOctave);
+/// While the rows scroll: scrolls the notes of the time window into the middle of the note
+/// area when always is set, or else only when every one of them is out of sight (a page
+/// turned to notes above or below what is shown). True when the scroll changed.
+bool bringNotesIntoView(TabViewState &state, const DisplayNote *notes, int count,
+                        int harpOctave, bool always);
+/// Whether the staff is taller than the note area, so that its rows scroll.
+inline bool rowsScroll(const ViewGeometry &g) { return g.rowScrollMax > 0; }
+/// The note area between the top line and the ruler, both excluded: where scrolled rows are
+/// seen (and clipped to), and its height a page of the vertical scroll.
+NoteRect noteAreaRect(const ViewGeometry &g);
+/// Height of the ruler's quarter-note (long) and sixteenth (short) ticks: 10 and 5 at 100 %.
+int rulerTickHeight(const ViewGeometry &g, bool quarterNote);
 /// The zoom a step in (+1) or out (-1) leads to from percent, along 50, 67, 80, 100, 125, 150,
 /// 200, 250, 300, 400 (a value between steps goes to the next one in that direction).
 int zoomStep(int percent, int direction);
@@ -162,7 +201,12 @@ int noteState(const TabViewState &state, int index, const DisplayNote &note,
               int32_t songPosition);
 /// Whether a box lies strictly between the top line and the ruler.
 bool fitsNoteArea(const NoteRect &box, const ViewGeometry &g);
-/// A label box moved inside the area: onto the top line, or onto the ruler.
+/// Whether a box lies on the staff: strictly between the top line and the ruler at some row
+/// scroll (with rows that do not scroll, the same as fitsNoteArea). A box off the staff is
+/// labelled and clamped to the area's edge; one on it that is scrolled out is clipped.
+bool fitsStaff(const NoteRect &box, const ViewGeometry &g);
+/// A label box moved inside the area: onto the top line, or onto the ruler (as off the staff
+/// above, or below).
 NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight);
 /// "%s%c%d": note name and relative octave, e.g. "C#+1" for key 73, "G-1" for key 55.
 std::string noteLabel(int key);
@@ -212,14 +256,16 @@ int32_t textXOf(const TabViewState &state, const SongView &song, const DisplayNo
                 VisibleNotes v, int index, const TextWidth &textWidth);
 
 /// The note under a point, searching from firstVisibleNote while notes start before viewEnd,
-/// always with the unclamped box; -1 when none.
+/// always with the unclamped box; -1 when none. While the rows scroll, only points inside the
+/// note area hit (a box scrolled under the frame is hidden).
 int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int division,
            int harpOctave, int32_t x, int32_t y);
 
 // ---- Fixed lines ----
 
-/// Ruler ticks (every sixteenth note, 16 pixels at 100 %, taller each quarter note), the ruler line, the top line and
-/// the five staff lines, in drawing order.
+/// Ruler ticks (every sixteenth note, 16 pixels at 100 %, taller each quarter note), the ruler
+/// line, the top line and the five staff lines (those inside the note area when the rows
+/// scroll), in drawing order.
 std::vector<ViewLine> frameLines(const ViewGeometry &g);
 /// x up to which the progress lines run: ((songPosition - viewStart) * pixelsPerBeat) / division.
 int32_t progressX(const TabViewState &state, const SongView &song);
@@ -236,5 +282,8 @@ void forgetSongNotes();
 /// Sets viewStart and viewEnd to -1 so that the next paint pages the view afresh (song load,
 /// scrolling).
 void resetTimeWindow();
+/// Holds the time window at tick (both edges) while the scroll thumb is dragged: the next
+/// paint pages the view to the dragged position.
+void holdTimeWindowAt(int32_t tick);
 
 } // namespace qorvina::harp

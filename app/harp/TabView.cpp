@@ -3,6 +3,7 @@
 
 #include "HarpModel.h"
 #include "NoteBrushes.h"
+#include "Controls.h"
 #include "Notify.h"
 
 #include <QFontMetrics>
@@ -57,6 +58,9 @@ void drawTextAt(QPainter &p, int x, int y, const QString &text)
 TabView::TabView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    rowBar_ = new ui::ScrollBar(Qt::Vertical, this);
+    rowBar_->hide();
+    connect(rowBar_, &ui::ScrollBar::scrolled, this, &TabView::onRowScrolled);
     registeredView = this;
     setNoteStripInvalidator([] {
         if (registeredView)
@@ -79,17 +83,71 @@ SongView TabView::song() const { return source_ ? source_() : SongView{}; }
 void TabView::setViewGeometry(int left, int top, int width, int height)
 {
     harp::setViewGeometry(tabView, left, top, width, height, song().division);
+    placeRowScrollBar();
 }
 
 int TabView::setZoom(int percent)
 {
     const int before = tabView.geometry.zoomPercent;
+    const bool scrolledBefore = rowsScroll(tabView.geometry);
     const int now = setViewZoom(tabView, percent, song().division);
     if (now != before) {
-        tabView.noteBoxHeight = -1; // measured again from the zoomed font at the next paint
+        // The rows keep a box's height apart, so the box is measured from the zoomed font now
+        // rather than at the next paint.
+        setNoteBoxHeight(tabView, QFontMetrics(viewFont()).height() + 1);
+        // A staff that was seen whole and now scrolls opens on the notes being shown.
+        if (!scrolledBefore)
+            bringNotesIntoView(tabView, displayNotes, displayNoteCount, harpOctave, true);
+        placeRowScrollBar();
         update();
     }
     return now;
+}
+
+int TabView::setRowScroll(int y)
+{
+    const int before = tabView.geometry.rowScroll;
+    const int now = harp::setRowScroll(tabView, y);
+    rowBar_->setValue(now);
+    if (now != before)
+        update();
+    return now;
+}
+
+void TabView::placeRowScrollBar()
+{
+    const ViewGeometry &g = tabView.geometry;
+    if (!rowsScroll(g)) {
+        rowBar_->hide();
+        return;
+    }
+    // Over the right edge of the note area only: the ruler and the words line stay whole.
+    const NoteRect area = noteAreaRect(g);
+    const int w = rowBar_->sizeHint().width();
+    rowBar_->setGeometry(area.right - w, area.top, w, std::max(0, area.bottom - area.top));
+    rowBar_->setRange(0, g.rowScrollMax);
+    rowBar_->setPageStep(std::max(1, area.bottom - area.top));
+    rowBar_->setSingleStep(std::max(1, int{g.rowStep}));
+    rowBar_->setValue(g.rowScroll);
+    rowBar_->show();
+}
+
+void TabView::onRowScrolled(int code, int pos)
+{
+    const ViewGeometry &g = tabView.geometry;
+    int y = g.rowScroll;
+    switch (code) {
+    case ui::SB_LINEUP: y -= rowBar_->singleStep(); break;
+    case ui::SB_LINEDOWN: y += rowBar_->singleStep(); break;
+    case ui::SB_PAGEUP: y -= rowBar_->pageStep(); break;
+    case ui::SB_PAGEDOWN: y += rowBar_->pageStep(); break;
+    case ui::SB_THUMBTRACK:
+    case ui::SB_THUMBPOSITION: y = pos; break;
+    case ui::SB_TOP: y = 0; break;
+    case ui::SB_BOTTOM: y = g.rowScrollMax; break;
+    default: return;
+    }
+    setRowScroll(y);
 }
 
 QFont TabView::viewFont() const
@@ -115,6 +173,13 @@ TextWidth TabView::textWidth() const
 void TabView::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
+        // Without Ctrl the wheel scrolls rows that are taller than the area, three a notch.
+        if (rowsScroll(tabView.geometry) && event->angleDelta().y() != 0) {
+            setRowScroll(tabView.geometry.rowScroll -
+                         event->angleDelta().y() * 3 * tabView.geometry.rowStep / 120);
+            event->accept();
+            return;
+        }
         QWidget::wheelEvent(event);
         return;
     }
@@ -202,15 +267,21 @@ void TabView::paintView(QPainter &painter)
     painter.save();
     const QFont f = viewFont();
     painter.setFont(f);
-    if (tabView.noteBoxHeight == -1)
-        tabView.noteBoxHeight = static_cast<int16_t>(QFontMetrics(f).height() + 1);
+    if (tabView.noteBoxHeight == -1) {
+        setNoteBoxHeight(tabView, QFontMetrics(f).height() + 1);
+        placeRowScrollBar();
+    }
     const ViewGeometry &g = tabView.geometry;
     if (g.viewWidth > 0 && g.viewHeight > 0) {
         const SongView s = song();
         // The loop's band under everything else; its time window is the one the notes
-        // are drawn in, so the page is settled first.
-        if (s.division > 0)
-            pageTimeWindow(tabView, s);
+        // are drawn in, so the page is settled first. Rows that scroll show the notes of a
+        // fresh page (a load, a seek); a page turned by playback to notes all above or below
+        // the rows shown scrolls them into view too.
+        const bool fresh = tabView.viewStart < 0;
+        if (s.division > 0 && pageTimeWindow(tabView, s) &&
+            bringNotesIntoView(tabView, displayNotes, displayNoteCount, harpOctave, fresh))
+            placeRowScrollBar();
         paintLoop(painter, s);
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::NoBrush);
@@ -287,6 +358,10 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
         return;
     const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
     painter.save();
+    // Rows that scroll are seen through the note area; a label of a note off the staff is
+    // clamped to the area's edge and drawn whole.
+    if (look.playable && rowsScroll(tabView.geometry))
+        painter.setClipRect(toQRect(noteAreaRect(tabView.geometry)), Qt::IntersectClip);
     painter.setFont(viewFont());
     painter.setPen(QPen(Qt::black, 0));
     const QString text = QString::fromStdString(look.text);

@@ -44,6 +44,10 @@
 
 class QPainter;
 
+namespace qorvina::ui {
+class ScrollBar;
+}
+
 namespace qorvina::harp {
 
 class TabView : public QWidget {
@@ -61,10 +65,15 @@ public:
 
     /// Sets the geometry (also done by every resize) and keeps the time window's width.
     void setViewGeometry(int left, int top, int width, int height);
-    /// Zooms the view to percent (held to 50-400): the time scale, the ruler, and the font of
-    /// the texts and accidentals, so the boxes' height, measured from it, follows. Repaints the
-    /// whole view when the zoom changed. Returns the zoom set.
+    /// Zooms the view to percent (held to 50-400): the time scale, the ruler, the rows, and
+    /// the font of the texts and accidentals, so the boxes' height, measured from it at once,
+    /// follows. Repaints the whole view when the zoom changed. Returns the zoom set.
     int setZoom(int percent);
+    /// Scrolls the staff's rows to y pixels from its top (when they are taller than the note
+    /// area; see TabLayout.h) and repaints. Returns the scroll set.
+    int setRowScroll(int y);
+    /// The vertical bar at the right edge of the note area, shown while the rows scroll.
+    ui::ScrollBar *rowScrollBar() const { return rowBar_; }
     int zoom() const { return tabView.geometry.zoomPercent; }
     /// The font the notes are drawn in: the widget's font scaled by the zoom.
     QFont viewFont() const;
@@ -127,8 +136,11 @@ private:
     QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
 
     void paintLoop(QPainter &painter, const SongView &song);
+    void placeRowScrollBar();
+    void onRowScrolled(int code, int pos);
 
     SongSource source_;
+    ui::ScrollBar *rowBar_ = nullptr;
     int wheelTurn_ = 0; ///< eighths of a degree turned with Ctrl, not yet a whole zoom step
     bool rulerDrag_ = false;  ///< the left button went down on the ruler and is held
     int dragX0_ = 0, dragX1_ = 0;

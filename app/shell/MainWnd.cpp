@@ -416,8 +416,7 @@ void Cwm_MainWnd::onHScroll(int code, int pos)
         beatCounter.setText(QString::number(pos));
         const int32_t target = clampTarget(int64_t{static_cast<uint16_t>(pos)} * d);
         songPosition = target;
-        harp::tabView.viewStart = target;
-        harp::tabView.viewEnd = target;
+        harp::holdTimeWindowAt(target);
         invalidateNoteStrip();
         return;
     }
@@ -571,7 +570,9 @@ void Cwm_MainWnd::onPosition(int32_t position)
             lastStep = static_cast<int16_t>(step);
         }
     }
-    if (harp::tabView.viewEnd - 2 * d < songPosition && harp::trackEventCount > 0)
+    // The strip is repainted when the next paint will turn the page (the view's own rule,
+    // which follows the zoom), not on every position after it.
+    if (harp::trackEventCount > 0 && harp::pagingDue(harp::tabView, m_view->song()))
         invalidateNoteStrip();
     m_view->followWords();
 }

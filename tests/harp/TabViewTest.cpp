@@ -402,9 +402,11 @@ TEST_F(TabViewTest, ZoomScalesTheBoxesAndComesBackToTheSamePixels)
     ASSERT_GT(height100, 5);
 
     EXPECT_EQ(view->setZoom(200), 200);
-    EXPECT_EQ(tabView.noteBoxHeight, -1) << "measured again from the zoomed font";
+    EXPECT_NEAR(tabView.noteBoxHeight, 2 * height100 - 1, 4) << "measured from the zoomed font at once";
+    // The staff is now taller than the 400-pixel view: bring note 0's row to the area's middle.
+    ASSERT_TRUE(rowsScroll(tabView.geometry));
+    view->setRowScroll(scrollRowToMiddle(tabView, staffRow(60, 5)));
     const QImage zoomed = paint();
-    EXPECT_NEAR(tabView.noteBoxHeight, 2 * height100 - 1, 4);
     const NoteRect box200 = drawnBox(0);
     EXPECT_EQ(box200.left, 2 * box100.left);
     EXPECT_EQ(box200.right - box200.left, 2 * (box100.right - box100.left));
