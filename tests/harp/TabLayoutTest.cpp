@@ -554,6 +554,22 @@ TEST_F(TabLayout, ZoomKeepsTheMiddleRowAndScrolledRowsStayInTheFrame)
         EXPECT_LT(l.y0, g.rulerY);
     }
     EXPECT_EQ(noteStripRect(g), (NoteRect{0, 30, 800, g.rulerY + 2}));
+
+    // A page of notes out of sight is brought to the middle; one partly seen stays put.
+    const std::vector<DisplayNote> high = {note(84, 0, 48), note(88, 48, 96)}; // rows 21, 23
+    EXPECT_EQ(visibleRows(state, high.data(), 2, 5).low, 21);
+    EXPECT_EQ(visibleRows(state, high.data(), 2, 5).high, 23);
+    ASSERT_LT(g.baselineY - g.rowStep * 21, kTopLineY) << "scrolled to the bottom: out of sight";
+    EXPECT_TRUE(bringNotesIntoView(state, high.data(), 2, 5, false));
+    const int middle = (kTopLineY + g.rulerY) / 2;
+    EXPECT_NEAR(g.baselineY - g.rowStep * 22, middle, g.rowStep);
+    const int scroll = g.rowScroll;
+    setRowScroll(state, scroll + g.rowStep); // row 23 still seen
+    EXPECT_FALSE(bringNotesIntoView(state, high.data(), 2, 5, false));
+    EXPECT_TRUE(bringNotesIntoView(state, high.data(), 2, 5, true));
+    EXPECT_EQ(g.rowScroll, scroll);
+    setViewZoom(state, 100, 48);
+    EXPECT_FALSE(bringNotesIntoView(state, high.data(), 2, 5, true)) << "a staff that fits";
 }
 
 // Paging and hitting at 200 % with the rows of 200 %: the page turns as at any zoom, a click

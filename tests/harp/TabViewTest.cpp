@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTest>
+#include <QWheelEvent>
+
+#include "Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -418,6 +421,50 @@ TEST_F(TabViewTest, ZoomScalesTheBoxesAndComesBackToTheSamePixels)
     EXPECT_EQ(tabView.noteBoxHeight, height100);
     EXPECT_EQ(view->setZoom(1000), 400);
     view->setZoom(100);
+}
+
+// Rows taller than the view scroll: the bar at the right edge shows while they do, the wheel
+// without Ctrl moves them three rows a notch, and nothing of a note scrolled under the frame
+// is drawn above the top line. Back at 100 % the bar goes and the staff fits again.
+TEST_F(TabViewTest, ScrolledRowsHaveABarTheWheelAndStayInsideTheFrame)
+{
+    paint();
+    ui::ScrollBar *bar = view->rowScrollBar();
+    EXPECT_FALSE(bar->isVisibleTo(view.get())) << "the staff fits at 100 %";
+    view->setZoom(200);
+    const ViewGeometry &g = tabView.geometry;
+    ASSERT_TRUE(rowsScroll(g));
+    EXPECT_TRUE(bar->isVisibleTo(view.get()));
+    EXPECT_EQ(bar->maximum(), g.rowScrollMax);
+    EXPECT_EQ(bar->value(), g.rowScroll);
+    EXPECT_EQ(bar->geometry().right(), view->width() - 1);
+    EXPECT_EQ(bar->geometry().top(), kTopLineY + 1);
+    EXPECT_EQ(bar->geometry().bottom(), g.rulerY - 1);
+
+    view->setRowScroll(0);
+    auto wheel = [this](int delta) {
+        QWheelEvent e(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(g.rowScroll, std::min(3 * g.rowStep, int{g.rowScrollMax})) << "down a notch";
+    EXPECT_EQ(bar->value(), g.rowScroll);
+    wheel(120);
+    EXPECT_EQ(g.rowScroll, 0);
+    EXPECT_EQ(view->zoom(), 200) << "the wheel alone does not zoom";
+
+    // Scrolled to the bottom, the high notes lie above the area: clipped, not drawn over the
+    // band above the top line (where only the progress line runs, at y 30).
+    view->setRowScroll(g.rowScrollMax);
+    const QImage image = paint();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 640; x += 2)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << ", " << y;
+
+    view->setZoom(100);
+    EXPECT_FALSE(bar->isVisibleTo(view.get()));
+    EXPECT_FALSE(rowsScroll(tabView.geometry));
 }
 
 // The words line: drawn under the ruler only for a song with words and Show Lyrics on, each

@@ -8,7 +8,9 @@
 #include "ToptoolbarDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -245,6 +247,42 @@ TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
         EXPECT_EQ(shell::mainWindow->view()->zoom(), 100);
     }
     item(res::cmd::ActualSize)->trigger(); // leaves the next tests at 100 %
+}
+
+// The zoom's keys on the shown main window: Ctrl++ (and Ctrl+=) zooms in, Ctrl+- out, Ctrl+0
+// back to 100 %, each step kept in QORVINA.INI at once. Pressed on the focused view, as a
+// user would, so the shortcuts themselves are what is tested.
+TEST_F(ViewOptionsTest, ZoomKeysOnTheActiveWindowStepAndAreKept)
+{
+    QWidget *window = shell::mainWindow;
+    harp::TabView *view = shell::mainWindow->view();
+    window->show();
+    // An offscreen window is not made active by being shown; window shortcuts need that.
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    ASSERT_EQ(view->zoom(), 100);
+    const auto kept = [] { return settings::ProfileFile(settingsPath()).getInt("View", "Zoom", 0); };
+    struct Press {
+        Qt::Key key;
+        int zoom;
+    };
+    const Press presses[] = {
+        {Qt::Key_Plus, 125}, {Qt::Key_Plus, 150}, {Qt::Key_Minus, 125}, {Qt::Key_Equal, 150},
+        {Qt::Key_0, 100},    {Qt::Key_Minus, 80}, {Qt::Key_0, 100},
+    };
+    for (const Press &p : presses) {
+        SCOPED_TRACE(QKeySequence(Qt::CTRL | p.key).toString().toStdString());
+        QTest::keyClick(view, p.key, Qt::ControlModifier);
+        EXPECT_EQ(view->zoom(), p.zoom);
+        EXPECT_EQ(harp::tabView.geometry.zoomPercent, p.zoom);
+        EXPECT_EQ(kept(), p.zoom);
+    }
+    // Without Ctrl the same keys do not zoom.
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_EQ(view->zoom(), 100);
+    window->hide();
 }
 
 // Show the Melody Track: off at first, kept in the settings, and every load shows the slot
