@@ -69,29 +69,19 @@ NoteBlockMemory setNoteBlockMemory(NoteBlockMemory m)
     return previous;
 }
 
-int16_t buildDisplayNotes(int16_t slot)
-{
-    displayNoteCount = 0;
-    noteSearchIndex = 0;
-    trackEventCount = MIDIGETTRACKLENGTH(slot);
-    const int length = trackEventCount;
-    if (length <= 1) {
-        // The slot's last event is never examined: it can only end a note.
-        recountStatistics();
-        return 0;
-    }
+namespace {
 
-    // One read of the slot. Each note ends at the next note-off or note-on of its key on
-    // any channel of the slot, or at the slot's last event when none follows: walking back
-    // from the end, the next such event of every key is known at each note-on, so the list
-    // costs one pass however many notes are left hanging.
-    // In batches from the store, not one locked call per record.
-    std::vector<TrackEvent> events(static_cast<std::size_t>(length));
-    MIDIGETTRACKEVENTS(slot, 0, length, events.data());
-    std::vector<int32_t> ends(static_cast<std::size_t>(length));
+// One read of the slot. Each note ends at the next note-off or note-on of its key on any
+// channel of the slot, or at the slot's last event when none follows: walking back from
+// the end, the next such event of every key is known at each note-on, so the list costs
+// one pass however many notes are left hanging. Fills ends at each note-on; returns how
+// many note-ons there are (the last event is never one: it can only end a note).
+int findNoteEnds(const std::vector<TrackEvent> &events, std::vector<int32_t> &ends)
+{
+    const int length = static_cast<int>(events.size());
     std::array<int32_t, 256> nextOfKey;
     std::array<bool, 256> keySeen{};
-    const int32_t lastTime = events[static_cast<std::size_t>(length - 1)].time;
+    const int32_t lastTime = events.back().time;
     int count = 0;
     for (int i = length - 1; i >= 0; --i) {
         const TrackEvent &e = events[static_cast<std::size_t>(i)];
@@ -105,12 +95,13 @@ int16_t buildDisplayNotes(int16_t slot)
             keySeen[key] = true;
         }
     }
-    if (count == 0) {
-        // An empty list keeps any old block until a build replaces it.
-        recountStatistics();
-        return 0;
-    }
+    return count;
+}
 
+// Replaces the note block by a fixed, locked one of count notes; 0, or -1 with the box
+// shown when there is no memory for it.
+int16_t takeNoteBlock(int count)
+{
     dropBlock();
     const NoteBlockMemory m = memory();
     auto *block = static_cast<DisplayNote *>(m.allocate(static_cast<std::size_t>(count) *
@@ -123,7 +114,14 @@ int16_t buildDisplayNotes(int16_t slot)
     }
     displayNotes = block;
     blockRelease = m.release;
+    return 0;
+}
 
+// Writes the notes into the block in event order; returns how many were kept.
+int fillNotes(DisplayNote *block, int count, const std::vector<TrackEvent> &events,
+              const std::vector<int32_t> &ends)
+{
+    const int length = static_cast<int>(events.size());
     int kept = 0;
     for (int i = 0; i + 1 < length && kept < count; ++i) {
         const TrackEvent &on = events[static_cast<std::size_t>(i)];
@@ -140,7 +138,35 @@ int16_t buildDisplayNotes(int16_t slot)
         else
             note = DisplayNote{};
     }
-    displayNoteCount = static_cast<int16_t>(kept);
+    return kept;
+}
+
+} // namespace
+
+int16_t buildDisplayNotes(int16_t slot)
+{
+    displayNoteCount = 0;
+    noteSearchIndex = 0;
+    trackEventCount = MIDIGETTRACKLENGTH(slot);
+    const int length = trackEventCount;
+    if (length <= 1) {
+        // The slot's last event is never examined: it can only end a note.
+        recountStatistics();
+        return 0;
+    }
+    // In batches from the store, not one locked call per record.
+    std::vector<TrackEvent> events(static_cast<std::size_t>(length));
+    MIDIGETTRACKEVENTS(slot, 0, length, events.data());
+    std::vector<int32_t> ends(static_cast<std::size_t>(length));
+    const int count = findNoteEnds(events, ends);
+    if (count == 0) {
+        // An empty list keeps any old block until a build replaces it.
+        recountStatistics();
+        return 0;
+    }
+    if (const int16_t failed = takeNoteBlock(count))
+        return failed;
+    displayNoteCount = static_cast<int16_t>(fillNotes(displayNotes, count, events, ends));
     recountStatistics();
     return 0;
 }

@@ -46,6 +46,59 @@ float sampleAt(const uint8_t *p, int bytes, bool isFloat)
     }
 }
 
+// The format chunk's fields that reading the samples needs.
+struct WavFormat {
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    bool isFloat() const { return format == kFormatFloat; }
+};
+
+WavFormat readFormat(const uint8_t *body, std::size_t avail)
+{
+    WavFormat f;
+    f.format = static_cast<uint16_t>(le(body, 2));
+    f.channels = static_cast<uint16_t>(le(body + 2, 2));
+    f.rate = le(body + 4, 4);
+    f.bits = static_cast<uint16_t>(le(body + 14, 2));
+    if (f.format == kFormatExtensible && avail >= 26)
+        f.format = static_cast<uint16_t>(le(body + 24, 2));
+    return f;
+}
+
+// Why samples of this format cannot be read, or nothing when they can.
+std::string formatProblem(const WavFormat &f)
+{
+    if (f.format != kFormatPcm && !f.isFloat())
+        return "the WAV file is compressed (format " + std::to_string(f.format) +
+               "); only PCM and float samples can be read";
+    if ((f.isFloat() && f.bits != 32 && f.bits != 64) ||
+        (!f.isFloat() && f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32))
+        return "the WAV file has " + std::to_string(f.bits) + "-bit samples; 8, 16, 24 and 32 bits can be read";
+    if (f.channels < 1 || f.channels > 8)
+        return "the WAV file has " + std::to_string(f.channels) + " channels";
+    if (f.rate < 8000 || f.rate > 192000)
+        return "the WAV file's rate of " + std::to_string(f.rate) +
+               " Hz is not one of the common rates (8 to 192 kHz)";
+    return {};
+}
+
+// The data chunk's whole frames, each the mean of its channels.
+void readSamples(WavAudio &audio, const WavFormat &f, const uint8_t *d, std::size_t avail)
+{
+    const int width = f.bits / 8;
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * f.channels;
+    const std::size_t frames = avail / frameBytes;
+    audio.rate = static_cast<int>(f.rate);
+    audio.channels = f.channels;
+    audio.samples.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        float sum = 0.0f;
+        for (int c = 0; c < f.channels; ++c)
+            sum += sampleAt(d + i * frameBytes + static_cast<std::size_t>(c) * width, width, f.isFloat());
+        audio.samples[i] = sum / f.channels;
+    }
+}
+
 } // namespace
 
 WavAudio parseWav(const std::vector<uint8_t> &bytes)
@@ -57,8 +110,7 @@ WavAudio parseWav(const std::vector<uint8_t> &bytes)
         return audio;
     }
     bool haveFormat = false;
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
+    WavFormat format;
     std::size_t p = 12;
     while (p + 8 <= bytes.size()) {
         const uint32_t size = le(bytes.data() + p + 4, 4);
@@ -69,53 +121,13 @@ WavAudio parseWav(const std::vector<uint8_t> &bytes)
                 audio.error = "the WAV format chunk is too short";
                 return audio;
             }
-            format = static_cast<uint16_t>(le(bytes.data() + body, 2));
-            channels = static_cast<uint16_t>(le(bytes.data() + body + 2, 2));
-            rate = le(bytes.data() + body + 4, 4);
-            bits = static_cast<uint16_t>(le(bytes.data() + body + 14, 2));
-            if (format == kFormatExtensible && avail >= 26)
-                format = static_cast<uint16_t>(le(bytes.data() + body + 24, 2));
+            format = readFormat(bytes.data() + body, avail);
             haveFormat = true;
         } else if (!std::memcmp(bytes.data() + p, "data", 4)) {
-            if (!haveFormat) {
+            if (!haveFormat)
                 audio.error = "the WAV file has no format chunk before its data";
-                return audio;
-            }
-            const bool isFloat = format == kFormatFloat;
-            if (format != kFormatPcm && !isFloat) {
-                audio.error = "the WAV file is compressed (format " + std::to_string(format) +
-                              "); only PCM and float samples can be read";
-                return audio;
-            }
-            if ((isFloat && bits != 32 && bits != 64) ||
-                (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
-                audio.error = "the WAV file has " + std::to_string(bits) +
-                              "-bit samples; 8, 16, 24 and 32 bits can be read";
-                return audio;
-            }
-            if (channels < 1 || channels > 8) {
-                audio.error = "the WAV file has " + std::to_string(channels) + " channels";
-                return audio;
-            }
-            if (rate < 8000 || rate > 192000) {
-                audio.error = "the WAV file's rate of " + std::to_string(rate) +
-                              " Hz is not one of the common rates (8 to 192 kHz)";
-                return audio;
-            }
-            const int width = bits / 8;
-            const std::size_t frameBytes = static_cast<std::size_t>(width) * channels;
-            const std::size_t frames = avail / frameBytes;
-            audio.rate = static_cast<int>(rate);
-            audio.channels = channels;
-            audio.samples.resize(frames);
-            const uint8_t *d = bytes.data() + body;
-            for (std::size_t f = 0; f < frames; ++f) {
-                float sum = 0.0f;
-                for (int c = 0; c < channels; ++c)
-                    sum += sampleAt(d + f * frameBytes + static_cast<std::size_t>(c) * width, width,
-                                    isFloat);
-                audio.samples[f] = sum / channels;
-            }
+            else if (audio.error = formatProblem(format); audio.error.empty())
+                readSamples(audio, format, bytes.data() + body, avail);
             return audio;
         }
         p = body + size + (size & 1);
