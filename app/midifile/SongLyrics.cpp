@@ -79,6 +79,43 @@ void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *tex
         list.push_back({track, tick, decodeText(text, n)});
 }
 
+namespace {
+
+// One word event: an information line ("@..."), or a syllable with the breaks its marks
+// give (at the front they end what came before; at the back, lyric events only, this
+// syllable), control characters shown as blanks. A bare mark adds only its breaks.
+void addWord(SongLyrics &out, int32_t tick, const std::string &s, bool fromLyrics)
+{
+    if (!s.empty() && s[0] == '@') {
+        if (fromLyrics && out.infoLines.size() < kMaxLyricTexts)
+            out.infoLines.push_back(s);
+        return;
+    }
+    std::size_t begin = 0, end = s.size();
+    LyricBreak before = LyricBreak::None, after = LyricBreak::None;
+    for (LyricBreak b; begin < end && (b = markBreak(s[begin], !fromLyrics)) != LyricBreak::None; ++begin)
+        before = stronger(before, b);
+    if (fromLyrics)
+        for (LyricBreak b; end > begin && (b = markBreak(s[end - 1], false)) != LyricBreak::None; --end)
+            after = stronger(after, b);
+    if (before != LyricBreak::None && !out.syllables.empty())
+        out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, before);
+
+    std::string text(s, begin, end - begin);
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        // Nothing to show: a bare mark, an empty or a blank event.
+        if (after != LyricBreak::None && !out.syllables.empty())
+            out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, after);
+        return;
+    }
+    out.syllables.push_back({tick, std::move(text), after});
+}
+
+} // namespace
+
 SongLyrics LyricsCollector::finish() const
 {
     SongLyrics out;
@@ -114,38 +151,8 @@ SongLyrics LyricsCollector::finish() const
         std::stable_sort(words.begin(), words.end(), byTick);
     out.syllables.reserve(words.size());
 
-    for (const Text *t : words) {
-        const std::string &s = t->text;
-        if (!s.empty() && s[0] == '@') {
-            if (fromLyrics && out.infoLines.size() < kMaxLyricTexts)
-                out.infoLines.push_back(s);
-            continue;
-        }
-        // Marks at the front end what came before; at the back (lyric events) this syllable.
-        std::size_t begin = 0, end = s.size();
-        LyricBreak before = LyricBreak::None, after = LyricBreak::None;
-        for (LyricBreak b; begin < end && (b = markBreak(s[begin], !fromLyrics)) != LyricBreak::None;
-             ++begin)
-            before = stronger(before, b);
-        if (fromLyrics)
-            for (LyricBreak b; end > begin && (b = markBreak(s[end - 1], false)) != LyricBreak::None;
-                 --end)
-                after = stronger(after, b);
-        if (before != LyricBreak::None && !out.syllables.empty())
-            out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, before);
-
-        std::string text(s, begin, end - begin);
-        for (char &c : text)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = ' ';
-        if (text.find_first_not_of(' ') == std::string::npos) {
-            // Nothing to show: a bare mark, an empty or a blank event.
-            if (after != LyricBreak::None && !out.syllables.empty())
-                out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, after);
-            continue;
-        }
-        out.syllables.push_back({t->tick, std::move(text), after});
-    }
+    for (const Text *t : words)
+        addWord(out, t->tick, t->text, fromLyrics);
     return out;
 }
 

@@ -613,71 +613,57 @@ int32_t unscaledTempo(int32_t tempoInForce)
     return static_cast<int32_t>((int64_t{tempoInForce} * speed() + 50) / 100);
 }
 
-bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget *window)
+namespace {
+
+// The command a key of the window sends with these modifiers (keypad aside), or 0.
+int keyCommand(int key, Qt::KeyboardModifiers mods)
 {
-    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
     const bool plain = mods == Qt::NoModifier;
     const bool ctrl = mods == Qt::ControlModifier;
-    int id = 0;
+    // Keys that send one command alone and maybe another with Ctrl.
+    struct KeyRow {
+        int key, plain, ctrl;
+    };
+    static constexpr KeyRow rows[] = {
+        {Qt::Key_Home, cmd::Rewind, 0},
+        {Qt::Key_Left, cmd::BarBack, cmd::BeatBack},
+        {Qt::Key_Right, cmd::BarForward, cmd::BeatForward},
+        {Qt::Key_PageUp, cmd::PrevSong, 0},
+        {Qt::Key_PageDown, cmd::NextSong, 0},
+        {Qt::Key_BracketLeft, cmd::SetLoopStart, 0},
+        {Qt::Key_BracketRight, cmd::SetLoopEnd, 0},
+        {Qt::Key_Backslash, cmd::ClearLoop, 0},
+        {Qt::Key_O, 0, cmd::FileOpen},
+    };
+    for (const KeyRow &row : rows)
+        if (row.key == key)
+            return plain ? row.plain : ctrl ? row.ctrl : 0;
+    // The speed keys take Shift on layouts that need it for + (Ctrl with them zooms the view).
+    const bool speedKey = !(mods & (Qt::ControlModifier | Qt::AltModifier));
     switch (key) {
-    case Qt::Key_Space:
-        if (plain)
-            id = MIDIISPLAYING() ? cmd::Stop : cmd::Play;
-        break;
-    case Qt::Key_Home:
-        if (plain)
-            id = cmd::Rewind;
-        break;
-    case Qt::Key_Left:
-        id = plain ? cmd::BarBack : ctrl ? cmd::BeatBack : 0;
-        break;
-    case Qt::Key_Right:
-        id = plain ? cmd::BarForward : ctrl ? cmd::BeatForward : 0;
-        break;
-    case Qt::Key_PageUp:
-        if (plain)
-            id = cmd::PrevSong;
-        break;
-    case Qt::Key_PageDown:
-        if (plain)
-            id = cmd::NextSong;
-        break;
-    case Qt::Key_BracketLeft:
-        if (plain)
-            id = cmd::SetLoopStart;
-        break;
-    case Qt::Key_BracketRight:
-        if (plain)
-            id = cmd::SetLoopEnd;
-        break;
+    case Qt::Key_Space: return plain ? (MIDIISPLAYING() ? cmd::Stop : cmd::Play) : 0;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return speedKey ? cmd::SpeedDown : 0;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return speedKey ? cmd::SpeedUp : 0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget *window)
+{
+    switch (key) {
     case Qt::Key_BraceLeft: // Shift+[ on most layouts: to the sixteenth
         setLoopStartHere(true);
         return true;
     case Qt::Key_BraceRight:
         setLoopEndHere(true);
         return true;
-    case Qt::Key_Backslash:
-        if (plain)
-            id = cmd::ClearLoop;
-        break;
-    // With Shift on layouts that need it for + (Ctrl with them zooms the view).
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-        if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            id = cmd::SpeedDown;
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            id = cmd::SpeedUp;
-        break;
-    case Qt::Key_O:
-        if (ctrl)
-            id = cmd::FileOpen;
-        break;
-    default:
-        break;
+    default: break;
     }
+    const int id = keyCommand(key, modifiers & ~Qt::KeypadModifier);
     if (id == 0)
         return false;
     runCommand(id, window);
