@@ -219,18 +219,12 @@ int16_t SongLoadReader::onTimeSignature(int16_t numerator, int16_t denominator, 
 
 // ---- Loading
 
-int16_t LoadMidiFile(const std::string &path)
-{
-    loadedTrackCount = 0;
-    slotTranspose.fill(0);
-    songLyrics = {};
-    songTimeSignatures.clear();
-    if (!midiFileHandle.open(path)) {
-        ui::messageBox("Error opening file!", "LoadMidiFile");
-        return -1;
-    }
+namespace {
 
-    // Counting pass.
+// The counting pass: how many records each slot needs, with the warnings of a cut or
+// garbled file. The file is open and closed afterwards.
+void countingPass()
+{
     loadedTrackCount = 0;
     keySignatures.clear();
     songLength = 0;
@@ -244,7 +238,36 @@ int16_t LoadMidiFile(const std::string &path)
     if (countReader.sawUnexpectedBytes)
         ui::messageBox("Some unexpected bytes appered", "Warning", ui::MessageIcon::Exclamation);
     midiFileHandle.close();
+}
 
+// Tracks are read one after the other: order the signatures by time, the last read of one
+// tick winning.
+void orderTimeSignatures()
+{
+    std::stable_sort(songTimeSignatures.begin(), songTimeSignatures.end(),
+                     [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < songTimeSignatures.size(); ++i) {
+        if (kept > 0 && songTimeSignatures[kept - 1].tick == songTimeSignatures[i].tick)
+            --kept;
+        songTimeSignatures[kept++] = songTimeSignatures[i];
+    }
+    songTimeSignatures.resize(kept);
+}
+
+} // namespace
+
+int16_t LoadMidiFile(const std::string &path)
+{
+    loadedTrackCount = 0;
+    slotTranspose.fill(0);
+    songLyrics = {};
+    songTimeSignatures.clear();
+    if (!midiFileHandle.open(path)) {
+        ui::messageBox("Error opening file!", "LoadMidiFile");
+        return -1;
+    }
+    countingPass();
     if (MIDIALLOCMEMORY(slotEventCounts.data()) != ZX_OK)
         return -1;
 
@@ -259,17 +282,7 @@ int16_t LoadMidiFile(const std::string &path)
     songTimeSignatures.clear();
     songReader.read();
     songReader.flush(); // a chunk cut short ends without its end hook
-    // Tracks are read one after the other: order the signatures by time, the last read of
-    // one tick winning.
-    std::stable_sort(songTimeSignatures.begin(), songTimeSignatures.end(),
-                     [](const TimeSignature &a, const TimeSignature &b) { return a.tick < b.tick; });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < songTimeSignatures.size(); ++i) {
-        if (kept > 0 && songTimeSignatures[kept - 1].tick == songTimeSignatures[i].tick)
-            --kept;
-        songTimeSignatures[kept++] = songTimeSignatures[i];
-    }
-    songTimeSignatures.resize(kept);
+    orderTimeSignatures();
     songLyrics = lyricsCollector.finish();
     lyricsCollector.clear();
     if (songReader.tempo == -1)
@@ -308,6 +321,60 @@ std::vector<std::string> buildTrackList()
     return items;
 }
 
+namespace {
+
+// Stops the old song where it is and forgets what belongs to it: its notes, the position
+// displays and the words.
+void leaveOldSong(SongWindow &window)
+{
+    stopPlayback(window.windowId());
+    window.playbackStopped();
+    window.setSongPosition(0);
+    window.forgetSongNotes();
+    window.clearPositionDisplays();
+    songLyrics = {};
+    window.setLyrics(songLyrics);
+}
+
+// What a file that could not be loaded shows: no tracks and the invalid title.
+void showNotLoaded(SongWindow &window)
+{
+    window.setTrackList({"Midi File not loaded"});
+    window.selectTrack(0);
+}
+
+std::string invalidTitle() { return std::string(kApplicationTitle) + " - Invalid File"; }
+
+// A loaded song: its title, the track list and the track to show (the melody track when
+// that option is on), its notes, words, length and tempo.
+void showLoadedSong(SongWindow &window, const std::string &name)
+{
+    window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));
+    const std::array<std::string, kSlotCount> names = trackLabels; // before the list's texts
+    window.setTrackList(buildTrackList());
+    if (preferMelodyTrack) {
+        const SongWindow::KeyRange harp = window.harpKeyRange();
+        const MelodyPick melody = pickMelodyTrack(names, harp.low, harp.high);
+        if (melody.slot >= 0)
+            selectedTrack = static_cast<int16_t>(melody.slot);
+    }
+    window.setSongPosition(0);
+    window.selectTrack(selectedTrack);
+    window.showTrackNotes(selectedTrack);
+    window.setLyrics(songLyrics);
+    window.setScrollRange(songLength / songReader.division + 1);
+    window.updateTempoDisplay();
+}
+
+void endLoad(SongWindow &window)
+{
+    window.setBusyCursor(false);
+    window.repaintNoteStrip();
+    window.songLoaded();
+}
+
+} // namespace
+
 int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths,
                        int16_t &cursor)
 {
@@ -316,27 +383,17 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
     const std::string path = paths[static_cast<std::size_t>(cursor)];
     ++cursor;
     const std::string name = std::filesystem::path(path).stem().string();
-
-    stopPlayback(window.windowId());
-    window.playbackStopped();
-    window.setSongPosition(0);
-
-    // Forget what belongs to the old song.
-    window.forgetSongNotes();
-    window.clearPositionDisplays();
-    songLyrics = {};
-    window.setLyrics(songLyrics);
+    leaveOldSong(window);
 
     window.setBusyCursor(true);
     if (LoadMidiFile(path) != 0) {
-        window.setTrackList({"Midi File not loaded"});
-        window.selectTrack(0);
+        showNotLoaded(window);
         ui::messageBox("Cannot load file", "", ui::MessageIcon::None, window.windowId());
     }
 
     if (loadedTrackCount <= 0) {
         songLyrics = {};
-        window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
+        window.setTitle(invalidTitle());
     } else if (static_cast<uint16_t>(songReader.format) > 1 ||
                songReader.division < kSmallestDivision) {
         // The format is an unsigned word of the file: one with its top bit set is no
@@ -347,34 +404,14 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
         songLyrics = {};
         // The previous song is gone from the store: show what any failed load shows rather
         // than its title and tracks, which could no longer be played.
-        window.setTrackList({"Midi File not loaded"});
-        window.selectTrack(0);
-        window.setTitle(std::string(kApplicationTitle) + " - Invalid File");
-        window.setBusyCursor(false);
-        window.repaintNoteStrip();
-        window.songLoaded();
+        showNotLoaded(window);
+        window.setTitle(invalidTitle());
+        endLoad(window);
         return 0;
     } else {
-        window.setTitle(std::string(kApplicationTitle) + " - " + lowerAscii(name));
-        const std::array<std::string, kSlotCount> names = trackLabels; // before the list's texts
-        window.setTrackList(buildTrackList());
-        if (preferMelodyTrack) {
-            const SongWindow::KeyRange harp = window.harpKeyRange();
-            const MelodyPick melody = pickMelodyTrack(names, harp.low, harp.high);
-            if (melody.slot >= 0)
-                selectedTrack = static_cast<int16_t>(melody.slot);
-        }
-        window.setSongPosition(0);
-        window.selectTrack(selectedTrack);
-        window.showTrackNotes(selectedTrack);
-        window.setLyrics(songLyrics);
-        window.setScrollRange(songLength / songReader.division + 1);
-        window.updateTempoDisplay();
+        showLoadedSong(window, name);
     }
-
-    window.setBusyCursor(false);
-    window.repaintNoteStrip();
-    window.songLoaded();
+    endLoad(window);
     return 1;
 }
 
