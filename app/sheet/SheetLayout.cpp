@@ -127,27 +127,322 @@ int nominalColumns(int32_t ticks, int division, int columnsPerQuarter)
     return static_cast<int>(std::clamp<int64_t>(c, 2, kMaxNominalColumns));
 }
 
-// The notes and the syllable that start at one tick.
+// The notes and the syllable that start at one tick: the chord is
+// SheetContent::chordNotes[firstNote, firstNote + noteCount), highest key first.
 struct Onset {
     int32_t tick = 0;
-    std::vector<const SheetNote *> chord;   // highest key first
+    std::size_t firstNote = 0;
+    std::size_t noteCount = 0;
     const Syllable *syllable = nullptr;
 };
 
-// A bar with what starts in it, before it is placed in a system.
+// A bar with what starts in it, before it is placed in a system: its onsets are
+// SheetContent::onsets[firstOnset, firstOnset + onsetCount).
 struct BarContent {
     BarSpan span;
     int number = 1;
     int lastNumber = 1;
-    bool empty = false;     // nothing starts in it
     bool held = false;      // a note started before it still sounds at its start
+    std::size_t firstOnset = 0;
+    std::size_t onsetCount = 0;
+};
+
+// What starts where in the whole sheet, in flat lists: one allocation each, not one per
+// bar and per chord.
+struct SheetContent {
+    std::vector<const SheetNote *> chordNotes;
     std::vector<Onset> onsets;
+    std::vector<BarContent> bars;   // in time order, runs of empty bars merged
 };
 
 std::string signatureText(const BarSpan &b)
 {
     return std::to_string(b.numerator) + "/" + std::to_string(b.denominator);
 }
+
+// Pointers to the items that pass keep, stably sorted by their tick (a list already in
+// order, as a song's notes nearly always are, is left as it is).
+template <class Item, class Keep, class Tick>
+std::vector<const Item *> inTimeOrder(const std::vector<Item> &items, Keep keep, Tick tick)
+{
+    std::vector<const Item *> out;
+    out.reserve(items.size());
+    for (const Item &i : items)
+        if (keep(i))
+            out.push_back(&i);
+    const auto earlier = [&tick](const Item *a, const Item *b) { return tick(*a) < tick(*b); };
+    if (!std::is_sorted(out.begin(), out.end(), earlier))
+        std::stable_sort(out.begin(), out.end(), earlier);
+    return out;
+}
+
+// Walks the bars and gathers what starts in each. Runs of two or more bars in which nothing
+// starts become one bar: of rest, or of a note held on (a note without its end can sound for
+// the rest of the song). The run being gathered is written out when a bar with something in
+// it, or of the other kind, comes.
+class ContentGatherer {
+public:
+    explicit ContentGatherer(const SheetInput &input)
+        : m_notes(inTimeOrder(input.notes, [](const SheetNote &n) { return n.startTick >= 0; },
+                              [](const SheetNote &n) { return n.startTick; })),
+          m_words(inTimeOrder(input.words,
+                              [](const Syllable &s) { return s.tick >= 0 && !s.text.empty(); },
+                              [](const Syllable &s) { return s.tick; }))
+    {
+        m_content.chordNotes.reserve(m_notes.size());
+        m_content.onsets.reserve(m_notes.size() + m_words.size());
+    }
+
+    SheetContent gather(BarWalk &walk);
+
+private:
+    int64_t nextOnset() const;
+    void gatherOnsets(int32_t barEnd, bool lastBar);
+    void addEmpty(const BarSpan &first, int number, int lastNumber, int32_t endTick, bool held);
+    void endRun();
+
+    std::vector<const SheetNote *> m_notes;
+    std::vector<const Syllable *> m_words;
+    std::size_t m_ni = 0, m_wi = 0;
+    int32_t m_soundingUntil = INT32_MIN;   // the latest end of the notes started so far
+    SheetContent m_content;
+    BarContent m_run;
+    bool m_inRun = false;
+};
+
+SheetContent ContentGatherer::gather(BarWalk &walk)
+{
+    while (!walk.done()) {
+        const BarSpan span = walk.bar();
+        const int number = static_cast<int>(walk.index()) + 1;
+        const bool heldInto = m_soundingUntil > span.startTick;
+        const bool lastBar = walk.last();
+        const int64_t next = nextOnset();
+        if (!lastBar && next >= span.endTick) {
+            // Nothing starts until the next onset: step over the whole bars before it at
+            // once, as long as the held note (if any) sounds into each of them.
+            const int64_t count = std::max<int64_t>(
+                1, walk.wholeBarsBy(heldInto ? std::min<int64_t>(next, m_soundingUntil) : next));
+            addEmpty(span, number, number + static_cast<int>(count) - 1, walk.endAfter(count),
+                     heldInto);
+            walk.advance(count);
+            continue;
+        }
+        BarContent bar;
+        bar.span = span;
+        bar.number = bar.lastNumber = number;
+        bar.held = heldInto;
+        bar.firstOnset = m_content.onsets.size();
+        gatherOnsets(span.endTick, lastBar);
+        bar.onsetCount = m_content.onsets.size() - bar.firstOnset;
+        if (bar.onsetCount == 0) {
+            addEmpty(span, number, number, span.endTick, heldInto);
+        } else {
+            endRun();
+            m_content.bars.push_back(bar);
+        }
+        walk.advance(1);
+    }
+    endRun();
+    return std::move(m_content);
+}
+
+int64_t ContentGatherer::nextOnset() const
+{
+    int64_t next = INT64_MAX;
+    if (m_ni < m_notes.size())
+        next = m_notes[m_ni]->startTick;
+    if (m_wi < m_words.size())
+        next = std::min<int64_t>(next, m_words[m_wi]->tick);
+    return next;
+}
+
+// The onsets of the bar that ends at barEnd (the last bar takes everything left).
+void ContentGatherer::gatherOnsets(int32_t barEnd, bool lastBar)
+{
+    auto inBar = [&](int32_t tick) { return lastBar || tick < barEnd; };
+    while ((m_ni < m_notes.size() && inBar(m_notes[m_ni]->startTick)) ||
+           (m_wi < m_words.size() && inBar(m_words[m_wi]->tick))) {
+        int32_t tick = INT32_MAX;
+        if (m_ni < m_notes.size() && inBar(m_notes[m_ni]->startTick))
+            tick = m_notes[m_ni]->startTick;
+        if (m_wi < m_words.size() && inBar(m_words[m_wi]->tick))
+            tick = std::min(tick, m_words[m_wi]->tick);
+        Onset onset;
+        onset.tick = tick;
+        onset.firstNote = m_content.chordNotes.size();
+        while (m_ni < m_notes.size() && m_notes[m_ni]->startTick == tick) {
+            m_content.chordNotes.push_back(m_notes[m_ni]);
+            m_soundingUntil = std::max(m_soundingUntil, m_notes[m_ni]->endTick);
+            ++m_ni;
+        }
+        onset.noteCount = m_content.chordNotes.size() - onset.firstNote;
+        // Two syllables at one tick: the first is sung there, the next waits its turn
+        // at the following onset, so that no word is lost.
+        if (m_wi < m_words.size() && m_words[m_wi]->tick <= tick)
+            onset.syllable = m_words[m_wi++];
+        if (onset.noteCount > 1)
+            std::stable_sort(m_content.chordNotes.begin() + static_cast<std::ptrdiff_t>(onset.firstNote),
+                             m_content.chordNotes.end(),
+                             [](const SheetNote *a, const SheetNote *b) { return a->key > b->key; });
+        m_content.onsets.push_back(onset);
+    }
+}
+
+void ContentGatherer::addEmpty(const BarSpan &first, int number, int lastNumber, int32_t endTick,
+                               bool held)
+{
+    if (m_inRun && m_run.held == held) {
+        m_run.lastNumber = lastNumber;
+        m_run.span.endTick = endTick;
+        return;
+    }
+    endRun();
+    m_run = BarContent{};
+    m_run.span = first;
+    m_run.span.endTick = endTick;
+    m_run.number = number;
+    m_run.lastNumber = lastNumber;
+    m_run.held = held;
+    m_inRun = true;
+}
+
+void ContentGatherer::endRun()
+{
+    if (m_inRun)
+        m_content.bars.push_back(m_run);
+    m_inRun = false;
+}
+
+// A bar's own texts, their columns from its bar line; reused from bar to bar.
+struct BarTexts {
+    std::vector<PlacedText> notes, words;
+    int chordRows = 1;
+};
+
+// The columns a bar takes before its notes: its length at the nominal spacing (a merged run
+// counts as one bar of its signature) and, for a run, its rest text, which it sets.
+int nominalContent(const BarContent &bc, int division, const SheetStyle &style, SheetBar &bar)
+{
+    const int32_t ticks = bc.span.endTick - bc.span.startTick;
+    int content = nominalColumns(
+        bc.number == bc.lastNumber ? ticks
+                                   : barLength(bc.span.numerator, bc.span.denominator, division),
+        division, style.columnsPerQuarter);
+    if (bc.number != bc.lastNumber) {
+        const std::string count = std::to_string(bc.lastNumber - bc.number + 1);
+        bar.restText = bc.held ? "held " + count + " bars" : count + " bars rest";
+        content = std::max(content, textColumns(bar.restText) + 2);
+    }
+    return content;
+}
+
+// Places the bar's onsets in time order, each at its proportional column or just after the
+// one before, chords stacked. Returns one past the last column used (-1 with no onset).
+int placeOnsets(const BarContent &bc, const SheetContent &c, int content, BarTexts &texts)
+{
+    const int32_t ticks = bc.span.endTick - bc.span.startTick;
+    int end = -1;
+    for (std::size_t k = bc.firstOnset; k < bc.firstOnset + bc.onsetCount; ++k) {
+        const Onset &o = c.onsets[k];
+        const int64_t offset = int64_t{o.tick - bc.span.startTick};
+        int proportional = ticks > 0 ? static_cast<int>(std::min<int64_t>(
+                                           offset * content / ticks, 1 << 20))
+                                     : 0;
+        const int x = std::max(proportional, end + 1);
+        int width = 0;
+        for (std::size_t r = 0; r < o.noteCount; ++r) {
+            const SheetNote &n = *c.chordNotes[o.firstNote + r];
+            width = std::max(width, textColumns(n.text));
+            texts.notes.push_back({2 + x, static_cast<int>(r), n.text, n.playable});
+        }
+        if (o.syllable) {
+            width = std::max(width, textColumns(o.syllable->text));
+            texts.words.push_back({2 + x, 0, o.syllable->text, true});
+        }
+        texts.chordRows = std::max(texts.chordRows, static_cast<int>(o.noteCount));
+        end = x + std::max(width, 1);
+    }
+    return end;
+}
+
+// The numbers line's text of a bar: its number or range, with the time signature where it
+// changes if that fits the bar.
+std::string barLabel(const BarContent &bc, const BarSpan *previousSpan, int barWidth)
+{
+    std::string label = bc.number == bc.lastNumber
+                            ? std::to_string(bc.number)
+                            : std::to_string(bc.number) + "-" + std::to_string(bc.lastNumber);
+    const bool newSignature = !previousSpan || previousSpan->numerator != bc.span.numerator ||
+                              previousSpan->denominator != bc.span.denominator;
+    if (newSignature) {
+        std::string withSignature = label + " " + signatureText(bc.span);
+        if (textColumns(withSignature) < barWidth)
+            label = std::move(withSignature);
+    }
+    return label;
+}
+
+// Lays out one bar: its width, label and rest text, and its texts into `texts` (cleared).
+SheetBar placeBar(const BarContent &bc, const SheetContent &c, const BarSpan *previousSpan,
+                  int division, const SheetStyle &style, BarTexts &texts)
+{
+    texts.notes.clear();
+    texts.words.clear();
+    texts.chordRows = 1;
+    SheetBar bar;
+    bar.number = bc.number;
+    bar.lastNumber = bc.lastNumber;
+    int content = nominalContent(bc, division, style, bar);
+    content = std::max(content, placeOnsets(bc, c, content, texts) + 1);
+    bar.width = 2 + content;
+    bar.label = barLabel(bc, previousSpan, bar.width);
+    return bar;
+}
+
+// Fills systems of up to barsPerLine bars that fit the line, bar by bar.
+class SystemFiller {
+public:
+    SystemFiller(SheetLayout &layout, const SheetStyle &style)
+        : m_layout(layout), m_barsPerLine(style.barsPerLine), m_lineColumns(style.lineColumns())
+    {
+    }
+
+    void add(SheetBar bar, BarTexts &texts)
+    {
+        const bool fits = static_cast<int>(m_system.bars.size()) < m_barsPerLine &&
+                          m_system.width + bar.width + 1 <= m_lineColumns;
+        if (!m_system.bars.empty() && !fits)
+            close();
+        bar.column = m_system.width;
+        for (PlacedText &t : texts.notes) {
+            t.column += bar.column;
+            m_system.notes.push_back(std::move(t));
+        }
+        for (PlacedText &t : texts.words) {
+            t.column += bar.column;
+            m_system.words.push_back(std::move(t));
+        }
+        m_system.chordRows = std::max(m_system.chordRows, texts.chordRows);
+        m_system.width += bar.width;
+        m_system.bars.push_back(std::move(bar));
+    }
+
+    void close()
+    {
+        if (m_system.bars.empty())
+            return;
+        m_system.width += 1;   // the closing bar line
+        m_layout.systems.push_back(std::move(m_system));
+        m_system = SheetSystem{};
+    }
+
+private:
+    SheetLayout &m_layout;
+    int m_barsPerLine;
+    int m_lineColumns;
+    SheetSystem m_system;
+};
 
 } // namespace
 
@@ -211,198 +506,16 @@ SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
     if (walk.done())
         return layout;
 
-    // What starts in each bar: the notes by start, the words by tick, merged by tick.
-    std::vector<const SheetNote *> notes;
-    for (const SheetNote &n : input.notes)
-        if (n.startTick >= 0)
-            notes.push_back(&n);
-    std::stable_sort(notes.begin(), notes.end(), [](const SheetNote *a, const SheetNote *b) {
-        return a->startTick < b->startTick;
-    });
-    std::vector<const Syllable *> words;
-    for (const Syllable &s : input.words)
-        if (s.tick >= 0 && !s.text.empty())
-            words.push_back(&s);
-    std::stable_sort(words.begin(), words.end(),
-                     [](const Syllable *a, const Syllable *b) { return a->tick < b->tick; });
-
-    // Runs of two or more bars in which nothing starts become one bar: of rest, or of a note
-    // held on (a note without its end can sound for the rest of the song). The run being
-    // gathered is written out when a bar with something in it, or of the other kind, comes.
-    std::vector<BarContent> merged;
-    BarContent run;
-    bool inRun = false;
-    auto endRun = [&] {
-        if (inRun)
-            merged.push_back(std::move(run));
-        inRun = false;
-    };
-    auto addEmpty = [&](const BarSpan &first, int number, int lastNumber, int32_t endTick,
-                        bool held) {
-        if (inRun && run.held == held) {
-            run.lastNumber = lastNumber;
-            run.span.endTick = endTick;
-            return;
-        }
-        endRun();
-        run = BarContent{};
-        run.span = first;
-        run.span.endTick = endTick;
-        run.number = number;
-        run.lastNumber = lastNumber;
-        run.empty = true;
-        run.held = held;
-        inRun = true;
-    };
-
-    std::size_t ni = 0, wi = 0;
-    int32_t soundingUntil = INT32_MIN;   // the latest end of the notes started so far
-    for (; !walk.done(); ) {
-        const BarSpan span = walk.bar();
-        const int number = static_cast<int>(walk.index()) + 1;
-        const bool heldInto = soundingUntil > span.startTick;
-        const bool lastBar = walk.last();
-        int64_t nextOnset = INT64_MAX;
-        if (ni < notes.size())
-            nextOnset = notes[ni]->startTick;
-        if (wi < words.size())
-            nextOnset = std::min<int64_t>(nextOnset, words[wi]->tick);
-        if (!lastBar && nextOnset >= span.endTick) {
-            // Nothing starts until the next onset: step over the whole bars before it at
-            // once, as long as the held note (if any) sounds into each of them.
-            const int64_t count = std::max<int64_t>(
-                1, walk.wholeBarsBy(heldInto ? std::min<int64_t>(nextOnset, soundingUntil)
-                                             : nextOnset));
-            addEmpty(span, number, number + static_cast<int>(count) - 1, walk.endAfter(count),
-                     heldInto);
-            walk.advance(count);
-            continue;
-        }
-        BarContent bar;
-        bar.span = span;
-        bar.number = bar.lastNumber = number;
-        auto inBar = [&](int32_t tick) { return lastBar || tick < bar.span.endTick; };
-        while ((ni < notes.size() && inBar(notes[ni]->startTick)) ||
-               (wi < words.size() && inBar(words[wi]->tick))) {
-            int32_t tick = INT32_MAX;
-            if (ni < notes.size() && inBar(notes[ni]->startTick))
-                tick = notes[ni]->startTick;
-            if (wi < words.size() && inBar(words[wi]->tick))
-                tick = std::min(tick, words[wi]->tick);
-            Onset onset;
-            onset.tick = tick;
-            while (ni < notes.size() && notes[ni]->startTick == tick) {
-                onset.chord.push_back(notes[ni]);
-                soundingUntil = std::max(soundingUntil, notes[ni]->endTick);
-                ++ni;
-            }
-            // Two syllables at one tick: the first is sung there, the next waits its turn
-            // at the following onset, so that no word is lost.
-            if (wi < words.size() && words[wi]->tick <= tick)
-                onset.syllable = words[wi++];
-            std::stable_sort(onset.chord.begin(), onset.chord.end(),
-                             [](const SheetNote *a, const SheetNote *b) { return a->key > b->key; });
-            bar.onsets.push_back(std::move(onset));
-        }
-        if (bar.onsets.empty()) {
-            addEmpty(span, number, number, span.endTick, heldInto);
-        } else {
-            endRun();
-            bar.held = heldInto;
-            merged.push_back(std::move(bar));
-        }
-        walk.advance(1);
-    }
-    endRun();
-
-    // Each bar's own columns, then systems of up to barsPerLine bars that fit the line.
-    struct PlacedBar {
-        SheetBar bar;
-        std::vector<PlacedText> notes, words;  // columns relative to the bar line
-        int chordRows = 1;
-    };
-    std::vector<PlacedBar> placed;
-    placed.reserve(merged.size());
+    // What starts in each bar, then each bar's own columns, then systems.
+    const SheetContent content = ContentGatherer(input).gather(walk);
+    SystemFiller systems(layout, style);
+    BarTexts texts;
     const BarSpan *previousSpan = nullptr;
-    for (const BarContent &bc : merged) {
-        PlacedBar pb;
-        pb.bar.number = bc.number;
-        pb.bar.lastNumber = bc.lastNumber;
-        const int32_t ticks = bc.span.endTick - bc.span.startTick;
-        int content = nominalColumns(
-            bc.number == bc.lastNumber ? ticks
-                                       : barLength(bc.span.numerator, bc.span.denominator, division),
-            division, style.columnsPerQuarter);
-        if (bc.number != bc.lastNumber) {
-            const std::string count = std::to_string(bc.lastNumber - bc.number + 1);
-            pb.bar.restText = bc.held ? "held " + count + " bars" : count + " bars rest";
-            content = std::max(content, textColumns(pb.bar.restText) + 2);
-        }
-        int end = -1;   // one past the last column used
-        for (const Onset &o : bc.onsets) {
-            const int64_t offset = int64_t{o.tick - bc.span.startTick};
-            int proportional = ticks > 0 ? static_cast<int>(std::min<int64_t>(
-                                               offset * content / ticks, 1 << 20))
-                                         : 0;
-            const int x = std::max(proportional, end + 1);
-            int width = 0;
-            for (std::size_t r = 0; r < o.chord.size(); ++r) {
-                width = std::max(width, textColumns(o.chord[r]->text));
-                pb.notes.push_back({2 + x, static_cast<int>(r), o.chord[r]->text,
-                                    o.chord[r]->playable});
-            }
-            if (o.syllable) {
-                width = std::max(width, textColumns(o.syllable->text));
-                pb.words.push_back({2 + x, 0, o.syllable->text, true});
-            }
-            pb.chordRows = std::max(pb.chordRows, static_cast<int>(o.chord.size()));
-            end = x + std::max(width, 1);
-        }
-        content = std::max(content, end + 1);
-        pb.bar.width = 2 + content;
-        pb.bar.label = bc.number == bc.lastNumber
-                           ? std::to_string(bc.number)
-                           : std::to_string(bc.number) + "-" + std::to_string(bc.lastNumber);
-        const bool newSignature = !previousSpan ||
-                                  previousSpan->numerator != bc.span.numerator ||
-                                  previousSpan->denominator != bc.span.denominator;
-        if (newSignature) {
-            const std::string withSignature = pb.bar.label + " " + signatureText(bc.span);
-            if (textColumns(withSignature) < pb.bar.width)
-                pb.bar.label = withSignature;
-        }
+    for (const BarContent &bc : content.bars) {
+        systems.add(placeBar(bc, content, previousSpan, division, style, texts), texts);
         previousSpan = &bc.span;
-        placed.push_back(std::move(pb));
     }
-
-    const int lineColumns = style.lineColumns();
-    SheetSystem system;
-    auto closeSystem = [&] {
-        if (system.bars.empty())
-            return;
-        system.width += 1;   // the closing bar line
-        layout.systems.push_back(std::move(system));
-        system = SheetSystem{};
-    };
-    for (PlacedBar &pb : placed) {
-        const bool fits = static_cast<int>(system.bars.size()) < style.barsPerLine &&
-                          system.width + pb.bar.width + 1 <= lineColumns;
-        if (!system.bars.empty() && !fits)
-            closeSystem();
-        pb.bar.column = system.width;
-        for (PlacedText &t : pb.notes) {
-            t.column += pb.bar.column;
-            system.notes.push_back(std::move(t));
-        }
-        for (PlacedText &t : pb.words) {
-            t.column += pb.bar.column;
-            system.words.push_back(std::move(t));
-        }
-        system.chordRows = std::max(system.chordRows, pb.chordRows);
-        system.width += pb.bar.width;
-        system.bars.push_back(std::move(pb.bar));
-    }
-    closeSystem();
+    systems.close();
     return layout;
 }
 
