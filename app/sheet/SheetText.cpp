@@ -6,14 +6,52 @@
 namespace qorvina::sheet {
 namespace {
 
-// A line of character cells, each holding one code point; UTF-8 in, UTF-8 out.
+// A line of character cells, each holding one code point; UTF-8 in, UTF-8 out. A line of
+// plain ASCII (tab texts, bar lines, numbers: nearly every line) is kept as its bytes; the
+// first other character turns it into code points.
 class CellLine {
 public:
     void put(int column, const std::string &utf8)
     {
         if (column < 0)
             return;
-        std::size_t c = static_cast<std::size_t>(column);
+        const auto c = static_cast<std::size_t>(column);
+        if (cells_.empty() && isAscii(utf8)) {
+            if (bytes_.size() < c + utf8.size())
+                bytes_.resize(c + utf8.size(), ' ');
+            bytes_.replace(c, utf8.size(), utf8);
+            return;
+        }
+        if (cells_.empty())
+            cells_.assign(bytes_.begin(), bytes_.end());
+        putCodePoints(c, utf8);
+    }
+    std::string text() const
+    {
+        if (cells_.empty()) {
+            const std::size_t end = bytes_.find_last_not_of(' ');
+            return end == std::string::npos ? std::string{} : bytes_.substr(0, end + 1);
+        }
+        std::size_t end = cells_.size();
+        while (end > 0 && cells_[end - 1] == U' ')
+            --end;
+        std::string s;
+        s.reserve(end);
+        for (std::size_t i = 0; i < end; ++i)
+            appendUtf8(s, cells_[i]);
+        return s;
+    }
+
+private:
+    static bool isAscii(const std::string &s)
+    {
+        for (const char ch : s)
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return false;
+        return true;
+    }
+    void putCodePoints(std::size_t c, const std::string &utf8)
+    {
         for (std::size_t i = 0; i < utf8.size();) {
             const auto lead = static_cast<unsigned char>(utf8[i]);
             const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -27,36 +65,27 @@ public:
             i += k;
         }
     }
-    std::string text() const
+    static void appendUtf8(std::string &s, char32_t cp)
     {
-        std::size_t end = cells_.size();
-        while (end > 0 && cells_[end - 1] == U' ')
-            --end;
-        std::string s;
-        s.reserve(end);
-        for (std::size_t i = 0; i < end; ++i) {
-            const char32_t cp = cells_[i];
-            if (cp < 0x80) {
-                s += static_cast<char>(cp);
-            } else if (cp < 0x800) {
-                s += static_cast<char>(0xC0 | (cp >> 6));
-                s += static_cast<char>(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                s += static_cast<char>(0xE0 | (cp >> 12));
-                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                s += static_cast<char>(0x80 | (cp & 0x3F));
-            } else {
-                s += static_cast<char>(0xF0 | (cp >> 18));
-                s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                s += static_cast<char>(0x80 | (cp & 0x3F));
-            }
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | (cp >> 6));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | (cp >> 12));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (cp >> 18));
+            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
         }
-        return s;
     }
 
-private:
-    std::u32string cells_;
+    std::string bytes_;     // while every character put was ASCII
+    std::u32string cells_;  // from the first other one on
 };
 
 } // namespace
@@ -96,13 +125,17 @@ std::string renderText(const SheetLayout &layout)
 {
     std::string out = layout.title + "\n" + layout.harpLine + "\n";
     for (const SheetSystem &system : layout.systems) {
-        out += "\n";
-        for (const std::string &line : systemTextLines(system))
-            out += line + "\n";
+        out += '\n';
+        for (const std::string &line : systemTextLines(system)) {
+            out += line;
+            out += '\n';
+        }
     }
     out += "\nSymbols\n";
-    for (const std::string &line : layout.legend)
-        out += line + "\n";
+    for (const std::string &line : layout.legend) {
+        out += line;
+        out += '\n';
+    }
     return out;
 }
 
