@@ -12,6 +12,7 @@
 #include "SheetLayout.h"
 #include "SheetText.h"
 #include "SongLoader.h"
+#include "SongLyrics.h"
 #include "SongSheet.h"
 #include "TabLayout.h"
 #include "zentrax.h"
@@ -110,41 +111,62 @@ void layOutAt(int32_t position)
                        harp::harpOctave, 300, 200);
 }
 
-// The tab sheet of the shown track: its bars, systems and pages, and its text. No two texts
-// of one line of a system may run into each other or over a bar line, and all of them lie
-// inside the system.
+// No two texts of one line of a system may run into each other or over a bar line, and all
+// of them lie inside the system. `line` is reordered by row and column.
+void checkLine(const sheet::SheetSystem &system, std::vector<const sheet::PlacedText *> &line)
+{
+    const auto before = [](const sheet::PlacedText *a, const sheet::PlacedText *b) {
+        return a->row != b->row ? a->row < b->row : a->column < b->column;
+    };
+    // The layout writes a line's texts nearly in order already.
+    if (!std::is_sorted(line.begin(), line.end(), before))
+        std::stable_sort(line.begin(), line.end(), before);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const int end = line[i]->column + sheet::textColumns(line[i]->text);
+        bool overlaps = i + 1 < line.size() && line[i + 1]->row == line[i]->row &&
+                        end >= line[i + 1]->column;
+        for (const sheet::SheetBar &bar : system.bars)
+            overlaps = overlaps || (line[i]->column <= bar.column && end > bar.column);
+        if (overlaps || end >= system.width - 1 || line[i]->row >= system.chordRows) {
+            std::fprintf(stderr, "sheet text '%s' at %d runs into its neighbour\n",
+                         line[i]->text.c_str(), line[i]->column);
+            std::abort();
+        }
+    }
+}
+
+// The tab sheet of the shown track: its bars, systems and pages, each system's lines of
+// text checked, and its text.
 void layOutSheet(const std::string &path)
 {
     sheet::SheetLayout layout = sheet::layoutSheet(sheet::songSheetInput(path, false));
     sheet::paginate(layout, 40);
+    std::vector<const sheet::PlacedText *> line;
     for (const sheet::SheetSystem &system : layout.systems) {
-        std::vector<const sheet::PlacedText *> texts;
-        for (const sheet::PlacedText &t : system.notes)
-            texts.push_back(&t);
-        auto check = [&system](std::vector<const sheet::PlacedText *> line) {
-            std::stable_sort(line.begin(), line.end(), [](auto *a, auto *b) {
-                return a->row != b->row ? a->row < b->row : a->column < b->column;
-            });
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const int end = line[i]->column + sheet::textColumns(line[i]->text);
-                bool overlaps = i + 1 < line.size() && line[i + 1]->row == line[i]->row &&
-                                end >= line[i + 1]->column;
-                for (const sheet::SheetBar &bar : system.bars)
-                    overlaps = overlaps || (line[i]->column <= bar.column && end > bar.column);
-                if (overlaps || end >= system.width - 1 || line[i]->row >= system.chordRows) {
-                    std::fprintf(stderr, "sheet text '%s' at %d runs into its neighbour\n",
-                                 line[i]->text.c_str(), line[i]->column);
-                    std::abort();
-                }
-            }
-        };
-        check(texts);
-        std::vector<const sheet::PlacedText *> words;
-        for (const sheet::PlacedText &t : system.words)
-            words.push_back(&t);
-        check(words);
+        for (const std::vector<sheet::PlacedText> *texts : {&system.notes, &system.words}) {
+            line.clear();
+            for (const sheet::PlacedText &t : *texts)
+                line.push_back(&t);
+            checkLine(system, line);
+        }
     }
     (void)sheet::renderText(layout);
+}
+
+// The song is closed as File Close closes it (the store, the note list, the words), and the
+// lists the loader keeps from song to song are given back: every input starts from the same
+// state, and an input whose load keeps memory it should not is seen as a leak at once.
+void closeSong()
+{
+    MIDIFREEMEMORY();
+    midifile::loadedTrackCount = 0;
+    midifile::songLength = 0;
+    midifile::selectedTrack = 0;
+    midifile::songLyrics = {};
+    midifile::keySignatures = {};
+    midifile::songTimeSignatures = {};
+    midifile::trackLabels = {};
+    harp::freeDisplayNotes();
 }
 
 } // namespace
@@ -152,7 +174,7 @@ void layOutSheet(const std::string &path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static MemoryFile file;
-    static NullSongWindow window;
+    NullSongWindow window;
     static bool quiet = [] {
         ui::setMessageSink([](const ui::MessageBoxRequest &) {});
         ui::setBeepSink([] {});
@@ -196,5 +218,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         harp::buildDisplayNotes(static_cast<int16_t>(slot));
         checkNoteList();
     }
+    closeSong();
     return 0;
 }
