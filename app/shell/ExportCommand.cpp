@@ -65,6 +65,39 @@ std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::s
     return written;
 }
 
+namespace {
+
+// Takes "--export OUT" or "--export=OUT" out of args into outPath; what is left goes to
+// rest (everything from "--" on as it stands). A problem to report, or nothing.
+std::string takeExportPath(const std::vector<std::string> &args, std::string &outPath,
+                           std::vector<std::string> &rest)
+{
+    bool haveOut = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+        if (a == "--export" || a.rfind("--export=", 0) == 0) {
+            if (haveOut)
+                return "--export given twice";
+            if (a != "--export")
+                outPath = a.substr(std::strlen("--export="));
+            else if (i + 1 < args.size())
+                outPath = args[++i];
+            else
+                return "--export needs a file name";
+            haveOut = true;
+            continue;
+        }
+        rest.push_back(a);
+    }
+    return {};
+}
+
+} // namespace
+
 int runExportCommand(const std::string &program, const std::vector<std::string> &args,
                      std::ostream &out, std::ostream &err)
 {
@@ -74,28 +107,9 @@ int runExportCommand(const std::string &program, const std::vector<std::string> 
     };
     // --export OUT is this command's own; the rest choose the song and the harp.
     std::string outPath;
-    bool haveOut = false;
     std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
-            break;
-        }
-        if (a == "--export" || a.rfind("--export=", 0) == 0) {
-            if (haveOut)
-                return usage("--export given twice");
-            if (a != "--export")
-                outPath = a.substr(std::strlen("--export="));
-            else if (i + 1 < args.size())
-                outPath = args[++i];
-            else
-                return usage("--export needs a file name");
-            haveOut = true;
-            continue;
-        }
-        rest.push_back(a);
-    }
+    if (const std::string problem = takeExportPath(args, outPath, rest); !problem.empty())
+        return usage(problem);
     const std::optional<SheetFormat> format = sheetFormatOf(outPath);
     if (outPath.empty() || !format)
         return usage("cannot tell the kind of sheet from '" + outPath +

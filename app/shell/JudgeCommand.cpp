@@ -32,6 +32,47 @@ std::string signedCents(double cents)
     return (c >= 0 ? "+" : "") + std::to_string(c);
 }
 
+// Takes "--tolerance MS" out of args into settings; a problem to report, or nothing.
+std::string takeTolerance(std::vector<std::string> &args, listen::JudgeSettings &settings)
+{
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] != "--tolerance")
+            continue;
+        if (i + 1 >= args.size())
+            return "--tolerance needs a number of milliseconds";
+        char *end = nullptr;
+        const long ms = std::strtol(args[i + 1].c_str(), &end, 10);
+        if (end == args[i + 1].c_str() || *end != '\0' || ms < 0 || ms > 2000)
+            return "--tolerance '" + args[i + 1] + "' is not a number of milliseconds from 0 to 2000";
+        settings.toleranceMs = static_cast<double>(ms);
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    return {};
+}
+
+// The shown track's notes judged against the recording: one line a note (ticks, key, tab,
+// verdict, and for a wrong note what was heard), then the score.
+void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &settings, std::ostream &out)
+{
+    const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
+    const std::vector<listen::JudgeNote> notes = listen::shownTrackNotes(map);
+    const std::vector<listen::TimedPitch> heard =
+        listen::detectPitches(audio.samples.data(), audio.samples.size(), audio.rate);
+    const std::vector<listen::NoteJudgement> judged = listen::judgeNotes(notes, heard, settings);
+    for (int i = 0; i < harp::displayNoteCount; ++i) {
+        const harp::DisplayNote &n = harp::displayNotes[i];
+        const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
+        out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key) << '\t'
+            << listen::verdictWord(j.verdict);
+        if (j.verdict == listen::Verdict::Wrong)
+            out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t' << signedCents(j.heardCents);
+        out << '\n';
+    }
+    out << listen::scoreOf(judged).text() << '\n';
+    out.flush();
+}
+
 } // namespace
 
 std::string judgeUsageText(const std::string &program)
@@ -56,19 +97,8 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
     // The tolerances chosen in Listen Setup, 80 ms and 35 cents unless changed there.
     listen::JudgeSettings settings =
         listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath())).judgeSettings();
-    for (std::size_t i = 0; i < rest.size() && rest[i] != "--"; ++i) {
-        if (rest[i] != "--tolerance")
-            continue;
-        if (i + 1 >= rest.size())
-            return usage("--tolerance needs a number of milliseconds");
-        char *end = nullptr;
-        const long ms = std::strtol(rest[i + 1].c_str(), &end, 10);
-        if (end == rest[i + 1].c_str() || *end != '\0' || ms < 0 || ms > 2000)
-            return usage("--tolerance '" + rest[i + 1] + "' is not a number of milliseconds from 0 to 2000");
-        settings.toleranceMs = static_cast<double>(ms);
-        rest.erase(rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 2);
-        break;
-    }
+    if (const std::string problem = takeTolerance(rest, settings); !problem.empty())
+        return usage(problem);
     for (const std::string &a : rest)
         if (a == "--notes" || a == "--melody")
             return usage("unknown option '" + a + "' for --judge");
@@ -88,25 +118,8 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
     }
 
     const CommandSong song = loadCommandSong(options, err);
-    if (song.loaded) {
-        const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
-        const std::vector<listen::JudgeNote> notes = listen::shownTrackNotes(map);
-        const std::vector<listen::TimedPitch> heard =
-            listen::detectPitches(audio.samples.data(), audio.samples.size(), audio.rate);
-        const std::vector<listen::NoteJudgement> judged = listen::judgeNotes(notes, heard, settings);
-        for (int i = 0; i < harp::displayNoteCount; ++i) {
-            const harp::DisplayNote &n = harp::displayNotes[i];
-            const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
-            out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key)
-                << '\t' << listen::verdictWord(j.verdict);
-            if (j.verdict == listen::Verdict::Wrong)
-                out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t'
-                    << signedCents(j.heardCents);
-            out << '\n';
-        }
-        out << listen::scoreOf(judged).text() << '\n';
-        out.flush();
-    }
+    if (song.loaded)
+        printJudgement(audio, settings, out);
     PlayListClear();
     return song.loaded ? kExitLoaded : kExitNotLoaded;
 }
