@@ -141,6 +141,9 @@ void findBeat(PlayerState &p, int32_t at)
 void stopSequence()
 {
     PlayerState &p = player();
+    p.heldIndex = -1;
+    p.waitPassed = 0;
+    p.pedalsLifted = 0;
     if (!p.playing)
         return;
     if (p.timerId != 0)
@@ -187,6 +190,85 @@ bool sounds(const PlayerState &p, int slot, const TrackEvent &e)
     default: break;
     }
     return e.status == kProgramChange; // programs sound whatever the mode
+}
+
+// ---- Waiting for the player ----
+
+/// The first note-on of the monitored slot due at the position, or -1: a chord is waited
+/// for once, at its first note.
+int16_t noteToWaitFor(const PlayerState &p)
+{
+    const int j = p.monitoredTrack;
+    const TrackStore &st = store();
+    if (j < 0 || j >= ZX_TRACK_SLOTS || !st.block)
+        return -1;
+    for (int i = p.cursor[j]; i < st.slotCount[j]; ++i) {
+        const TrackEvent e = readRecord(j, i);
+        if (e.time > p.position)
+            break;
+        if (e.status == midi::NoteOn && e.data2 > 0)
+            return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+/// Holds the song at the position: nothing due at this tick is sent yet (in any slot), every
+/// note still sounding ends and no timer event is set, so the position stands here until
+/// MIDIRELEASEWAIT goes on from exactly this tick.
+void hold(PlayerState &p, int16_t index)
+{
+    midiOutNotesOff(p.outHandle); // the device knows what sounds; it lifts the pedals too
+    p.clickSounding = -1;
+    p.pedalsLifted = 1;
+    p.heldIndex = index;
+    p.advance = 0;
+    notify(p.notifyWindow, MPN_WAIT, index);
+}
+
+/// After a hold: the pedals that were down before the position go down again, from the
+/// last value of each before every slot's cursor (the hold lifted them with the notes).
+void pedalsBack(PlayerState &p)
+{
+    constexpr uint16_t kPedals[] = {midi::SustainPedal, midi::SostenutoPedal, midi::SoftPedal};
+    const TrackStore &st = store();
+    uint16_t value[16][3];
+    int16_t slotOf[16][3];
+    std::fill(&slotOf[0][0], &slotOf[0][0] + 16 * 3, int16_t{-1});
+    std::fill(&value[0][0], &value[0][0] + 16 * 3, uint16_t{0});
+    for (int j = 0; j < ZX_TRACK_SLOTS && st.block; ++j)
+        for (int i = 0; i < p.cursor[j] && i < st.slotCount[j]; ++i) {
+            const TrackEvent e = readRecord(j, i);
+            if (e.status != midi::Controller || e.channel >= 16)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (e.data1 == kPedals[k]) {
+                    value[e.channel][k] = static_cast<uint16_t>(e.data2 & 0x7F);
+                    slotOf[e.channel][k] = static_cast<int16_t>(j);
+                }
+        }
+    const TrackEvent anyController{0, 0, midi::Controller, 0, 0};
+    for (uint32_t ch = 0; ch < 16; ++ch)
+        for (int k = 0; k < 3; ++k)
+            if (value[ch][k] >= 64 && sounds(p, slotOf[ch][k], anyController))
+                midiOutShortMsg(p.outHandle, midi::Controller | ch | (uint32_t{kPedals[k]} << 8) |
+                                                 (static_cast<uint32_t>(value[ch][k]) << 16));
+}
+
+/// Goes on after a hold: the next pass, periodMin from now, plays the held tick with its
+/// timing anchored afresh there, as a start's first pass is, so nothing rushes to make up
+/// for the wait. passed: that pass does not hold at this tick again.
+int16_t resume(PlayerState &p, bool passed)
+{
+    p.heldIndex = -1;
+    p.waitPassed = passed ? 1 : 0;
+    p.nextDueTime = timeGetTime() + p.periodMin;
+    p.dueRemainder = halfMillisecond(p);
+    p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
+    if (p.timerId == 0) {
+        stopSequence();
+        return ZX_ERR_TIMER;
+    }
+    return ZX_OK;
 }
 
 /// The return from the loop's end to its start, at no time of its own: the notes still
@@ -280,7 +362,7 @@ void countInStep()
 
 /// The song's part of a pass: moves the position, plays what is due and works out the
 /// advance to the next event, grid point, metronome beat or loop end. False when the
-/// song has ended or playback stopped.
+/// song has ended, playback stopped or the song holds for the player.
 bool songStep()
 {
     PlayerState &p = player();
@@ -295,6 +377,19 @@ bool songStep()
     notify(p.notifyWindow, MPN_POSITION, p.position);
     if (joined)
         notify(p.notifyWindow, MPN_LOOP, p.loopPass);
+    if (p.waitPassed) {
+        p.waitPassed = 0;
+    } else if (p.waitMode) {
+        const int16_t held = noteToWaitFor(p);
+        if (held >= 0) {
+            hold(p, held);
+            return false;
+        }
+    }
+    if (p.pedalsLifted) {
+        p.pedalsLifted = 0;
+        pedalsBack(p);
+    }
     const int32_t gridStep = p.division / 4;
     p.advance = gridStep - (p.position % gridStep);
 
@@ -404,6 +499,9 @@ int16_t startPlay(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t div
     p.countInLeft = 0;
     p.countInDone = 0;
     p.clickSounding = -1;
+    p.heldIndex = -1;
+    p.waitPassed = 0;
+    p.pedalsLifted = 0;
     chase();
     p.nextClick = -1;
     if (p.metronome)
@@ -441,6 +539,14 @@ void reopenAround(bool suspend, Change change)
 }
 
 } // namespace
+
+void dropHold()
+{
+    PlayerState &p = player();
+    if (p.playing && p.heldIndex >= 0)
+        resume(p, false);
+}
+
 } // namespace zentrax::detail
 
 using namespace zentrax::detail;
@@ -477,7 +583,12 @@ int16_t MIDIMONCHAN(int16_t slot)
 {
     std::lock_guard lock(playerMutex());
     PlayerState &p = player();
+    const int16_t was = p.monitoredTrack;
     reopenAround(p.playMode != PLAY_ALL, [&] { p.monitoredTrack = slot; });
+    // A hold at a note of the slot no longer monitored is dropped; the pass that goes on
+    // holds at the new slot's note of this tick, if it has one.
+    if (slot != was && p.playing && p.heldIndex >= 0)
+        resume(p, false);
     return ZX_OK;
 }
 
@@ -645,6 +756,25 @@ int16_t MIDISETMETRONOME(int16_t on)
     if (p.playing && p.metronome && !was)
         findBeat(p, p.position + 1);
     return ZX_OK;
+}
+
+int16_t MIDISETWAIT(int16_t on)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    p.waitMode = on ? 1 : 0;
+    if (!p.waitMode && p.playing && p.heldIndex >= 0)
+        return resume(p, true);
+    return ZX_OK;
+}
+
+int16_t MIDIRELEASEWAIT(int16_t index)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (!p.playing || p.heldIndex < 0 || (index >= 0 && index != p.heldIndex))
+        return ZX_ERR_RANGE;
+    return resume(p, true);
 }
 
 void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t, uint32_t, uint32_t, uint32_t)

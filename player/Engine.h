@@ -67,6 +67,14 @@ struct PlayerState {
     static constexpr int kMaxMeters = ZX_MAX_METERS;
     Meter meters[kMaxMeters] = {};   ///< the song's time signatures, in time order
     int16_t meterCount = 0;          ///< none: 4/4 in quarter notes throughout
+
+    // ---- Practice: wait for the player ----
+    uint16_t waitMode = 0;           ///< 1: a pass holds at each note-on of the monitored slot
+    /// The note-on of the monitored slot (its index there) the song holds at: no timer event
+    /// is pending and the position stands at its tick until MIDIRELEASEWAIT; -1 not holding.
+    int16_t heldIndex = -1;
+    uint16_t waitPassed = 0;         ///< 1: the next pass plays the released tick without holding
+    uint16_t pedalsLifted = 0;       ///< 1: the hold lifted the pedals; the pass that goes on puts them back
 };
 
 PlayerState &player();

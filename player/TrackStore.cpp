@@ -113,6 +113,7 @@ unsigned char *zeroedBlock(TrackStore &st, std::size_t bytes)
 void freeStore()
 {
     TrackStore &st = store();
+    dropHold();
     st.block = nullptr;
     exposeOnly(st, nullptr, 0);
 }
@@ -258,6 +259,7 @@ int16_t MIDIRESETTRACKS(void)
 {
     std::lock_guard lock(playerMutex());
     TrackStore &st = store();
+    dropHold();
     if (st.block)
         for (auto &c : st.slotCount)
             c = 0;

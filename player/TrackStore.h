@@ -45,4 +45,8 @@ void freeStore();
 /// Frees the store and gives its pages back to the system (the player's end).
 void releaseStore();
 
+/// The store is about to be freed or emptied: a hold of the engine at one of its notes is
+/// dropped and the passes go on with whatever the store then holds (the engine's part).
+void dropHold();
+
 } // namespace zentrax::detail

@@ -65,6 +65,8 @@ typedef struct TrackEvent {
 #define MPN_LOOP      5   /* lParam: the pass through the loop that begins (2 at the first return) */
 #define MPN_SPEED     6   /* lParam: the speed in percent, raised by the speed steps */
 #define MPN_COUNTIN   7   /* lParam: the count-in click just sounded, from 1 */
+#define MPN_WAIT      8   /* lParam: index of the note event within the monitored slot at
+                             which the song holds for the player (MIDISETWAIT) */
 
 /* Practice limits */
 #define ZX_SPEED_MIN    25    /* percent of the song's tempo map */
@@ -193,6 +195,32 @@ ZENTRAX_API int16_t MIDISETCLICKS(int16_t channel, int16_t accentKey, int16_t be
 ZENTRAX_API int16_t MIDISETMETERS(int16_t count, const int32_t *meters);
 /** Metronome on (non-zero) or off: a click on every beat while the song plays. 0. */
 ZENTRAX_API int16_t MIDISETMETRONOME(int16_t on);
+
+/* ---- Practice: wait for the player ----
+ * A piano tutor's wait mode: the song stands at each note of the monitored slot until the
+ * program has heard the player sound it. */
+
+/**
+ * Wait mode on (non-zero) or off. While on, a pass that reaches a note-on of the monitored
+ * slot (the first of a chord) holds the song there before it sends anything due at that
+ * tick, in any slot: every note sounding on the output ends (the pedals are lifted), no
+ * timer event is set and the position stands, and MPN_WAIT is posted with the index of
+ * that note-on. The song goes on at MIDIRELEASEWAIT. A stop, a seek, a new start, MIDIMONCHAN
+ * to another slot, or freeing or emptying the track store drops the hold; turning the mode
+ * off while holding goes on as MIDIRELEASEWAIT does. Off at first; kept across starts,
+ * stops and songs. 0, or -2 when the timer event that goes on cannot be set (playback
+ * then stops).
+ */
+ZENTRAX_API int16_t MIDISETWAIT(int16_t on);
+/**
+ * Goes on from a hold of the wait mode: periodMin milliseconds later a pass sends what is
+ * due at the held tick (the held note first in its slot, the pedals that were down before
+ * it again) and the song plays on from there at its own pace, timed afresh from that pass
+ * (the time spent waiting is not made up). MPN_POSITION is posted again with the held tick.
+ * index is the note event MPN_WAIT named, or -1 for whichever hold stands. 0; -3 when the
+ * song does not hold (at that note); -2 when no timer event can be set (playback stops).
+ */
+ZENTRAX_API int16_t MIDIRELEASEWAIT(int16_t index);
 
 /** The timer callback; called only by the platform timer. */
 ZENTRAX_API void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t message, uint32_t user,

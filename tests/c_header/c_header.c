@@ -44,6 +44,10 @@ int main(void)
         if (MIDISETMETERS(2, meters) != ZX_OK || MIDISETMETERS(1, 0) != ZX_ERR_RANGE ||
             MIDISETMETRONOME(1) != ZX_OK || MIDISETMETRONOME(0) != ZX_OK)
             return 8;
+        /* The wait mode: nothing plays, so there is no hold to release. */
+        if (MIDISETWAIT(1) != ZX_OK || MIDIRELEASEWAIT(-1) != ZX_ERR_RANGE || MIDIRELEASEWAIT(0) != ZX_ERR_RANGE ||
+            MIDISETWAIT(0) != ZX_OK || MPN_WAIT != 8)
+            return 12;
         MIDISETSPEED(100);
         MIDISETSPEEDSTEP(0, 100);
         MIDISETCOUNTIN(0, 4, 96);

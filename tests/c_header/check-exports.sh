@@ -1,13 +1,13 @@
 #!/bin/sh
 # Fails when libzentrax.so exports a name outside the player's functions (the 18 of the
-# track store and the engine, those of practice playback and the batch calls of the store), or when any is missing.
+# track store and the engine, those of practice playback (the wait mode too) and the batch calls of the store), or when any is missing.
 lib="$1"
 expected="MIDIADDTRACKEVENT MIDIALLOCMEMORY MIDIFREEMEMORY MIDIGETTRACKEVENT MIDIGETTRACKLENGTH
 MIDIINTTIMERHANDLER MIDIISPLAYING MIDIMONCHAN MIDIPLAYEREND MIDIPLAYERINIT MIDIRESETTRACKS
 MIDISEEKPLAY MIDISETFILEFORMAT MIDISETSOLOFLAG MIDISETTEMPO MIDISTARTPLAY MIDISTOPPLAY
 MIDITRANSPOSETRACK
 MIDISETLOOP MIDISETSPEED MIDISETSPEEDSTEP MIDISETCOUNTIN MIDISETCLICKS MIDISETMETERS
-MIDISETMETRONOME
+MIDISETMETRONOME MIDISETWAIT MIDIRELEASEWAIT
 MIDIADDTRACKEVENTS MIDIGETTRACKEVENTS"
 # Every defined dynamic symbol counts, whatever its kind: weak (W, V) and unique (u)
 # symbols are how escaped C++ inline functions and their statics show up. Only the

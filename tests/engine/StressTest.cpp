@@ -1,6 +1,6 @@
 // The engine under the real timer while one thread keeps changing it: the player state
-// stays whole (exactly one timer event pending while playing, none when stopped) and no
-// note is left sounding.
+// stays whole (exactly one timer event pending while playing, none when stopped or holding
+// for the player) and no note is left sounding.
 #include "EngineFixture.h"
 #include "DeviceServices.h"
 
@@ -28,6 +28,13 @@ void expectConsistent(const char *after)
         EXPECT_EQ(mmPendingTimerCount(), 0) << after;
         EXPECT_EQ(mmOpenDeviceCount(), 0) << after;
         EXPECT_EQ(mmTimerPeriodsBegun(), 0) << after;
+        return;
+    }
+    if (p.heldIndex >= 0) { // the wait mode holds: nothing runs on until a release
+        EXPECT_EQ(p.timerId, 0) << after;
+        EXPECT_EQ(mmPendingTimerCount(), 0) << after;
+        EXPECT_EQ(mmOpenDeviceCount(), 1) << after;
+        EXPECT_EQ(mmTimerPeriodsBegun(), 1) << after;
         return;
     }
     ASSERT_NE(p.timerId, 0) << after;
@@ -71,9 +78,9 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
     const auto end = Clock::now() + std::chrono::seconds(3);
     int calls = 0;
     const char *names[] = {"start", "stop", "seek", "tempo", "solo flag", "monitored track",
-                           "loop", "speed", "clicks"};
+                           "loop", "speed", "clicks", "wait mode", "release"};
     while (Clock::now() < end) {
-        const int op = static_cast<int>(random() % 9);
+        const int op = static_cast<int>(random() % 11);
         switch (op) {
         case 0: {
             const int16_t r = MIDISTARTPLAY(window.window, 4, 20000 + random() % 100000, 96, 0, MIDI_MAPPER,
@@ -105,6 +112,8 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
             MIDISETMETRONOME(static_cast<int16_t>(random() % 2));
             MIDISETCOUNTIN(static_cast<int16_t>(random() % 3 * 4), 4, 96);
             break;
+        case 9: MIDISETWAIT(static_cast<int16_t>(random() % 2)); break;
+        case 10: MIDIRELEASEWAIT(-1); break;
         }
         expectConsistent(names[op]);
         if (::testing::Test::HasFatalFailure())
@@ -119,10 +128,13 @@ TEST(EngineStress, CallsFromOneThreadWhileTheTimerPlaysKeepTheStateWhole)
     MIDISETSPEEDSTEP(0, 100);
     MIDISETMETRONOME(0);
     MIDISETCOUNTIN(0, 4, 96);
+    MIDISETWAIT(0);
     MIDIPLAYEREND();
     window.detach();
     EXPECT_GT(calls, 200);
-    EXPECT_FALSE(window.take().empty()) << "the passes posted";
+    const auto posts = window.take();
+    EXPECT_FALSE(posts.empty()) << "the passes posted";
+    EXPECT_FALSE(valuesOf(posts, MPN_WAIT).empty()) << "the song held for the player now and then";
 
     // Every note turned on was turned off, and every open closed.
     std::map<std::string, int> sounding;
