@@ -454,6 +454,10 @@ std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
         const int32_t top = look.box.top;
         const int32_t bottom = look.box.top + std::max<int32_t>(state.noteBoxHeight, 1);
         int32_t x = look.box.left + 1;
+        // Notes come in order of their start, so no later text starts left of this box:
+        // texts that end before it can never be in the way again. Forgetting them keeps a
+        // page of short notes from costing the square of its notes.
+        std::erase_if(placed, [x](const Placed &p) { return p.right + 1 <= x; });
         // Moving right past one text can land on another placed earlier: look again until
         // the place is free. Each move passes a text for good, so this ends.
         for (bool moved = true; moved && w > 0;) {
