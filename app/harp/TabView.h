@@ -15,12 +15,12 @@
 //  - Left button: connect leftButtonPressed(); when the player is playing beep, otherwise call
 //    selectNoteAt() with the point.
 //  - MPN_POSITION: after storing songPosition, on each new sixteenth-note step call
-//    drawProgressLines(); whenever tabView.viewEnd - 2 * division < songPosition and
-//    trackEventCount > 0, call invalidateNoteStrip() so that the next paint pages the view.
+//    drawProgressLines(); whenever pagingDue(tabView, song()) and trackEventCount > 0, call
+//    invalidateNoteStrip() so that the next paint pages the view.
 //  - MPN_NOTE: once the display note of the sounding event is found, drawNote(its index).
-//  - Scrolling: resetTimeWindow() (or, while the thumb is dragged, set tabView.viewStart and
-//    tabView.viewEnd to the dragged position) and invalidateNoteStrip(). The scroll handler
-//    reads tabView.viewStart, tabView.viewEnd and tabView.geometry.viewWidth.
+//  - Scrolling: resetTimeWindow() (or, while the thumb is dragged, holdTimeWindowAt() the
+//    dragged position) and invalidateNoteStrip(). A page of the scroll bar is
+//    timeWindowSpan(tabView.geometry, division). The rows' vertical scroll is the view's own.
 //  - Song load, track change, transposition, harp key or octave change, Show Notes: the
 //    callers reset what they must (resetTimeWindow(), clearSelection(), buildDisplayNotes())
 //    and call invalidateNoteStrip(), the free function of TabLayout.h (it reaches this widget,
