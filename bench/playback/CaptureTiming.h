@@ -2,12 +2,13 @@
 // file with their times, and the spread of timing errors.
 #pragma once
 
+#include "CaptureFile.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,9 @@ struct CapturedMessage {
 inline std::vector<CapturedMessage> capturedMessages(const std::string &capture)
 {
     std::vector<CapturedMessage> out;
-    std::ifstream in(capture);
-    for (std::string line; std::getline(in, line);) {
-        const auto blank = line.find(' ');
-        if (line.compare(blank + 1, 4, "msg ") == 0)
-            out.push_back({std::stod(line.substr(0, blank)), line.substr(blank + 5)});
-    }
+    for (const qorvina::testing::Captured &line : qorvina::testing::readCapture(capture))
+        if (line.what.rfind("msg ", 0) == 0)
+            out.push_back({static_cast<double>(line.micros), line.what.substr(4)});
     return out;
 }
 

@@ -2,6 +2,7 @@
 // notifications: the scene of the engine's tests.
 #pragma once
 
+#include "CaptureFile.h"
 #include "Engine.h"
 #include "TrackStore.h"
 #include "zentrax.h"
@@ -72,22 +73,8 @@ struct Post {
     LPARAM value;
 };
 
-/// One line of the capture file: its time and what follows it ("msg 90 3c 64", "open").
-struct Captured {
-    int64_t micros;
-    std::string what;
-};
-
-inline std::vector<Captured> readCapture(const std::string &file)
-{
-    std::vector<Captured> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        const auto blank = line.find(' ');
-        out.push_back({std::stoll(line.substr(0, blank)), line.substr(blank + 1)});
-    }
-    return out;
-}
+using qorvina::testing::Captured;
+using qorvina::testing::readCapture;
 
 /// Only the messages, without times.
 inline std::vector<std::string> messages(const std::vector<Captured> &lines)

@@ -2,6 +2,7 @@
 // only regular files opened (a FIFO must not block the program).
 #include "FileByteSource.h"
 #include "SmfBuilder.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ namespace {
 
 fs::path scratchDir()
 {
-    fs::path p = fs::temp_directory_path() /
-                 ("qorvina-source-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(p);
+    fs::path p = qorvina::testing::freshTestFolder("source");
     return p;
 }
 

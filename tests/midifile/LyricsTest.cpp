@@ -5,6 +5,7 @@
 #include "SmfBuilder.h"
 #include "SongLoader.h"
 #include "SongLyrics.h"
+#include "TestFolder.h"
 #include "zentrax.h"
 
 #include <gtest/gtest.h>
@@ -174,10 +175,7 @@ class LyricsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-lyrics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("lyrics");
         previousSink = qorvina::ui::setMessageSink([](const qorvina::ui::MessageBoxRequest &) {});
     }
     void TearDown() override

@@ -1,9 +1,10 @@
 // Loading songs: what the user sees (boxes in order, title, track list) and the song
 // state left behind, for good files and for each way a file can fail.
 #include "DisplayNotes.h"
-#include "SmfBuilder.h"
 #include "NullSongWindow.h"
+#include "SmfBuilder.h"
 #include "SongLoader.h"
+#include "TestFolder.h"
 #include "zentrax.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,7 @@ class SongLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-load-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("load");
         previousSink = ui::setMessageSink([this](const ui::MessageBoxRequest &b) {
             window.log.push_back(boxLine(b.caption, b.text, iconName(b.icon), b.owner));
         });

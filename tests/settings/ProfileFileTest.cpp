@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ class ProfileFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-ini-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("ini");
         path = dir / "QORVINA.INI";
     }
     void TearDown() override

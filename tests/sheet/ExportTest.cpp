@@ -2,6 +2,7 @@
 // small song; the PDF is read back with poppler's pdftotext and pdfinfo; bad options, songs
 // that cannot be loaded and unwritable places leave nothing behind.
 #include "SmfBuilder.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-export-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("export");
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -4,6 +4,7 @@
 #include "PlayList.h"
 #include "SmfBuilder.h"
 #include "SongLoader.h"
+#include "TestFolder.h"
 #include "zentrax.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,7 @@ class PlayListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-playlist-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("playlist");
         previousSink = ui::setMessageSink([this](const ui::MessageBoxRequest &b) {
             boxes.push_back(b.text);
         });

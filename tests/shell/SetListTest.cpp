@@ -5,6 +5,7 @@
 #include "SetListFile.h"
 #include "SongMemory.h"
 #include "SongSettings.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,7 @@ class OnDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-setlist-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("setlist");
     }
     void TearDown() override { fs::remove_all(dir); }
 

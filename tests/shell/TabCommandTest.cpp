@@ -2,6 +2,7 @@
 // printed for a small song, both in-process and by running the qorvina program.
 #include "SmfBuilder.h"
 #include "TabCommand.h"
+#include "TestFolder.h"
 #include "zentrax.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ class TabCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("qorvina-tab-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qorvina::testing::freshTestFolder("tab");
     }
     void TearDown() override
     {
