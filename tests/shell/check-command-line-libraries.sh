@@ -2,7 +2,7 @@
 # The options that print and exit load no window toolkit, no synthesizer and no pitch
 # detector: every shared object the dynamic loader maps (LD_DEBUG=libs, modules loaded with
 # dlopen included) is checked for Qt, FluidSynth and aubio. A PDF sheet loads the window
-# module for its painting, and with it Qt GUI.
+# module for its painting, and with it Qt GUI; without the module it says why.
 # Usage: check-command-line-libraries.sh QORVINA SONG KARAOKE
 set -u
 program="$1"
@@ -36,4 +36,15 @@ libs="$(loaded "$program" --export "$out/sheet.pdf" "$song")"
 echo "$libs" | grep -q 'libqorvina_gui' || { echo "--export of a PDF did not load the window module"; failed=1; }
 echo "$libs" | grep -q 'libQt6Gui' || { echo "--export of a PDF did not load Qt GUI"; failed=1; }
 [ -s "$out/sheet.pdf" ] || { echo "--export of a PDF wrote nothing"; failed=1; }
+
+# Without the window module a PDF sheet is refused with the reason, and nothing is written.
+rm -f "$out/sheet.pdf"
+said="$(QORVINA_GUI_MODULE="$out/none/libqorvina_gui.so" "$program" --export "$out/sheet.pdf" "$song" 2>&1)"
+status=$?
+[ "$status" -eq 2 ] || { echo "--export without the window module ended with $status, not 2"; failed=1; }
+case "$said" in
+    *"cannot load the window module"*"nothing was written"*) ;;
+    *) echo "--export without the window module said: $said"; failed=1 ;;
+esac
+[ ! -e "$out/sheet.pdf" ] || { echo "--export without the window module wrote a file"; failed=1; }
 exit $failed
