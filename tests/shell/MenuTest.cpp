@@ -97,6 +97,25 @@ const char *keysOf(int command)
     return it == keys.end() ? "" : it->second;
 }
 
+// Should a file dialog not be driven, cancels it after ten seconds rather than hang.
+class FileDialogGuard
+{
+public:
+    FileDialogGuard()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w))
+                    d->reject();
+        });
+        timer.start(10000);
+    }
+
+private:
+    QTimer timer;
+};
+
 } // namespace
 
 TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
@@ -317,15 +336,7 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
             dialog->reject();
         }
     });
-    // Should the dialog not be driven, cancel it rather than hang.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w))
-                d->reject();
-    });
-    guard.start(10000);
+    const FileDialogGuard guard;
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
     EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
@@ -392,14 +403,7 @@ TEST_F(ShellTest, FileOpenTakesTheSongsPickedAfterAFolderWasTyped)
             dialog->reject();
         }
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w))
-                d->reject();
-    });
-    guard.start(10000);
+    const FileDialogGuard guard;
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
     EXPECT_FALSE(stayedOpen);
