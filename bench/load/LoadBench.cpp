@@ -66,18 +66,21 @@ void BM_LoadMidiFileAndNotes(benchmark::State &state)
     qorvina::ui::setMessageSink(std::move(previous));
 }
 
-void BM_TwoByteLoops(benchmark::State &state)
+// The floor of a load: the file's bytes read twice, as the loader's two passes read them.
+void twoByteLoops(benchmark::State &state, const std::string &path)
 {
     FileByteSource source;
     for (auto _ : state) {
         unsigned long sum = 0;
         for (int pass = 0; pass < 2; ++pass)
-            if (!qorvina::bench::sumFileBytes(source, songPath(), sum))
+            if (!qorvina::bench::sumFileBytes(source, path, sum))
                 state.SkipWithError("open failed");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * songSize()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
+
+void BM_TwoByteLoops(benchmark::State &state) { twoByteLoops(state, songPath()); }
 
 // A hundred songs of real-world size (5 to 50 KB, 4 to 16 tracks, with and without
 // running status), loaded one after another as a user opens them, against two byte loops
@@ -211,19 +214,7 @@ void BM_LoadKaraokeSong(benchmark::State &state)
     qorvina::ui::setMessageSink(std::move(previous));
 }
 
-void BM_KaraokeByteLoops(benchmark::State &state)
-{
-    FileByteSource source;
-    for (auto _ : state) {
-        unsigned long sum = 0;
-        for (int pass = 0; pass < 2; ++pass)
-            if (!qorvina::bench::sumFileBytes(source, karaokePath(), sum))
-                state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() *
-                                                 std::filesystem::file_size(karaokePath())));
-}
+void BM_KaraokeByteLoops(benchmark::State &state) { twoByteLoops(state, karaokePath()); }
 
 BENCHMARK(BM_LoadMidiFileAndNotes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_TwoByteLoops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
