@@ -168,6 +168,20 @@ static void sendReleases(Open &o)
         o.port->send(m, 3);
 }
 
+/// Runs f(table, open device) for handle under the table's lock: MMSYSERR_NOERROR, or
+/// MMSYSERR_INVALHANDLE (and f does not run) when the handle is not open.
+template <class F>
+static MMRESULT withOpen(HMIDIOUT handle, F f)
+{
+    DeviceTable &t = DeviceTable::instance();
+    std::lock_guard lock(t.mutex);
+    Open *o = t.find(handle);
+    if (!o)
+        return MMSYSERR_INVALHANDLE;
+    f(t, *o);
+    return MMSYSERR_NOERROR;
+}
+
 void closeAllDevices()
 {
     DeviceTable &t = DeviceTable::instance();
@@ -263,27 +277,19 @@ MMRESULT midiOutOpen(HMIDIOUT *handle, int deviceId, uintptr_t callback, uintptr
 
 MMRESULT midiOutClose(HMIDIOUT handle)
 {
-    DeviceTable &t = DeviceTable::instance();
-    std::lock_guard lock(t.mutex);
-    Open *o = t.find(handle);
-    if (!o)
-        return MMSYSERR_INVALHANDLE;
-    // Stopping playback sends nothing else: the notes still sounding end here.
-    sendReleases(*o);
-    t.handles.erase(handle);
-    return MMSYSERR_NOERROR;
+    return withOpen(handle, [handle](DeviceTable &t, Open &o) {
+        // Stopping playback sends nothing else: the notes still sounding end here.
+        sendReleases(o);
+        t.handles.erase(handle);
+    });
 }
 
 MMRESULT midiOutNotesOff(HMIDIOUT handle)
 {
-    DeviceTable &t = DeviceTable::instance();
-    std::lock_guard lock(t.mutex);
-    Open *o = t.find(handle);
-    if (!o)
-        return MMSYSERR_INVALHANDLE;
-    sendReleases(*o);
-    o->notes.clear();
-    return MMSYSERR_NOERROR;
+    return withOpen(handle, [](DeviceTable &, Open &o) {
+        sendReleases(o);
+        o.notes.clear();
+    });
 }
 
 MMRESULT midiOutShortMsg(HMIDIOUT handle, uint32_t message)
@@ -296,26 +302,18 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, uint32_t message)
     for (int i = 1; i < length; ++i)
         if ((message >> (8 * i)) & 0x80)
             return MMSYSERR_INVALPARAM;
-    DeviceTable &t = DeviceTable::instance();
-    std::lock_guard lock(t.mutex);
-    Open *o = t.find(handle);
-    if (!o)
-        return MMSYSERR_INVALHANDLE;
-    o->notes.note(message);
-    o->port->send(message & (length == 3 ? 0xFFFFFFu : length == 2 ? 0xFFFFu : 0xFFu), length);
-    return MMSYSERR_NOERROR;
+    return withOpen(handle, [message, length](DeviceTable &, Open &o) {
+        o.notes.note(message);
+        o.port->send(message & (length == 3 ? 0xFFFFFFu : length == 2 ? 0xFFFFu : 0xFFu), length);
+    });
 }
 
 MMRESULT midiOutReset(HMIDIOUT handle)
 {
-    DeviceTable &t = DeviceTable::instance();
-    std::lock_guard lock(t.mutex);
-    Open *o = t.find(handle);
-    if (!o)
-        return MMSYSERR_INVALHANDLE;
-    o->port->reset(resetMessages(o->notes));
-    o->notes.clear();
-    return MMSYSERR_NOERROR;
+    return withOpen(handle, [](DeviceTable &, Open &o) {
+        o.port->reset(resetMessages(o.notes));
+        o.notes.clear();
+    });
 }
 
 int mmOpenDeviceCount(void)
