@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <memory>
 
 namespace qorvina::harp {
@@ -47,6 +48,22 @@ struct Ev {
     int16_t status, key, velocity;
 };
 
+// Stores the events as slot 0 of a format-1 song and builds its note list.
+::testing::AssertionResult storeAndBuild(std::span<const Ev> events)
+{
+    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
+    caps[0] = static_cast<int32_t>(events.size());
+    if (MIDIALLOCMEMORY(caps.data()) != 0)
+        return ::testing::AssertionFailure() << "no store";
+    MIDISETFILEFORMAT(1);
+    for (const Ev &e : events)
+        if (MIDIADDTRACKEVENT(0, 0, e.time, e.status, e.key, e.velocity) != 0)
+            return ::testing::AssertionFailure() << "event at " << e.time << " not stored";
+    if (buildDisplayNotes(0) != 0)
+        return ::testing::AssertionFailure() << "no note list";
+    return ::testing::AssertionSuccess();
+}
+
 class TabViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,13 +82,7 @@ protected:
             {192, 0x90, 63, 90}, {240, 0x80, 63, 0},  {240, 0x90, 55, 90}, {288, 0x80, 55, 0},
             {288, 0x90, 100, 90}, {336, 0x80, 100, 0}, {400, 0xB0, 7, 100},
         };
-        std::array<int32_t, ZX_TRACK_SLOTS> caps{};
-        caps[0] = static_cast<int32_t>(std::size(events));
-        ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), 0);
-        MIDISETFILEFORMAT(1);
-        for (const Ev &e : events)
-            ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, e.time, e.status, e.key, e.velocity), 0);
-        ASSERT_EQ(buildDisplayNotes(0), 0);
+        ASSERT_TRUE(storeAndBuild(events));
         ASSERT_EQ(displayNoteCount, 7);
 
         view = std::make_unique<TabView>();
@@ -269,13 +280,7 @@ TEST_F(TabViewTest, AnAccidentalGoesUnderTheBoxOfANoteAStepHigher)
     // place lies inside the F's box.
     const Ev events[] = {
         {0, 0x90, 65, 90}, {96, 0x90, 63, 90}, {144, 0x80, 63, 0}, {480, 0x80, 65, 0}};
-    std::array<int32_t, ZX_TRACK_SLOTS> caps{};
-    caps[0] = static_cast<int32_t>(std::size(events));
-    ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), 0);
-    MIDISETFILEFORMAT(1);
-    for (const Ev &e : events)
-        ASSERT_EQ(MIDIADDTRACKEVENT(0, 0, e.time, e.status, e.key, e.velocity), 0);
-    ASSERT_EQ(buildDisplayNotes(0), 0);
+    ASSERT_TRUE(storeAndBuild(events));
     ASSERT_EQ(displayNoteCount, 2);
 
     const QImage image = paint();

@@ -97,6 +97,16 @@ const char *keysOf(int command)
     return it == keys.end() ? "" : it->second;
 }
 
+// The file dialog a command opened (the one visible), or null.
+QFileDialog *shownFileDialog()
+{
+    QFileDialog *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+            dialog = d;
+    return dialog;
+}
+
 // Should a file dialog not be driven, cancels it after ten seconds rather than hang.
 class FileDialogGuard
 {
@@ -296,10 +306,7 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
 
     QStringList filters, shown, shownKaraoke, shownAll;
     QTimer::singleShot(0, [&] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                dialog = d;
+        QFileDialog *dialog = shownFileDialog();
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
         dialog->setDirectory(songs.path());
@@ -368,10 +375,7 @@ TEST_F(ShellTest, FileOpenTakesTheSongsPickedAfterAFolderWasTyped)
     QSize screen;
     bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                dialog = d;
+        QFileDialog *dialog = shownFileDialog();
         ASSERT_NE(dialog, nullptr);
         size = dialog->size();
         screen = dialog->screen()->availableGeometry().size();
