@@ -406,6 +406,7 @@ public:
     SystemFiller(SheetLayout &layout, const SheetStyle &style)
         : m_layout(layout), m_barsPerLine(style.barsPerLine), m_lineColumns(style.lineColumns())
     {
+        startSystem();
     }
 
     void add(SheetBar bar, BarTexts &texts)
@@ -434,10 +435,16 @@ public:
             return;
         m_system.width += 1;   // the closing bar line
         m_layout.systems.push_back(std::move(m_system));
-        m_system = SheetSystem{};
+        startSystem();
     }
 
 private:
+    void startSystem()
+    {
+        m_system = SheetSystem{};
+        m_system.bars.reserve(static_cast<std::size_t>(std::clamp(m_barsPerLine, 1, 64)));
+    }
+
     SheetLayout &m_layout;
     int m_barsPerLine;
     int m_lineColumns;

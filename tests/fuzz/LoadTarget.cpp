@@ -2,8 +2,9 @@
 // program takes it when a file is opened: the counting and storing passes into the track
 // store, the track list, the display note list of every slot, and the hole usage counts
 // under a few harp keys and octaves, and the view's arithmetic for a paint at a few playback
-// positions, and the tab sheet of the shown track. Shared by the libFuzzer target and the replay driver
-// that ctest runs over the seeds and every input the fuzzer ever reported.
+// positions, and the tab sheet of the shown track; then the song is closed. Shared by the
+// libFuzzer target and the replay driver that ctest runs over the seeds and every input the
+// fuzzer ever reported.
 #include "NullSongWindow.h"
 #include "DisplayNotes.h"
 #include "HarpModel.h"
