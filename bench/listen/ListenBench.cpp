@@ -25,30 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct HarpNote {
-    int key, reed;
-};
-
-// Every note of a C harp in the reference octave, with the reed that sounds it (a bend
-// sounds on the reed above its pitch).
-std::vector<HarpNote> harpNotes()
-{
-    harp::harpKey = 5;
-    harp::harpOctave = 5;
-    harp::harpTuning = harp::Richter;
-    harp::buildTabTable();
-    std::vector<HarpNote> keys;
-    for (int i = 0; i < harp::kTabTableSize; ++i) {
-        const harp::TabEntry &e = harp::tabTable[i];
-        if (!e.tabText[0])
-            continue;
-        const int key = harp::tabLowKey + i;
-        const int t = e.technique;
-        keys.push_back({key, t >= harp::Bend1 && t <= harp::Bend3 ? key + (t - harp::Bend1 + 1) : key});
-    }
-    return keys;
-}
-
 // The tune as the judge expects it, and as it is rendered in tune, a semitone sharp and flat.
 struct Tune {
     std::vector<listen::JudgeNote> notes;
@@ -57,18 +33,18 @@ struct Tune {
 };
 
 // A tune: random notes of the harp, 250 to 500 ms long, legato or 40 ms apart.
-Tune makeTune(const std::vector<HarpNote> &keys)
+Tune makeTune(const std::vector<test::HarpNote> &keys)
 {
     std::mt19937 gen(20);
     Tune tune;
     double at = 200;
     for (int n = 0; n < 120; ++n) {
-        const HarpNote h = keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(gen)];
+        const test::HarpNote h = keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(gen)];
         const double length = std::uniform_real_distribution<double>(250, 500)(gen);
-        tune.notes.push_back({at, at + length, h.key});
-        tune.inTune.push_back({static_cast<double>(h.key), at, length, h.reed});
-        tune.sharp.push_back({h.key + 1.0, at, length, h.reed});
-        tune.flat.push_back({h.key - 1.0, at, length, h.reed});
+        tune.notes.push_back({at, at + length, static_cast<int>(h.midi)});
+        tune.inTune.push_back({h.midi, at, length, h.reedKey});
+        tune.sharp.push_back({h.midi + 1.0, at, length, h.reedKey});
+        tune.flat.push_back({h.midi - 1.0, at, length, h.reedKey});
         at += length + (gen() % 2 ? 40 : 0);
     }
     tune.totalMs = at + 300;
@@ -138,7 +114,7 @@ int main()
         std::puts("bench_listen: no General MIDI SoundFont; nothing measured");
         return 0;
     }
-    const Tune tune = makeTune(harpNotes());
+    const Tune tune = makeTune(test::cHarpNotes());
     const int rate = 48000;
     const auto audio = test::renderHarmonica(tune.inTune, tune.totalMs, rate);
 

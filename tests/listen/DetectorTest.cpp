@@ -61,35 +61,12 @@ TEST(PitchDetector, SilenceAndNoiseAreNoNote)
     EXPECT_LT(voiced * 20, static_cast<int>(heard.size())) << "noise heard as notes";
 }
 
-/// Every note a C harp plays in standard tuning, bends and overblows included, one after
-/// another with a gap: as its keys, with the tab text for messages.
-struct HarpNote {
-    double midi;
-    std::string tab;
-    int reedKey;   ///< a bend is played as its reed bent down
-};
-std::vector<HarpNote> cHarpNotes()
-{
-    harp::harpKey = 5;
-    harp::harpOctave = 5;
-    harp::harpTuning = harp::Richter;
-    harp::buildTabTable();
-    std::vector<HarpNote> out;
-    for (int i = 0; i < harp::kTabTableSize; ++i)
-        if (harp::tabTable[i].tabText[0]) {
-            const int t = harp::tabTable[i].technique;
-            const int key = harp::tabLowKey + i;
-            const int reed = t >= harp::Bend1 && t <= harp::Bend3 ? key + (t - harp::Bend1 + 1) : 0;
-            out.push_back({static_cast<double>(key), harp::tabTable[i].tabText, reed});
-        }
-    return out;
-}
 
 TEST(PitchDetector, HarmonicaOnEveryHoleAndBendJudgedRightNeverASemitoneOff)
 {
     if (!test::harpSoundFont())
         GTEST_SKIP() << "no General MIDI SoundFont";
-    const std::vector<HarpNote> notes = cHarpNotes();
+    const std::vector<test::HarpNote> notes = test::cHarpNotes();
     ASSERT_GE(notes.size(), 30u);
     constexpr double kStep = 450, kLength = 380;
     std::vector<test::AudioNote> played;

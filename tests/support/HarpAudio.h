@@ -3,6 +3,7 @@
 // SoundFont, bends made with pitch bend; and plain sines and noise.
 #pragma once
 
+#include "HarpModel.h"
 #include "PitchDetector.h"
 
 #include <fluidsynth.h>
@@ -161,6 +162,30 @@ inline std::vector<float> renderNoise(double totalMs, int rate = 48000, float am
     std::vector<float> out(static_cast<std::size_t>(totalMs * rate / 1000.0));
     for (float &s : out)
         s = d(gen);
+    return out;
+}
+
+/// Every note a C harp plays in standard tuning, bends and overblows included, from low to
+/// high: as its keys, with the tab text for messages. Leaves the harp state at that harp.
+struct HarpNote {
+    double midi;
+    std::string tab;
+    int reedKey;   ///< a bend is played as its reed bent down
+};
+inline std::vector<HarpNote> cHarpNotes()
+{
+    harp::harpKey = 5;
+    harp::harpOctave = 5;
+    harp::harpTuning = harp::Richter;
+    harp::buildTabTable();
+    std::vector<HarpNote> out;
+    for (int i = 0; i < harp::kTabTableSize; ++i)
+        if (harp::tabTable[i].tabText[0]) {
+            const int t = harp::tabTable[i].technique;
+            const int key = harp::tabLowKey + i;
+            const int reed = t >= harp::Bend1 && t <= harp::Bend3 ? key + (t - harp::Bend1 + 1) : 0;
+            out.push_back({static_cast<double>(key), harp::tabTable[i].tabText, reed});
+        }
     return out;
 }
 
