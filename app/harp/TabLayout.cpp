@@ -341,6 +341,14 @@ bool fitsStaff(const NoteRect &box, const ViewGeometry &g)
            box.top + g.rowScroll > kTopLineY;
 }
 
+bool scrolledOutOfSight(const NoteRect &box, const ViewGeometry &g)
+{
+    if (!rowsScroll(g))
+        return false;
+    const int32_t middle = (box.top + box.bottom) / 2;
+    return middle <= kTopLineY || middle >= g.rulerY;
+}
+
 NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight)
 {
     if (box.top + g.rowScroll <= kTopLineY) {
@@ -496,9 +504,11 @@ int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int d
         return -1;
     if (rowsScroll(state.geometry) && !noteAreaRect(state.geometry).contains(x, y))
         return -1;
-    for (int i = state.firstVisibleNote; i < count && notes[i].startTick < state.viewEnd; ++i)
-        if (noteBox(state, notes[i], division, octave).contains(x, y))
+    for (int i = state.firstVisibleNote; i < count && notes[i].startTick < state.viewEnd; ++i) {
+        const NoteRect box = noteBox(state, notes[i], division, octave);
+        if (box.contains(x, y) && !scrolledOutOfSight(box, state.geometry))
             return i;
+    }
     return -1;
 }
 

@@ -205,6 +205,11 @@ bool fitsNoteArea(const NoteRect &box, const ViewGeometry &g);
 /// scroll (with rows that do not scroll, the same as fitsNoteArea). A box off the staff is
 /// labelled and clamped to the area's edge; one on it that is scrolled out is clipped.
 bool fitsStaff(const NoteRect &box, const ViewGeometry &g);
+/// Whether a box on the staff is scrolled out of sight: rows scroll and the middle of the
+/// box lies outside the note area. Such a note is neither drawn nor hit, so that no thin cut
+/// of a box lines the top line or the ruler like a progress line; one whose middle is inside
+/// is drawn cut to the area.
+bool scrolledOutOfSight(const NoteRect &box, const ViewGeometry &g);
 /// A label box moved inside the area: onto the top line, or onto the ruler (as off the staff
 /// above, or below).
 NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight);
@@ -257,7 +262,7 @@ int32_t textXOf(const TabViewState &state, const SongView &song, const DisplayNo
 
 /// The note under a point, searching from firstVisibleNote while notes start before viewEnd,
 /// always with the unclamped box; -1 when none. While the rows scroll, only points inside the
-/// note area hit (a box scrolled under the frame is hidden).
+/// note area hit, and never a box scrolledOutOfSight.
 int noteAt(const TabViewState &state, const DisplayNote *notes, int count, int division,
            int harpOctave, int32_t x, int32_t y);
 

@@ -357,9 +357,11 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
     if (index < 0 || index >= displayNoteCount || !displayNotes || s.division <= 0)
         return;
     const NoteLook look = noteLook(tabView, s, index, displayNotes[index]);
-    painter.save();
     // Rows that scroll are seen through the note area; a label of a note off the staff is
     // clamped to the area's edge and drawn whole.
+    if (look.playable && scrolledOutOfSight(look.box, tabView.geometry))
+        return;
+    painter.save();
     if (look.playable && rowsScroll(tabView.geometry))
         painter.setClipRect(toQRect(noteAreaRect(tabView.geometry)), Qt::IntersectClip);
     painter.setFont(viewFont());

@@ -614,6 +614,21 @@ TEST_F(TabLayout, PagingAndHittingAt200PercentWithItsRows)
     EXPECT_EQ(hit(128, middleOf(0)), -1) << "one quarter note is 128 pixels at 200 %";
     EXPECT_EQ(hit(127, middleOf(0)), 0);
 
+    // A box cut by the top line: hit and drawn while its middle is inside the area, neither
+    // once its middle has gone under the frame.
+    const NoteRect e = noteBox(state, notes[0], 48, 5);
+    const int h = e.bottom - e.top;
+    setRowScroll(state, state.geometry.rowScroll + (e.top - area.top) + h / 2 - 2);
+    const NoteRect cut = noteBox(state, notes[0], 48, 5);
+    ASSERT_LT(cut.top, area.top);
+    EXPECT_FALSE(scrolledOutOfSight(cut, state.geometry));
+    EXPECT_EQ(hit(10, cut.bottom - 1), 0);
+    setRowScroll(state, state.geometry.rowScroll + 4);
+    const NoteRect gone = noteBox(state, notes[0], 48, 5);
+    ASSERT_GT(gone.bottom, area.top) << "a cut of it would still show";
+    EXPECT_TRUE(scrolledOutOfSight(gone, state.geometry));
+    EXPECT_EQ(hit(10, gone.bottom - 1), -1);
+
     // A note above the whole staff is labelled on the top line wherever the rows stand.
     const DisplayNote off = note(100, 240, 288);
     for (int scroll : {0, int{state.geometry.rowScrollMax}}) {
