@@ -34,7 +34,7 @@ struct Item {
     // The shortcut: a standard key or a key combination (made only once Qt runs); the old
     // items have none.
     QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
-    int keys = 0;
+    QKeyCombination keys = QKeyCombination::fromCombined(0);
     QKeySequence shortcut() const
     {
         return standardKey != QKeySequence::UnknownKey ? QKeySequence(standardKey)
