@@ -7,6 +7,7 @@
 #include "PlayListDlg.h"
 #include "SheetCommands.h"
 #include "ListenMode.h"
+#include "WaitMode.h"
 #include "Practice.h"
 #include "SetListCommands.h"
 #include "Shell.h"
@@ -111,6 +112,7 @@ constexpr CommandEntry table[] = {
     {cmd::CountInTwoBars, [](QWidget *) { practice::chooseCountIn(2); }},
     {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
     {cmd::Listen, [](QWidget *) { listening::toggle(); }},
+    {cmd::WaitForMe, [](QWidget *) { waiting::toggle(); }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
     {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},
@@ -198,6 +200,7 @@ void installCommands()
     giveShortcuts();
     restoreViewSettings();
     practice::install();
+    waiting::install();
     startSetLists();
 }
 

@@ -51,6 +51,7 @@ constexpr Prompt promptTable[] = {
     {cmd::CountInOff, str::CountInOffHint},     {cmd::CountInOneBar, str::CountInOneBarHint},
     {cmd::CountInTwoBars, str::CountInTwoBarsHint}, {cmd::Metronome, str::MetronomeHint},
     {cmd::Listen, str::ListenHint},
+    {cmd::WaitForMe, str::WaitForMeHint},
     {cmd::SpeedDown, str::SpeedDownHint},       {cmd::SpeedUp, str::SpeedUpHint},
     {cmd::BarBack, str::BarBackHint},           {cmd::BarForward, str::BarForwardHint},
     {cmd::BeatBack, str::BeatBackHint},         {cmd::BeatForward, str::BeatForwardHint},

@@ -6,6 +6,7 @@
 #include "App.h"
 #include "HintService.h"
 #include "ListenMode.h"
+#include "WaitMode.h"
 #include "Practice.h"
 #include "PlayList.h"
 #include "SetListCommands.h"
@@ -517,6 +518,7 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
     case MPN_POSITION:
         practice::onPosition();
         listening::onPosition(value);
+        waiting::onPosition(value);
         onPosition(value);
         break;
     case MPN_NOTE:
@@ -538,6 +540,9 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
         break;
     case MPN_COUNTIN:
         practice::onCountIn(value);
+        break;
+    case MPN_WAIT:
+        waiting::onHold(value);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "Displays.h"
 #include "ListenMode.h"
+#include "WaitMode.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
 #include "Practice.h"
@@ -29,6 +30,7 @@ void startPlayer()
         mainWindow->forgetPlayerNotifications();
     practice::beforeStart();
     listening::beforeStart();
+    waiting::beforeStart();
     const int16_t result =
         MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,

@@ -51,6 +51,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {res::cmd::FileClose, "Unload the song and empty the play list"},
         {res::cmd::FileRecent1 + 7, "Open this recently used song or set list"},
         {res::cmd::RememberSongSettings, "Remember each song's harp, track and settings"},
+        {res::cmd::WaitForMe, "Hold the song at each note of the shown track until the harp plays it"},
         {0, ""},
     };
     for (const Case &k : cases) {
@@ -68,7 +69,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
     for (int id = 4000; id < 0xF200; ++id)
         if (const int string = shell::promptStringFor(id)) {
             EXPECT_GE(string, 1713);
-            EXPECT_LE(string, 1816) << "prompts are numbered from 1713 on";
+            EXPECT_LE(string, 1817) << "prompts are numbered from 1713 on";
             EXPECT_TRUE(ui::loadString(string).has_value()) << string;
         }
     EXPECT_FALSE(ui::loadString(shell::IdleTextString).has_value());

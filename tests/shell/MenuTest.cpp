@@ -76,7 +76,7 @@ const std::vector<Popup> expectedMenu = {
       {nullptr, 0, false}, {"Speed &Down", 10128, true}, {"Speed &Up", 10129, true},
       {"Speed Up Each &Pass...", 10123, true}, {nullptr, 0, false}, {"Count-In &Off", 10124, true},
       {"Count-In One &Bar", 10125, true}, {"Count-In &Two Bars", 10126, true}, {"&Metronome", 10127, true},
-      {nullptr, 0, false}, {"&Listen", 10180, true}}},
+      {nullptr, 0, false}, {"&Listen", 10180, true}, {"&Wait for Me", 10181, true}}},
     {"&Options",
      {{"Show &Notes", 10086, true}, {"Show L&yrics", 10170, true}, {"&Loop", 10092, true},
       {"Show the &Melody Track", 10133, true}, {"&Remember Song Settings", 10195, true}}},

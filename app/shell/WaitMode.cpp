@@ -1,0 +1,300 @@
+#include "WaitMode.h"
+
+#include "App.h"
+#include "CommandIds.h"
+#include "HintService.h"
+#include "Judge.h"
+#include "ListenSettings.h"
+#include "LiveListener.h"
+#include "MainWnd.h"
+#include "MicInput.h"
+#include "Notify.h"
+#include "ProfileFile.h"
+#include "Shell.h"
+#include "SongLoader.h"
+#include "SongState.h"
+#include "MidiStatus.h"
+#include "zentrax.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qorvina::shell::waiting {
+
+namespace {
+
+namespace cmd = res::cmd;
+namespace midi = qorvina::midi;
+
+constexpr const char *kSection = "Practice";
+constexpr const char *kKey = "WaitForMe";
+/// How often the heard pitches are looked at while the song holds.
+constexpr int kPollMs = 20;
+/// Pitches in a row that must match the held key: one stray frame does not let the song go.
+constexpr int kMatchesNeeded = 2;
+
+struct State {
+    std::unique_ptr<listen::LiveListener> listener;
+    listen::ListenSettings settings;
+    /// The recording of QORVINA_LISTEN_WAV, empty when the microphone is the input.
+    std::string wavPath;
+    /// The recording waits for the song to play: its time 0 is the song's start.
+    bool wavWaitsForPlay = false;
+    QPointer<QTimer> timer;
+    int32_t heldIndex = -1;            ///< the note event the song holds at; -1 none
+    int32_t heldTick = -1;
+    std::vector<int> heldKeys;         ///< its key, or the keys of its chord
+    listen::SteadyClock::time_point heldAt;
+    int matches = 0;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+void writeChoice(bool on)
+{
+    if (Cwm_App *app = theApp())
+        app->WriteProfileInt(kSection, kKey, on ? 1 : 0);
+}
+
+bool storedChoice()
+{
+    Cwm_App *app = theApp();
+    return app && app->GetProfileInt(kSection, kKey, 0) == 1;
+}
+
+void clearHold()
+{
+    State &s = state();
+    s.heldIndex = -1;
+    s.heldTick = -1;
+    s.heldKeys.clear();
+    s.matches = 0;
+}
+
+std::string heldText(const std::vector<int> &keys)
+{
+    std::string text;
+    for (int key : keys)
+        text += (text.empty() ? "" : " or ") + listen::heardOnHarp(key);
+    return text;
+}
+
+void release()
+{
+    State &s = state();
+    const std::string text = heldText(s.heldKeys);
+    // -3: the hold is gone already (a seek or stop the window has not heard of yet).
+    MIDIRELEASEWAIT(static_cast<int16_t>(s.heldIndex));
+    clearHold();
+    hintService().showMessage(QString::fromStdString("Heard " + text));
+}
+
+/// Takes what the listener heard; while the song holds, lets it go on once the held key
+/// (any key of a held chord) was heard, within the pitch tolerance, since the hold began.
+void poll()
+{
+    State &s = state();
+    if (!s.listener)
+        return;
+    const std::vector<listen::LiveHeard> heard = s.listener->take();
+    if (s.heldIndex < 0)
+        return;
+    if (!MIDIISPLAYING()) {
+        clearHold();
+        return;
+    }
+    const double tolerance = s.settings.toleranceCents;
+    for (const listen::LiveHeard &h : heard) {
+        if (h.at < s.heldAt)
+            continue;
+        bool match = false;
+        if (h.pitch.voiced)
+            for (int key : s.heldKeys)
+                match = match || std::fabs(h.pitch.midi - key) * 100.0 <= tolerance;
+        s.matches = match ? s.matches + 1 : 0;
+        if (s.matches >= kMatchesNeeded) {
+            release();
+            return;
+        }
+    }
+}
+
+void stopListening()
+{
+    State &s = state();
+    if (s.timer)
+        s.timer->stop();
+    if (s.listener)
+        s.listener->stop();
+    s.listener.reset();
+    s.wavPath.clear();
+    s.wavWaitsForPlay = false;
+    clearHold();
+}
+
+/// Tells the user why there is nothing to listen to: in a box when they asked for it, on
+/// the hint line at start-up.
+void sayItStaysOff(const std::string &what, bool quiet)
+{
+    if (quiet)
+        hintService().showMessage(QString::fromStdString("Wait for Me stays off: " + what));
+    else
+        ui::messageBox(what + "\nWait for Me stays off.", "Wait for Me", ui::MessageIcon::Exclamation,
+                       ui::mainWindowId());
+    setCommandChecked(cmd::WaitForMe, false);
+}
+
+/// The listening input as Listen opens it: the recording of QORVINA_LISTEN_WAV (read now, so
+/// that a bad one is refused at once, and played once the song plays) or the microphone of
+/// Listen Setup. Null after telling the user why not.
+std::unique_ptr<listen::LiveListener> openInput(State &s, bool quiet)
+{
+    std::string error;
+    auto listener = std::make_unique<listen::LiveListener>();
+    listener->setGainDb(s.settings.gainDb);
+    if (const char *wav = std::getenv("QORVINA_LISTEN_WAV"); wav && *wav) {
+        if (!listen::wavInput(wav, error)) {
+            sayItStaysOff("The recording to listen to cannot be read: " + error, quiet);
+            return nullptr;
+        }
+        s.wavPath = wav;
+        s.wavWaitsForPlay = true;
+        return listener;
+    }
+    std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(s.settings.device, error);
+    if (!input) {
+        sayItStaysOff("There is no input device to listen to: " + error +
+                          " and QORVINA_LISTEN_WAV names no recording.",
+                      quiet);
+        return nullptr;
+    }
+    if (!listener->start(std::move(input), error)) {
+        sayItStaysOff("The input device cannot be opened: " + error, quiet);
+        return nullptr;
+    }
+    return listener;
+}
+
+bool turnOn(bool quiet)
+{
+    State &s = state();
+    s.settings = listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath()));
+    std::unique_ptr<listen::LiveListener> listener = openInput(s, quiet);
+    if (!listener)
+        return false;
+    s.listener = std::move(listener);
+    clearHold();
+    if (!s.timer) {
+        s.timer = new QTimer(mainWindow);
+        s.timer->setInterval(kPollMs);
+        QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
+        // The window goes (the program ends): the input stops with it.
+        QObject::connect(s.timer, &QObject::destroyed, [] { stopListening(); });
+    }
+    s.timer->start();
+    MIDISETWAIT(1);
+    setCommandChecked(cmd::WaitForMe, true);
+    return true;
+}
+
+void turnOff()
+{
+    MIDISETWAIT(0); // a hold standing now goes on
+    stopListening();
+    setCommandChecked(cmd::WaitForMe, false);
+}
+
+} // namespace
+
+bool isOn() { return state().listener != nullptr; }
+
+std::vector<int> heldKeys() { return state().heldKeys; }
+
+void toggle()
+{
+    if (isOn()) {
+        turnOff();
+        writeChoice(false);
+        return;
+    }
+    if (turnOn(false))
+        writeChoice(true);
+}
+
+void install()
+{
+    MIDISETWAIT(0);
+    if (storedChoice())
+        turnOn(true);
+}
+
+void beforeStart()
+{
+    State &s = state();
+    clearHold();
+    if (!s.listener || s.wavPath.empty())
+        return;
+    // A new start plays the recording afresh from where the song starts.
+    s.listener->stop();
+    s.listener->take();
+    s.wavWaitsForPlay = true;
+}
+
+void onPosition(int32_t tick)
+{
+    State &s = state();
+    if (!s.listener)
+        return;
+    if (s.wavWaitsForPlay && MIDIISPLAYING()) {
+        // The recording's time 0 is the song's start: it plays from this position's time.
+        s.wavWaitsForPlay = false;
+        const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
+        std::string error;
+        if (!s.listener->startWav(s.wavPath, error, map.msAt(tick)))
+            hintService().showMessage(QString::fromStdString("The recording cannot be played: " + error));
+    }
+    if (s.heldIndex >= 0 && tick != s.heldTick)
+        clearHold(); // the song moved on without a release (a seek): that hold is gone
+}
+
+void onHold(int32_t eventIndex)
+{
+    State &s = state();
+    const int16_t slot = selectedTrack();
+    if (!s.listener) {
+        MIDIRELEASEWAIT(static_cast<int16_t>(eventIndex)); // nothing listens: never hold
+        return;
+    }
+    TrackEvent e{};
+    if (MIDIGETTRACKEVENT(slot, static_cast<int16_t>(eventIndex), &e) != ZX_OK)
+        return;
+    clearHold();
+    s.heldIndex = eventIndex;
+    s.heldTick = e.time;
+    s.heldAt = listen::SteadyClock::now();
+    // The notes of a chord start together: any of them heard lets the song go on.
+    const int16_t count = MIDIGETTRACKLENGTH(slot);
+    for (int16_t i = static_cast<int16_t>(eventIndex); i < count; ++i) {
+        TrackEvent n{};
+        MIDIGETTRACKEVENT(slot, i, &n);
+        if (n.time != e.time)
+            break;
+        if (n.status == midi::NoteOn && n.data2 > 0)
+            s.heldKeys.push_back(n.data1);
+    }
+    hintService().showMessage(QString::fromStdString("Waiting for you to play " + heldText(s.heldKeys)));
+}
+
+} // namespace qorvina::shell::waiting

@@ -1,0 +1,34 @@
+// Practice > Wait for Me: the player holds the song at each note of the shown track
+// (MIDISETWAIT: the other tracks hold too and nothing is left sounding) and this waits, on
+// the user-interface thread, for a LiveListener of its own to hear that note: its key within
+// the pitch tolerance of Listen Setup (35 cents unless changed there), any key of a chord.
+// Then the song goes on from exactly there (MIDIRELEASEWAIT). The hint line says what it
+// waits for ("Waiting for you to play 4 Draw").
+//
+// The input is Listen's: the microphone chosen in Listen Setup or, when QORVINA_LISTEN_WAV
+// names a WAV file, that recording played in real time from the song's position each time
+// the song starts. Without one the user is told so and the item stays off. The choice is
+// remembered in QORVINA.INI ([Practice] WaitForMe) like the other practice switches; at
+// start-up an input that cannot be opened leaves the item off with a word on the hint line.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qorvina::shell::waiting {
+
+/// Turns Wait for Me on or off (Practice > Wait for Me), remembering the choice.
+void toggle();
+bool isOn();
+/// At start-up: turns it on again when it was on when the program last ran.
+void install();
+/// Play is about to start the player (the recording then plays from the song's position).
+void beforeStart();
+/// The player's notifications, from the main window.
+void onPosition(int32_t tick);
+/// MPN_WAIT: the song holds at note event eventIndex of the shown track.
+void onHold(int32_t eventIndex);
+/// The key(s) the song holds for, empty when it does not hold.
+std::vector<int> heldKeys();
+
+} // namespace qorvina::shell::waiting

@@ -1,0 +1,127 @@
+// Practice > Wait for Me in the window: without an input the user is told and the item stays
+// off; with QORVINA_LISTEN_WAV a take whose second note comes a second late holds the song
+// (on the capture device) at that note until the take sounds it, then the song goes on; the
+// choice is remembered.
+#include "ShellTestSupport.h"
+
+#include "Judge.h"
+#include "WaitMode.h"
+#include "WavReader.h"
+#include "zentrax.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+using namespace qorvina;
+using namespace qorvina::test;
+namespace waiting = qorvina::shell::waiting;
+
+namespace {
+
+class WaitForMeTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        if (waiting::isOn())
+            waiting::toggle();
+        MIDISTOPPLAY(0);
+        unsetenv("QORVINA_LISTEN_WAV");
+        ShellTest::TearDown();
+    }
+    // 120 BPM at division 96: 60 at 0 ms, 62 at 500 ms, 64 at 1000 ms, 400 ms each.
+    void startWithSong()
+    {
+        ASSERT_TRUE(start());
+        loadSongs({writeSong("wait.mid", 96, {{60, 0, 77}, {62, 96, 77}, {64, 192, 77}})});
+        ASSERT_EQ(harp::displayNoteCount, 3);
+    }
+    std::size_t before = 0; ///< note-ons of earlier tests in the capture
+    QAction *item() const { return shell::mainWindow->commandAction(res::cmd::WaitForMe); }
+    static std::string hint() { return shell::hintLine.widget()->property("text").toString().toStdString(); }
+    /// The note-ons with a velocity of channel 0 in the capture since this test began, by key in hex.
+    std::vector<std::string> playedKeys() const
+    {
+        std::vector<std::string> all = playedSoFar();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+    }
+    static std::vector<std::string> playedSoFar()
+    {
+        std::vector<std::string> keys;
+        std::istringstream in(readFile(tempPath("capture.txt")));
+        for (std::string line; std::getline(in, line);)
+            if (const auto at = line.find(" msg 90 "); at != std::string::npos && line.substr(line.size() - 2) != "00")
+                keys.push_back(line.substr(at + 8, 2));
+        return keys;
+    }
+};
+
+/// Sines of the given keys at the given times (400 ms each) in a 3 s WAV file.
+std::string sineTake(const std::vector<std::pair<int, double>> &notes)
+{
+    std::vector<float> s(48000 * 3, 0.0f);
+    for (const auto &[key, startMs] : notes) {
+        const double hz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        const std::size_t from = static_cast<std::size_t>(startMs * 48);
+        for (std::size_t i = 0; i < 48 * 400 && from + i < s.size(); ++i)
+            s[from + i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
+    }
+    const auto bytes = listen::makeWav16(s, 48000);
+    const std::string path = tempPath("wait-take.wav");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+TEST_F(WaitForMeTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
+{
+    startWithSong();
+    unsetenv("QORVINA_LISTEN_WAV");
+    RecordingSinks sinks;
+    item()->trigger();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_NE(sinks.boxes[0].text.find("There is no input device to listen to"), std::string::npos)
+        << sinks.boxes[0].text;
+    EXPECT_NE(sinks.boxes[0].text.find("Wait for Me stays off."), std::string::npos) << sinks.boxes[0].text;
+    EXPECT_EQ(sinks.boxes[0].caption, "Wait for Me");
+    EXPECT_FALSE(item()->isChecked());
+    EXPECT_FALSE(waiting::isOn());
+    EXPECT_EQ(readFile(settingsPath()).find("WaitForMe=1"), std::string::npos);
+}
+
+TEST_F(WaitForMeTest, TheSongHoldsAtALateNoteUntilTheTakeSoundsItThenGoesOn)
+{
+    startWithSong();
+    // On time, then a second late (at 1500 ms instead of 500), then on time after it.
+    setenv("QORVINA_LISTEN_WAV", sineTake({{60, 0}, {62, 1500}, {64, 2000}}).c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(waiting::isOn());
+    EXPECT_TRUE(item()->isChecked());
+    EXPECT_NE(readFile(settingsPath()).find("WaitForMe=1"), std::string::npos) << "remembered";
+    before = playedSoFar().size();
+    QElapsedTimer clock;
+    clock.start();
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return waiting::heldKeys() == std::vector<int>{62}; }, 5000));
+    EXPECT_EQ(hint(), "Waiting for you to play " + listen::heardOnHarp(62));
+    EXPECT_EQ(playedKeys(), std::vector<std::string>{"3c"})
+        << "the first note was heard and played; the second waits";
+    EXPECT_TRUE(MIDIISPLAYING());
+    // The take sounds it at 1500 ms: then (and not before) it is played.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playedKeys().size() >= 2; }, 5000));
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_EQ(playedKeys()[1], "3e");
+    EXPECT_TRUE(waiting::heldKeys() != std::vector<int>{62});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 5000)) << "the last note is heard too";
+    EXPECT_EQ(playedKeys(), (std::vector<std::string>{"3c", "3e", "40"}));
+
+    waiting::toggle();
+    EXPECT_FALSE(item()->isChecked());
+    EXPECT_NE(readFile(settingsPath()).find("WaitForMe=0"), std::string::npos);
+}
