@@ -145,11 +145,11 @@ void stopListening()
 }
 
 /// Tells the user why there is nothing to listen to: in a box when they asked for it, on
-/// the hint line at start-up.
+/// the (narrow) hint line in short at start-up.
 void sayItStaysOff(const std::string &what, bool quiet)
 {
     if (quiet)
-        hintService().showMessage(QString::fromStdString("Wait for Me stays off: " + what));
+        hintService().showMessage("Wait for Me stays off: no input to listen to");
     else
         ui::messageBox(what + "\nWait for Me stays off.", "Wait for Me", ui::MessageIcon::Exclamation,
                        ui::mainWindowId());
