@@ -278,8 +278,7 @@ void onHold(int32_t eventIndex)
         return;
     }
     TrackEvent e{};
-    if (MIDIGETTRACKEVENT(slot, static_cast<int16_t>(eventIndex), &e) != ZX_OK)
-        return;
+    MIDIGETTRACKEVENT(slot, static_cast<int16_t>(eventIndex), &e);
     clearHold();
     s.heldIndex = eventIndex;
     s.heldTick = e.time;
@@ -293,6 +292,13 @@ void onHold(int32_t eventIndex)
             break;
         if (n.status == midi::NoteOn && n.data2 > 0)
             s.heldKeys.push_back(n.data1);
+    }
+    if (s.heldKeys.empty()) {
+        // Not a note of the shown track as the window knows it (another song or track since):
+        // there is nothing to listen for, so the song is not kept waiting.
+        MIDIRELEASEWAIT(static_cast<int16_t>(eventIndex));
+        clearHold();
+        return;
     }
     hintService().showMessage(QString::fromStdString("Waiting for you to play " + heldText(s.heldKeys)));
 }
