@@ -271,25 +271,25 @@ int16_t resume(PlayerState &p, bool passed)
     return ZX_OK;
 }
 
-/// The return from the loop's end to its start, at no time of its own: the notes still
-/// sounding end, and programs, controllers, pitch bend and tempo are chased to the start
-/// (the last value of each before it), so the start sounds as it does when played into.
-void loopJoint()
-{
-    PlayerState &p = player();
-    const TrackStore &st = store();
-    midiOutNotesOff(p.outHandle);
-    p.clickSounding = -1;
-    p.position = p.loopStart;
-    // The last controller value per channel and number, and pitch bend per channel:
-    // 0x8000 = none seen.
+/// What a chase to the loop's start found: the last controller value per channel and
+/// number, and pitch bend per channel (0x8000 = none seen), each with the slot it came
+/// from, and the tempo in force at the start.
+struct LoopChase {
     uint16_t controller[16][128];
+    int16_t controllerSlot[16][128];
     uint32_t bend[16];
     int16_t bendSlot[16];
-    int16_t controllerSlot[16][128];
-    std::fill(&controller[0][0], &controller[0][0] + 16 * 128, uint16_t{0x8000});
-    std::fill(bend, bend + 16, 0x8000u);
-    int32_t tempo = p.baseTempo;
+    int32_t tempo;
+};
+
+/// Moves every slot's cursor to the loop's start, sending the programs before it as it
+/// goes and noting the last controller, pitch bend and tempo.
+void chaseToLoopStart(PlayerState &p, LoopChase &c)
+{
+    const TrackStore &st = store();
+    std::fill(&c.controller[0][0], &c.controller[0][0] + 16 * 128, uint16_t{0x8000});
+    std::fill(c.bend, c.bend + 16, 0x8000u);
+    c.tempo = p.baseTempo;
     for (int j = 0; j < ZX_TRACK_SLOTS; ++j) {
         p.cursor[j] = 0;
         const int16_t count = st.block ? st.slotCount[j] : 0;
@@ -298,41 +298,66 @@ void loopJoint()
             if (e.time >= p.position)
                 break;
             if (isTempo(e)) {
-                tempo = tempoOf(e);
+                c.tempo = tempoOf(e);
             } else if (e.status == kProgramChange) {
                 if (sounds(p, j, e))
                     midiOutShortMsg(p.outHandle, shortMessage(e));
             } else if (e.status == midi::Controller && e.channel < 16 && e.data1 < 128) {
-                controller[e.channel][e.data1] = static_cast<uint16_t>(e.data2 & 0x7F);
-                controllerSlot[e.channel][e.data1] = static_cast<int16_t>(j);
+                c.controller[e.channel][e.data1] = static_cast<uint16_t>(e.data2 & 0x7F);
+                c.controllerSlot[e.channel][e.data1] = static_cast<int16_t>(j);
             } else if (e.status == midi::PitchBend && e.channel < 16) {
-                bend[e.channel] = shortMessage(e);
-                bendSlot[e.channel] = static_cast<int16_t>(j);
+                c.bend[e.channel] = shortMessage(e);
+                c.bendSlot[e.channel] = static_cast<int16_t>(j);
             }
             ++p.cursor[j];
         }
         p.nextTime[j] = slotTime(j, p.cursor[j]);
     }
+}
+
+/// Sends the controllers and pitch bends the chase found, where their slot sounds.
+void sendChased(PlayerState &p, const LoopChase &c)
+{
     const TrackEvent anyController{0, 0, midi::Controller, 0, 0};
     for (uint32_t ch = 0; ch < 16; ++ch) {
         for (uint32_t n = 0; n < 128; ++n)
-            if (controller[ch][n] != 0x8000 && sounds(p, controllerSlot[ch][n], anyController))
-                midiOutShortMsg(p.outHandle, midi::Controller | ch | (n << 8) | (static_cast<uint32_t>(controller[ch][n]) << 16));
-        if (bend[ch] != 0x8000u && sounds(p, bendSlot[ch], anyController))
-            midiOutShortMsg(p.outHandle, bend[ch]);
+            if (c.controller[ch][n] != 0x8000 && sounds(p, c.controllerSlot[ch][n], anyController))
+                midiOutShortMsg(p.outHandle, midi::Controller | ch | (n << 8) | (static_cast<uint32_t>(c.controller[ch][n]) << 16));
+        if (c.bend[ch] != 0x8000u && sounds(p, c.bendSlot[ch], anyController))
+            midiOutShortMsg(p.outHandle, c.bend[ch]);
     }
-    if (tempo != p.tempo) {
-        p.tempo = tempo;
-        postTempo(p);
-    }
-    if (p.metronome)
-        findBeat(p, p.position);
-    ++p.loopPass;
+}
+
+/// Each pass of the loop, the speed steps up towards its target when a step is set.
+void stepUpSpeed(PlayerState &p)
+{
     if (p.speedStep > 0 && p.speed < p.speedTarget) {
         changeSpeed(p, static_cast<int16_t>(std::min(p.speed + p.speedStep, static_cast<int>(p.speedTarget))));
         notify(p.notifyWindow, MPN_SPEED, p.speed);
         postTempo(p);
     }
+}
+
+/// The return from the loop's end to its start, at no time of its own: the notes still
+/// sounding end, and programs, controllers, pitch bend and tempo are chased to the start
+/// (the last value of each before it), so the start sounds as it does when played into.
+void loopJoint()
+{
+    PlayerState &p = player();
+    midiOutNotesOff(p.outHandle);
+    p.clickSounding = -1;
+    p.position = p.loopStart;
+    LoopChase chased;
+    chaseToLoopStart(p, chased);
+    sendChased(p, chased);
+    if (chased.tempo != p.tempo) {
+        p.tempo = chased.tempo;
+        postTempo(p);
+    }
+    if (p.metronome)
+        findBeat(p, p.position);
+    ++p.loopPass;
+    stepUpSpeed(p);
 }
 
 /// The wait for ticks at tempo (the song's, scaled by the speed), in whole milliseconds
@@ -360,13 +385,10 @@ void countInStep()
     notify(p.notifyWindow, MPN_COUNTIN, p.countInDone);
 }
 
-/// The song's part of a pass: moves the position, plays what is due and works out the
-/// advance to the next event, grid point, metronome beat or loop end. False when the
-/// song has ended, playback stopped or the song holds for the player.
-bool songStep()
+/// Moves the position on by the advance, turning back at the loop's end, and tells the
+/// window where it stands.
+void movePosition(PlayerState &p)
 {
-    PlayerState &p = player();
-    const TrackStore &st = store();
     const bool looping = inLoop(p, p.position);
     p.position += p.advance;
     const bool joined = looping && p.position >= p.loopEnd;
@@ -377,27 +399,29 @@ bool songStep()
     notify(p.notifyWindow, MPN_POSITION, p.position);
     if (joined)
         notify(p.notifyWindow, MPN_LOOP, p.loopPass);
+}
+
+/// In wait mode, holds the song at a note of the monitored slot due here (unless the
+/// player was just let past this tick). True when it holds.
+bool holdsForPlayer(PlayerState &p)
+{
     if (p.waitPassed) {
         p.waitPassed = 0;
     } else if (p.waitMode) {
         const int16_t held = noteToWaitFor(p);
         if (held >= 0) {
             hold(p, held);
-            return false;
+            return true;
         }
     }
-    if (p.pedalsLifted) {
-        p.pedalsLifted = 0;
-        pedalsBack(p);
-    }
-    const int32_t gridStep = p.division / 4;
-    p.advance = gridStep - (p.position % gridStep);
+    return false;
+}
 
-    if (p.metronome && p.nextClick >= 0 && p.nextClick <= p.position) {
-        click(p, p.nextClickAccent);
-        findBeat(p, p.position + 1);
-    }
-
+/// Plays what is due at the position in every slot, shortening the advance to the next
+/// event of each. Returns how many slots have nothing left.
+int playDueEvents(PlayerState &p)
+{
+    const TrackStore &st = store();
     int finished = 0;
     for (int j = 0; j < ZX_TRACK_SLOTS && p.playing; ++j) {
         // The store may have been freed, refilled or resized since the last pass
@@ -424,6 +448,31 @@ bool songStep()
         if (p.nextTime[j] < 0 || count == 0)
             ++finished;
     }
+    return finished;
+}
+
+/// The song's part of a pass: moves the position, plays what is due and works out the
+/// advance to the next event, grid point, metronome beat or loop end. False when the
+/// song has ended, playback stopped or the song holds for the player.
+bool songStep()
+{
+    PlayerState &p = player();
+    movePosition(p);
+    if (holdsForPlayer(p))
+        return false;
+    if (p.pedalsLifted) {
+        p.pedalsLifted = 0;
+        pedalsBack(p);
+    }
+    const int32_t gridStep = p.division / 4;
+    p.advance = gridStep - (p.position % gridStep);
+
+    if (p.metronome && p.nextClick >= 0 && p.nextClick <= p.position) {
+        click(p, p.nextClickAccent);
+        findBeat(p, p.position + 1);
+    }
+
+    const int finished = playDueEvents(p);
     const bool looped = inLoop(p, p.position);
     if (finished == ZX_TRACK_SLOTS && !looped) {
         stopSequence();
