@@ -196,6 +196,8 @@ void installCommands()
     setCommandChecked(cmd::Loop, loopPlayList == 1);
     setCommandChecked(cmd::ShowMelody, midifile::preferMelodyTrack);
     setCommandChecked(cmd::ShowLyrics, showLyrics == 1);
+    setCommandChecked(cmd::Listen, false);
+    setCommandChecked(cmd::WaitForMe, false);
     joinDialogsToDisplays();
     giveShortcuts();
     restoreViewSettings();

@@ -64,6 +64,13 @@ TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
 {
     startWithSong();
     unsetenv("QORVINA_LISTEN_WAV");
+    // A toggle like the menu's others: its check box is there from the start, empty.
+    QAction *wait = shell::mainWindow->commandAction(res::cmd::WaitForMe);
+    ASSERT_NE(wait, nullptr);
+    for (QAction *toggle : {item(), wait}) {
+        EXPECT_TRUE(toggle->isCheckable()) << toggle->text().toStdString();
+        EXPECT_FALSE(toggle->isChecked()) << toggle->text().toStdString();
+    }
     RecordingSinks sinks;
     item()->trigger();
     ASSERT_EQ(sinks.boxes.size(), 1u);
