@@ -31,6 +31,12 @@ public:
         return refill();
     }
 
+    /// The buffered bytes get() would deliver next, [bufferedNext(), bufferedEnd()), for a
+    /// reader that takes them in runs; skipBuffered(n) then counts n of them as delivered.
+    const unsigned char *bufferedNext() const { return next_; }
+    const unsigned char *bufferedEnd() const { return end_; }
+    void skipBuffered(std::size_t n) { next_ += n; }
+
 private:
     [[gnu::noinline]] int refill();
 

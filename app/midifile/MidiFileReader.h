@@ -8,6 +8,7 @@
 // to a hook and a flag instead of stopping the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorvina::midifile {
@@ -140,6 +141,20 @@ public:
     int16_t messageCapacity = 0;
     /// Number of data bytes in `message`.
     int16_t messageLength = 0;
+};
+
+/// Input bytes that a reader has at hand, [next, end): what readByte() would deliver next.
+///
+/// A final reader may lend them to the parser by defining, beside readByte(),
+///     ByteRun bufferedBytes();                 // the bytes at hand (may be empty)
+///     void skipBufferedBytes(std::size_t n);   // n of them were taken, as by n readByte() calls
+/// The parser then takes the bytes of most channel messages straight from the run and
+/// reports how far it got before it calls readByte() again and before a chunk ends; the
+/// hooks called meanwhile must not read input themselves. What the hooks see is exactly
+/// what one readByte() call per byte gives.
+struct ByteRun {
+    const uint8_t *next = nullptr;
+    const uint8_t *end = nullptr;
 };
 
 /// A reader whose hooks are called directly instead of through the virtual table:

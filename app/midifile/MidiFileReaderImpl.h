@@ -5,6 +5,10 @@
 
 #include "MidiStatus.h"
 
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -24,6 +28,20 @@ constexpr int dataBytes(int status)
 static_assert(dataBytes(0x80) == 2 && dataBytes(0x9F) == 2 && dataBytes(0xA0) == 2 &&
               dataBytes(0xB0) == 2 && dataBytes(0xC0) == 1 && dataBytes(0xD0) == 1 &&
               dataBytes(0xE0) == 2 && dataBytes(0xF0) == 0 && dataBytes(0xFF) == 0);
+
+// The same by the whole status byte, for the reading straight from a run: 0 for the bytes
+// 0xF0 to 0xFF and for 0x00 to 0x7F, which are no status (0 stands for none yet), so that
+// one look-up answers both "is this a channel message" and "how many data bytes".
+inline constexpr auto kChannelDataBytes = [] {
+    std::array<uint8_t, 256> n{};
+    for (int s = 0x80; s < 0xF0; ++s)
+        n[static_cast<std::size_t>(s)] = static_cast<uint8_t>(dataBytes(s));
+    return n;
+}();
+static_assert(kChannelDataBytes[0x00] == 0 && kChannelDataBytes[0x7F] == 0 &&
+              kChannelDataBytes[0x80] == 2 && kChannelDataBytes[0xC5] == 1 &&
+              kChannelDataBytes[0xDF] == 1 && kChannelDataBytes[0xEF] == 2 &&
+              kChannelDataBytes[0xF0] == 0 && kChannelDataBytes[0xFF] == 0);
 
 inline constexpr uint8_t kEmptyText[1] = {0};
 
@@ -169,9 +187,14 @@ private:
         r.onTrackStart();
 
         TrackCursor track;
-        while (left > 0)
-            if (!readEvent(track, left))
+        if constexpr (kLendsBytes) {
+            if (!readEventsFromRuns(track, left))
                 return false;
+        } else {
+            while (left > 0)
+                if (!readEvent(track, left))
+                    return false;
+        }
         sync(left);
         r.onTrackEnd();
         if (r.trackIndex < std::numeric_limits<int16_t>::max())
@@ -185,6 +208,107 @@ private:
         int status = 0;        // running status, 0 = none yet in this chunk
         int channelStatus = 0; // last channel-message status of this chunk, 0 = none
     };
+
+    // A reader that lends the parser its buffered input (see ByteRun).
+    static constexpr bool kLendsBytes = requires(R &x, std::size_t n) {
+        { x.bufferedBytes() } -> std::same_as<ByteRun>;
+        x.skipBufferedBytes(n);
+    };
+
+    // The longest channel message taken straight from a run: a delta time of up to four
+    // bytes, a status byte and two data bytes.
+    static constexpr std::ptrdiff_t kLongestQuickEvent = 7;
+
+    // The events of a chunk from a reader that lends its input. A channel message whose
+    // bytes are all at hand is decoded from the run itself, the position in a register: no
+    // call and no memory round trip per byte, and one test per event for both the end of
+    // the chunk and the end of the run. Everything else (meta, system-exclusive and escape
+    // events, stray bytes, a data byte before any status, a delta time of five bytes or
+    // more, the last few bytes of a run) is given back to readEvent from the event's first
+    // byte, which reads it byte by byte as without a run. Either way the hooks see the
+    // same calls, times and counts.
+    [[gnu::always_inline]] bool readEventsFromRuns(TrackCursor &t, int64_t &chunkLeft)
+    {
+        int64_t left = chunkLeft; // a register copy; readEvent gets its own below
+        for (;;) {
+            const ByteRun run = r.bufferedBytes();
+            const uint8_t *const base = run.next;
+            const int64_t leftAtBase = left; // left == leftAtBase - (p - base) below
+            // Quick events start before `limit`: with the chunk not yet done and a whole
+            // quick event at hand.
+            const int64_t quick =
+                std::min<int64_t>(run.end - base - (kLongestQuickEvent - 1), leftAtBase);
+            const uint8_t *const limit = quick > 0 ? base + quick : base;
+            const uint8_t *p = base;
+            while (p < limit) {
+                // Branches rather than arithmetic on the bytes: predicted, they let the
+                // next event's bytes be fetched before this one is decoded.
+                const uint8_t *q = p;
+                uint32_t delta = *q++;
+                if (delta & 0x80) {
+                    uint32_t b = *q++;
+                    delta = (delta & 0x7F) << 7 | (b & 0x7F);
+                    if (b & 0x80) {
+                        b = *q++;
+                        delta = delta << 7 | (b & 0x7F);
+                        if (b & 0x80) {
+                            b = *q++;
+                            delta = delta << 7 | (b & 0x7F);
+                            if (b & 0x80) // five bytes or more
+                                break;
+                        }
+                    }
+                }
+                const int c = *q++;
+                const bool statusByte = c >= 0x80;
+                int status = c;
+                int data1 = c;
+                if (statusByte) {
+                    data1 = *q++;
+                } else {
+                    // Running status; after a meta or system-exclusive event a data byte
+                    // continues the last channel message, as readEvent does.
+                    status = t.status;
+                    if ((status == midi::Meta || status == midi::SysEx ||
+                         status == midi::SysExContinue) &&
+                        t.channelStatus != 0)
+                        status = t.channelStatus;
+                }
+                // 0 also for no status yet (0), which readEvent reports as an error.
+                const int n = kChannelDataBytes[static_cast<std::size_t>(status)];
+                if (n == 0)
+                    break;
+                int data2 = 0;
+                if (n == 2)
+                    data2 = *q++;
+
+                const int64_t time = int64_t{t.now} + delta;
+                t.now = time > std::numeric_limits<int32_t>::max()
+                            ? std::numeric_limits<int32_t>::max()
+                            : static_cast<int32_t>(time);
+                r.currentTime = t.now;
+                t.status = status;
+                if (statusByte)
+                    t.channelStatus = c;
+                p = q;
+                sync(leftAtBase - (p - base));
+                dispatchChannelMessage(status, data1, data2);
+            }
+            r.skipBufferedBytes(static_cast<std::size_t>(p - base));
+            left = leftAtBase - (p - base);
+            if (left <= 0)
+                break;
+            int64_t eventLeft = left;
+            const bool ok = readEvent(t, eventLeft);
+            left = eventLeft;
+            if (!ok) {
+                chunkLeft = left;
+                return false;
+            }
+        }
+        chunkLeft = left;
+        return true;
+    }
 
     // One event of a track chunk: its delta time, its status (or the running status) and
     // its data, handed to the hooks. False when the input ended or the event failed.

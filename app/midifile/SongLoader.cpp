@@ -98,36 +98,34 @@ int16_t SongLoadReader::onHeader(int16_t fileFormat, int16_t, int16_t)
     return 0;
 }
 
-void SongLoadReader::store(int16_t channel, int16_t status, int16_t data1, int16_t data2)
+void SongLoadReader::makeRoom()
 {
-    if (pendingCount_ > 0 && pendingSlot_ != trackIndex)
-        flush();
-    if (pendingCount_ == static_cast<int>(pending_.size()))
-        flush();
+    flush();
     pendingSlot_ = trackIndex;
-    TrackEvent &e = pending_[static_cast<std::size_t>(pendingCount_++)];
-    e.time = currentTime;
-    e.channel = static_cast<uint16_t>(channel);
-    e.status = static_cast<uint16_t>(status);
-    e.data1 = static_cast<uint16_t>(data1);
-    e.data2 = static_cast<uint16_t>(data2);
 }
 
 void SongLoadReader::flush()
 {
     if (pendingCount_ == 0)
         return;
-    MIDIADDTRACKEVENTS(pendingSlot_, pending_.data(), pendingCount_, results_.data());
-    for (int i = 0; i < pendingCount_; ++i) {
-        const TrackEvent &e = pending_[static_cast<std::size_t>(i)];
-        if (e.channel == ZX_TEMPO_MARK && e.status == ZX_TEMPO_MARK)
-            continue; // a tempo record's refusal was never counted
-        if (results_[static_cast<std::size_t>(i)] == ZX_OK)
-            songLength = std::max(songLength, e.time);
-        else if (results_[static_cast<std::size_t>(i)] == ZX_ERR_SLOT_FULL)
-            ++skippedEventCount;
+    const int32_t stored =
+        MIDIADDTRACKEVENTS(pendingSlot_, pending_.data(), pendingCount_, results_.data());
+    if (stored == pendingCount_) {
+        // All taken: the song reaches at least the batch's last channel message.
+        songLength = std::max(songLength, pendingChannelTime_);
+    } else {
+        for (int i = 0; i < pendingCount_; ++i) {
+            const TrackEvent &e = pending_[static_cast<std::size_t>(i)];
+            if (e.channel == ZX_TEMPO_MARK && e.status == ZX_TEMPO_MARK)
+                continue; // a tempo record's refusal was never counted
+            if (results_[static_cast<std::size_t>(i)] == ZX_OK)
+                songLength = std::max(songLength, e.time);
+            else if (results_[static_cast<std::size_t>(i)] == ZX_ERR_SLOT_FULL)
+                ++skippedEventCount;
+        }
     }
     pendingCount_ = 0;
+    pendingChannelTime_ = INT32_MIN;
 }
 
 int16_t SongLoadReader::onTrackEnd()
@@ -169,6 +167,7 @@ int16_t SongLoadReader::onChannelMessage(int16_t type, int16_t channel, int16_t 
                                          int16_t data2)
 {
     store(channel, type, data1, data2);
+    pendingChannelTime_ = currentTime;
     return 0;
 }
 

@@ -80,6 +80,11 @@ extern std::vector<TimeSignature> songTimeSignatures;
 class EventCountReader final : public DirectMidiFileReader<EventCountReader> {
 public:
     int16_t readByte() override { return static_cast<int16_t>(midiFileHandle.get()); }
+    ByteRun bufferedBytes() const
+    {
+        return {midiFileHandle.bufferedNext(), midiFileHandle.bufferedEnd()};
+    }
+    void skipBufferedBytes(std::size_t n) { midiFileHandle.skipBuffered(n); }
     int16_t onChannelMessage(int16_t type, int16_t channel, int16_t data1, int16_t data2) override;
     int16_t onTempo(int32_t microsPerQuarter) override;
     int16_t onWarning(const char *text) override;
@@ -93,6 +98,11 @@ public:
 class SongLoadReader final : public DirectMidiFileReader<SongLoadReader> {
 public:
     int16_t readByte() override { return static_cast<int16_t>(midiFileHandle.get()); }
+    ByteRun bufferedBytes() const
+    {
+        return {midiFileHandle.bufferedNext(), midiFileHandle.bufferedEnd()};
+    }
+    void skipBufferedBytes(std::size_t n) { midiFileHandle.skipBuffered(n); }
     int16_t onHeader(int16_t format, int16_t trackCount, int16_t division) override;
     int16_t onTrackStart() override;
     int16_t onTrackEnd() override;
@@ -109,13 +119,29 @@ public:
     void flush();
 
 private:
+    static constexpr int kPendingRecords = 512;
+
     /// Records of the current chunk on their way to the store, in the order of the file
-    /// (channel messages and tempo records alike, so that a slot's order stays the file's).
-    void store(int16_t channel, int16_t status, int16_t data1, int16_t data2);
-    std::array<TrackEvent, 512> pending_{};
-    std::array<int16_t, 512> results_{};
+    /// (channel messages and tempo records alike, so that a slot's order stays the file's),
+    /// written straight into the batch.
+    void store(int16_t channel, int16_t status, int16_t data1, int16_t data2)
+    {
+        if (pendingCount_ == kPendingRecords || pendingSlot_ != trackIndex) [[unlikely]]
+            makeRoom();
+        pending_[static_cast<std::size_t>(pendingCount_++)] =
+            TrackEvent{currentTime, static_cast<uint16_t>(channel), static_cast<uint16_t>(status),
+                       static_cast<uint16_t>(data1), static_cast<uint16_t>(data2)};
+    }
+    /// Flushes a full batch or one of another chunk before the next record is gathered.
+    [[gnu::noinline]] void makeRoom();
+
+    std::array<TrackEvent, kPendingRecords> pending_{};
+    std::array<int16_t, kPendingRecords> results_{};
     int pendingCount_ = 0;
     int16_t pendingSlot_ = 0;
+    /// The time of the batch's last channel message (its largest: one batch holds records
+    /// of one chunk, whose times never go back); INT32_MIN when it holds none.
+    int32_t pendingChannelTime_ = INT32_MIN;
 };
 
 extern EventCountReader countReader;

@@ -40,6 +40,12 @@ public:
     FileByteSource source;
     long events = 0;
     int16_t readByte() override { return static_cast<int16_t>(source.get()); }
+    // Lends its buffered bytes as the song loader's readers do.
+    qorvina::midifile::ByteRun bufferedBytes() const
+    {
+        return {source.bufferedNext(), source.bufferedEnd()};
+    }
+    void skipBufferedBytes(std::size_t n) { source.skipBuffered(n); }
     int16_t onChannelMessage(int16_t, int16_t, int16_t, int16_t) override
     {
         ++events;

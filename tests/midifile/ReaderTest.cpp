@@ -2,6 +2,7 @@
 // and how it copes with damaged input.
 #include "MidiFileReader.h"
 #include "SmfBuilder.h"
+#include "SongGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qorvina::midifile::DirectMidiFileReader;
@@ -34,6 +36,15 @@ public:
         log.clear();
         return read();
     }
+    /// Reads with the hooks called directly, the input lent to the reader in runs of at
+    /// most `length` bytes, cut at multiples of it as a buffered source's refills cut it.
+    int16_t runLending(std::size_t length)
+    {
+        runLength = length;
+        const int16_t result = run();
+        runLength = 0;
+        return result;
+    }
     /// Reads through the virtual hooks of the base class.
     int16_t runVirtual()
     {
@@ -47,6 +58,14 @@ public:
         ++readByteCalls;
         return pos < input.size() ? input[pos++] : -1;
     }
+    qorvina::midifile::ByteRun bufferedBytes() const
+    {
+        if (runLength == 0 || pos >= input.size())
+            return {};
+        const std::size_t end = std::min(input.size(), (pos / runLength + 1) * runLength);
+        return {input.data() + pos, input.data() + end};
+    }
+    void skipBufferedBytes(std::size_t n) { pos += n; }
     int16_t onHeader(int16_t f, int16_t n, int16_t d) override
     {
         add("hdr " + std::to_string(f) + " " + std::to_string(n) + " " + std::to_string(d));
@@ -167,6 +186,8 @@ public:
     long readByteCalls = 0;
     bool logGeneric = false;
     bool logTimes = false;
+    bool logLeft = false; ///< every line also says bytesLeft
+    std::size_t runLength = 0; ///< 0: nothing lent, every byte through readByte
     std::vector<std::string> log;
 
 private:
@@ -177,7 +198,12 @@ private:
         return b;
     }
     std::string at() const { return logTimes ? " @" + std::to_string(currentTime) : ""; }
-    void add(std::string s) { log.push_back(std::move(s)); }
+    void add(std::string s)
+    {
+        if (logLeft)
+            s += " left " + std::to_string(bytesLeft);
+        log.push_back(std::move(s));
+    }
     int16_t add3(const char *what, int16_t a, int16_t b, int16_t c)
     {
         add(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
@@ -210,6 +236,10 @@ void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
 
 class ReaderCases : public ::testing::TestWithParam<ReadCase> {};
 
+// Runs of lent input: shorter than the longest channel message, just as long, a little
+// longer, and the whole file.
+constexpr std::size_t kRunLengths[] = {1, 6, 7, 8, 11, 64, std::size_t{1} << 30};
+
 TEST_P(ReaderCases, DeliversHooksInInputOrder)
 {
     const ReadCase &c = GetParam();
@@ -218,6 +248,10 @@ TEST_P(ReaderCases, DeliversHooksInInputOrder)
     EXPECT_EQ(r.log, c.log);
     EXPECT_EQ(r.runVirtual(), c.result);
     EXPECT_EQ(r.log, c.log) << "the same through the base class";
+    for (const std::size_t length : kRunLengths) {
+        EXPECT_EQ(r.runLending(length), c.result);
+        EXPECT_EQ(r.log, c.log) << "the same from runs of " << length << " lent bytes";
+    }
 }
 
 Bytes cat(Bytes a, const Bytes &b)
@@ -435,6 +469,10 @@ TEST_P(CutOff, EndsInBadFile)
     EXPECT_EQ(r.log, expected);
     EXPECT_EQ(r.runVirtual(), -1);
     EXPECT_EQ(r.log, expected);
+    for (const std::size_t length : kRunLengths) {
+        EXPECT_EQ(r.runLending(length), -1);
+        EXPECT_EQ(r.log, expected) << "the same from runs of " << length << " lent bytes";
+    }
 }
 
 // Header chunk is bytes 0..13, the track chunk header 14..21, its events from 22.
@@ -616,6 +654,85 @@ TEST(Reader, EveryCutDeliversAPrefixOfTheWholeFile)
         ASSERT_LE(log.size(), whole.log.size());
         EXPECT_TRUE(std::equal(log.begin(), log.end(), whole.log.begin()));
         EXPECT_LE(r.readByteCalls, static_cast<long>(n) + 1);
+    }
+}
+
+// Input lent in runs is read exactly as input taken one readByte() call at a time: the same
+// hooks with the same values, times and bytesLeft, the same result and the same state
+// afterwards, for files that take every way through the reading of events and for every
+// cut of them.
+TEST(Reader, LentBytesReadAsOneByteAtATime)
+{
+    TrackBuilder deltas; // delta times of one to five bytes, the longest ones saturating
+    for (const uint32_t d : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x4000u, 0x1FFFFFu, 0x200000u, 0x0FFFFFFFu})
+        deltas.noteOn(d, 1, 60).running(d, 61, 0);
+    deltas.delta(0).raw({0x90, 0x81, 0x80, 0x80, 0x80, 0x00, 0x40}); // a data byte that looks like a status
+    deltas.raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}); // a delta of five bytes
+    for (int i = 0; i < 9; ++i)
+        deltas.noteOn(0x0FFFFFFF, 0, 60);
+    const TrackBuilder rich = TrackBuilder()
+                                  .name(0, "Lead")
+                                  .noteOn(0, 0, 60)
+                                  .running(200, 62, 70)
+                                  .sysex(0, {1, 2, 3, 0xF7})
+                                  .running(1, 62, 0)
+                                  .text(130, 1, "x")
+                                  .running(0, 64, 1)
+                                  .controller(0x3FFF, 0, 7, 1)
+                                  .program(0, 0, 5)
+                                  .delta(0)
+                                  .raw({6})
+                                  .msg(0, 0xD3, 40)
+                                  .escape(0, {0xF8})
+                                  .running(0, 2, 3)
+                                  .delta(0)
+                                  .raw({0xF1})
+                                  .delta(0)
+                                  .raw({0xFE})
+                                  .delta(0)
+                                  .raw({0x05})
+                                  .msg(0, 0xEF, 0x85, 0x7F)
+                                  .endOfTrack()
+                                  .noteOn(3, 1, 70);
+    const std::vector<std::pair<const char *, Bytes>> files = {
+        {"every kind of event",
+         SmfBuilder()
+             .header(1, 4, 96)
+             .track(TrackBuilder().tempo(0, 500000).meta(0, 0x58, {4, 2, 24, 8}))
+             .track(rich)
+             .trackWithLength(TrackBuilder().noteOn(0, 2, 60).noteOn(0, 2, 62).noteOn(0, 2, 64), 5)
+             .track(deltas)
+             .bytes},
+        {"data byte before any status", oneTrack(TrackBuilder().running(0, 60, 64).noteOn(0, 0, 60))},
+        {"generated song", makeGeneratedSong(6000, 5, true)},
+        {"generated song without running status", makeGeneratedSong(6000, 5, false)},
+    };
+    for (const auto &[name, full] : files) {
+        SCOPED_TRACE(name);
+        for (std::size_t n = 0; n <= full.size(); n += n < 400 || n + 89 > full.size() ? 1 : 89) {
+            SCOPED_TRACE(n);
+            RecordingReader bytewise(Bytes(full.begin(), full.begin() + static_cast<long>(n)));
+            RecordingReader lent(bytewise.input);
+            for (RecordingReader *r : {&bytewise, &lent})
+                r->logTimes = r->logGeneric = r->logLeft = true;
+            const int16_t expected = bytewise.run();
+            for (const std::size_t length : kRunLengths) {
+                SCOPED_TRACE(length);
+                const long callsBefore = lent.readByteCalls;
+                ASSERT_EQ(lent.runLending(length), expected);
+                if (n == full.size() && length > full.size() && full.size() > 1000) {
+                    // (Its tempo map of meta events is read byte by byte.)
+                    EXPECT_LT((lent.readByteCalls - callsBefore) * 2, static_cast<long>(n))
+                        << "most bytes of a song are taken from the run";
+                }
+                ASSERT_EQ(lent.log, bytewise.log);
+                EXPECT_EQ(lent.pos, bytewise.pos) << "where the reading stopped";
+                EXPECT_EQ(lent.currentTime, bytewise.currentTime);
+                EXPECT_EQ(lent.bytesLeft, bytewise.bytesLeft);
+                EXPECT_EQ(lent.trackIndex, bytewise.trackIndex);
+                EXPECT_EQ(lent.failed, bytewise.failed);
+            }
+        }
     }
 }
 
