@@ -161,6 +161,28 @@ int16_t addRecordLocked(TrackStore &st, int16_t slot, int16_t channel, int32_t t
     return ZX_OK;
 }
 
+/// How many of the records at e (at most max) one block copy may store: channel messages
+/// for one slot (of `slot` in a format-1 song, of one channel in format 0) that fit into it.
+/// Each of them would pass every test of addRecordLocked and be written as it is; 0 when
+/// the first record needs those tests.
+int32_t copyableRun(const TrackStore &st, int16_t slot, const TrackEvent *e, int32_t max)
+{
+    if (!slotInRange(slot) || e[0].channel > 15)
+        return 0;
+    const int target = st.fileFormat == 0 ? e[0].channel : slot;
+    const int32_t room = std::min<int32_t>(st.slotCapacity[target], ZX_MAX_SLOT_EVENTS) -
+                         st.slotCount[target];
+    const int32_t limit = std::min(max, room);
+    int32_t k = 0;
+    if (st.fileFormat == 0)
+        while (k < limit && e[k].channel == e[0].channel)
+            ++k;
+    else
+        while (k < limit && e[k].channel <= 15)
+            ++k;
+    return k;
+}
+
 } // namespace
 } // namespace zentrax::detail
 
@@ -234,6 +256,18 @@ int32_t MIDIADDTRACKEVENTS(int16_t slot, const TrackEvent *events, int32_t count
             return done == 0 ? ZX_ERR_MEMORY : stored;
         }
         for (int32_t i = done; i < done + n; ++i) {
+            if (const int32_t run = copyableRun(st, slot, events + i, done + n - i); run > 0) {
+                const int target = st.fileFormat == 0 ? events[i].channel : slot;
+                std::memcpy(st.slotStart[target] + static_cast<size_t>(st.slotCount[target]) * sizeof(TrackEvent),
+                            events + i, static_cast<size_t>(run) * sizeof(TrackEvent));
+                st.slotCount[target] = static_cast<int16_t>(st.slotCount[target] + run);
+                st.slotUsed[target] = std::max<int32_t>(st.slotUsed[target], st.slotCount[target]);
+                stored += run;
+                if (results)
+                    std::fill(results + i, results + i + run, static_cast<int16_t>(ZX_OK));
+                i += run - 1;
+                continue;
+            }
             TrackEvent e;
             std::memcpy(&e, events + i, sizeof e);
             const int16_t r = addRecordLocked(st, slot, static_cast<int16_t>(e.channel), e.time,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -295,6 +296,78 @@ TEST_F(TrackStore, ABatchKeepsEveryRuleOfTheSingleRecordCall)
     results.fill(9);
     EXPECT_EQ(MIDIADDTRACKEVENTS(0, batch, 5, results.data()), ZX_ERR_MEMORY);
     EXPECT_EQ(results, (std::array<int16_t, 5>{-1, -1, -1, -1, -1}));
+}
+
+// Whatever the mix (runs of one channel, channels out of range, tempo records, slots that
+// fill up or lie out of range, formats 0 and 1), a batch stores what the single-record calls
+// store, in the same order, with the same result per record.
+TEST_F(TrackStore, ABatchStoresWhatSingleRecordsStore)
+{
+    struct Image {
+        std::array<std::vector<TrackEvent>, ZX_TRACK_SLOTS> slots;
+        std::vector<int16_t> results;
+        int32_t stored = 0;
+    };
+    const auto image = [this](std::vector<int16_t> results, int32_t stored) {
+        Image img{{}, std::move(results), stored};
+        for (int s = 0; s < ZX_TRACK_SLOTS; ++s)
+            for (int i = 0; i < MIDIGETTRACKLENGTH(static_cast<int16_t>(s)); ++i)
+                img.slots[static_cast<std::size_t>(s)].push_back(get(s, i));
+        return img;
+    };
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const auto format = static_cast<int16_t>(round % 2);
+        const auto slot = static_cast<int16_t>(round % 9 == 8 ? 16 : next(16));
+        Caps caps{};
+        for (int32_t &c : caps)
+            c = static_cast<int32_t>(next(round % 3 == 0 ? 40 : 400));
+        caps[0] += 1;
+        std::vector<TrackEvent> batch(next(1500));
+        uint16_t channel = static_cast<uint16_t>(next(16));
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (next(20) == 0) // mostly runs of one channel, as a track of a song has them
+                channel = static_cast<uint16_t>(next(18));
+            batch[i] = {static_cast<int32_t>(i), channel, 0x90, static_cast<uint16_t>(next(128)), 1};
+            if (next(50) == 0)
+                batch[i] = {static_cast<int32_t>(i), ZX_TEMPO_MARK, ZX_TEMPO_MARK, 7, 0xA120};
+        }
+        const auto count = static_cast<int32_t>(batch.size());
+
+        ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+        MIDISETFILEFORMAT(format);
+        std::vector<int16_t> single(batch.size());
+        int32_t singleStored = 0;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const TrackEvent &e = batch[i];
+            single[i] = MIDIADDTRACKEVENT(slot, static_cast<int16_t>(e.channel), e.time,
+                                          static_cast<int16_t>(e.status), static_cast<int16_t>(e.data1),
+                                          static_cast<int16_t>(e.data2));
+            singleStored += single[i] == ZX_OK;
+        }
+        const Image one = image(single, singleStored);
+
+        ASSERT_EQ(MIDIALLOCMEMORY(caps.data()), ZX_OK);
+        std::vector<int16_t> results(batch.size(), 9);
+        const int32_t stored = MIDIADDTRACKEVENTS(slot, batch.data(), count, results.data());
+        const Image many = image(results, stored);
+
+        EXPECT_EQ(many.stored, one.stored);
+        EXPECT_EQ(many.results, one.results);
+        for (std::size_t s = 0; s < many.slots.size(); ++s) {
+            ASSERT_EQ(many.slots[s].size(), one.slots[s].size()) << "slot " << s;
+            if (!many.slots[s].empty()) {
+                EXPECT_EQ(0, std::memcmp(many.slots[s].data(), one.slots[s].data(),
+                                         many.slots[s].size() * sizeof(TrackEvent)))
+                    << "slot " << s;
+            }
+        }
+    }
 }
 
 TEST_F(TrackStore, ALongBatchFillsASlotToItsLimitAndReadsBackInRanges)
