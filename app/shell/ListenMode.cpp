@@ -5,12 +5,11 @@
 #include "HintService.h"
 #include "Judge.h"
 #include "ListenSettings.h"
+#include "ListeningInput.h"
 #include "LiveListener.h"
 #include "MainWnd.h"
-#include "MicInput.h"
 #include "Notify.h"
 #include "Practice.h"
-#include "ProfileFile.h"
 #include "Shell.h"
 #include "SongLoader.h"
 #include "TabView.h"
@@ -19,7 +18,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -119,11 +117,6 @@ void stopListening()
     setCommandChecked(cmd::Listen, false);
 }
 
-listen::ListenSettings storedSettings()
-{
-    return listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath()));
-}
-
 void sayListeningStaysOff(const std::string &what)
 {
     ui::messageBox(what + "\nListening stays off.", "Listen", ui::MessageIcon::Exclamation, ui::mainWindowId());
@@ -133,19 +126,10 @@ void sayListeningStaysOff(const std::string &what)
 /// The listener on the microphone chosen in Listen Setup; null after telling the user why not.
 std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSettings &settings)
 {
-    std::string error;
-    std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(settings.device, error);
-    if (!input) {
-        sayListeningStaysOff("There is no input device to listen to: " + error +
-                             " and QORVINA_LISTEN_WAV names no recording.");
-        return nullptr;
-    }
-    auto listener = std::make_unique<listen::LiveListener>();
-    listener->setGainDb(settings.gainDb);
-    if (!listener->start(std::move(input), error)) {
-        sayListeningStaysOff("The input device cannot be opened: " + error);
-        return nullptr;
-    }
+    std::string problem;
+    std::unique_ptr<listen::LiveListener> listener = openMicrophone(settings, problem);
+    if (!listener)
+        sayListeningStaysOff(problem);
     return listener;
 }
 
@@ -165,25 +149,15 @@ void toggle()
         repaint();
         return;
     }
-    s.settings = storedSettings();
-    std::unique_ptr<listen::LiveListener> listener;
-    if (const char *wav = std::getenv("QORVINA_LISTEN_WAV"); wav && *wav) {
-        // The recording stands in for the microphone; it is read now (so that a bad one is
-        // refused at once) and plays from the song's position once the song plays.
-        std::string error;
-        if (!listen::wavInput(wav, error)) {
-            sayListeningStaysOff("The recording to listen to cannot be read: " + error);
-            return;
-        }
-        listener = std::make_unique<listen::LiveListener>();
-        listener->setGainDb(s.settings.gainDb);
-        s.wavPath = wav;
-        s.wavWaitsForPlay = true;
-    } else {
-        listener = listenToMicrophone(s.settings);
-        if (!listener)
-            return;
+    s.settings = storedListenSettings();
+    std::string problem;
+    std::unique_ptr<listen::LiveListener> listener = openListeningInput(s.settings, s.wavPath, problem);
+    if (!listener) {
+        sayListeningStaysOff(problem);
+        return;
     }
+    // A recording stands in for the microphone: it plays from the song's position once the song plays.
+    s.wavWaitsForPlay = !s.wavPath.empty();
     s.listener = std::move(listener);
     newPass();
     if (!s.timer) {
@@ -212,7 +186,7 @@ void settingsChanged()
     if (!s.listener)
         return;
     const listen::ListenSettings was = s.settings;
-    s.settings = storedSettings();
+    s.settings = storedListenSettings();
     s.listener->setGainDb(s.settings.gainDb);
     if (s.judge)
         s.judge->setSettings(s.settings.judgeSettings());

@@ -5,11 +5,10 @@
 #include "HintService.h"
 #include "Judge.h"
 #include "ListenSettings.h"
+#include "ListeningInput.h"
 #include "LiveListener.h"
 #include "MainWnd.h"
-#include "MicInput.h"
 #include "Notify.h"
-#include "ProfileFile.h"
 #include "Shell.h"
 #include "SongLoader.h"
 #include "SongState.h"
@@ -22,7 +21,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,41 +154,24 @@ void sayItStaysOff(const std::string &what, bool quiet)
     setCommandChecked(cmd::WaitForMe, false);
 }
 
-/// The listening input as Listen opens it: the recording of QORVINA_LISTEN_WAV (read now, so
-/// that a bad one is refused at once, and played once the song plays) or the microphone of
-/// Listen Setup. Null after telling the user why not.
+/// The listening input as Listen opens it (the recording waits for the song to play). Null
+/// after telling the user why not.
 std::unique_ptr<listen::LiveListener> openInput(State &s, bool quiet)
 {
-    std::string error;
-    auto listener = std::make_unique<listen::LiveListener>();
-    listener->setGainDb(s.settings.gainDb);
-    if (const char *wav = std::getenv("QORVINA_LISTEN_WAV"); wav && *wav) {
-        if (!listen::wavInput(wav, error)) {
-            sayItStaysOff("The recording to listen to cannot be read: " + error, quiet);
-            return nullptr;
-        }
-        s.wavPath = wav;
-        s.wavWaitsForPlay = true;
-        return listener;
-    }
-    std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(s.settings.device, error);
-    if (!input) {
-        sayItStaysOff("There is no input device to listen to: " + error +
-                          " and QORVINA_LISTEN_WAV names no recording.",
-                      quiet);
+    std::string problem;
+    std::unique_ptr<listen::LiveListener> listener = openListeningInput(s.settings, s.wavPath, problem);
+    if (!listener) {
+        sayItStaysOff(problem, quiet);
         return nullptr;
     }
-    if (!listener->start(std::move(input), error)) {
-        sayItStaysOff("The input device cannot be opened: " + error, quiet);
-        return nullptr;
-    }
+    s.wavWaitsForPlay = !s.wavPath.empty();
     return listener;
 }
 
 bool turnOn(bool quiet)
 {
     State &s = state();
-    s.settings = listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath()));
+    s.settings = storedListenSettings();
     std::unique_ptr<listen::LiveListener> listener = openInput(s, quiet);
     if (!listener)
         return false;

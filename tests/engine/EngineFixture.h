@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,15 @@ struct Post {
 
 using qorvina::testing::Captured;
 using qorvina::testing::readCapture;
+
+/// A message of the capture with its time in milliseconds from the first pass.
+struct Timed {
+    double ms;
+    std::string msg;
+    bool operator==(const Timed &o) const { return std::fabs(ms - o.ms) < 1e-9 && msg == o.msg; }
+};
+
+inline std::ostream &operator<<(std::ostream &os, const Timed &t) { return os << t.ms << " ms " << t.msg; }
 
 /// Only the messages, without times.
 inline std::vector<std::string> messages(const std::vector<Captured> &lines)
@@ -177,6 +187,22 @@ protected:
     }
 
     static uint32_t startMs() { return static_cast<uint32_t>(kStartMicros / 1000); }
+    /// The messages sent, each with its time from the first pass (startMs() + 1).
+    std::vector<Timed> timed() const
+    {
+        std::vector<Timed> out;
+        const double origin = (startMs() + 1) * 1000.0;
+        for (const auto &l : readCapture(capture))
+            if (l.what.rfind("msg ", 0) == 0)
+                out.push_back({(l.micros - origin) / 1000.0, l.what.substr(4)});
+        return out;
+    }
+    /// Runs the clock for ms milliseconds, a millisecond at a time.
+    static void run(int ms)
+    {
+        for (int i = 0; i < ms; ++i)
+            mmAdvanceClock(1000);
+    }
     static zentrax::detail::PlayerState &state() { return zentrax::detail::player(); }
 
     std::string capture;

@@ -9,15 +9,6 @@ using namespace enginetest;
 
 namespace {
 
-/// A message of the capture with its time in milliseconds from the first pass.
-struct Timed {
-    double ms;
-    std::string msg;
-    bool operator==(const Timed &o) const { return std::fabs(ms - o.ms) < 1e-9 && msg == o.msg; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Timed &t) { return os << t.ms << " ms " << t.msg; }
-
 class Practice : public EngineTest {
 protected:
     void SetUp() override
@@ -41,16 +32,6 @@ protected:
         MIDISETMETRONOME(0);
     }
 
-    /// The messages sent, each with its time from the first pass (startMs() + 1).
-    std::vector<Timed> timed() const
-    {
-        std::vector<Timed> out;
-        const double origin = (startMs() + 1) * 1000.0;
-        for (const auto &l : readCapture(capture))
-            if (l.what.rfind("msg ", 0) == 0)
-                out.push_back({(l.micros - origin) / 1000.0, l.what.substr(4)});
-        return out;
-    }
     /// The times of the messages that are exactly msg.
     std::vector<double> timesOf(const std::string &msg) const
     {
@@ -59,12 +40,6 @@ protected:
             if (t.msg == msg)
                 out.push_back(t.ms);
         return out;
-    }
-    /// Runs the clock for ms milliseconds, a millisecond at a time.
-    static void run(int ms)
-    {
-        for (int i = 0; i < ms; ++i)
-            mmAdvanceClock(1000);
     }
 };
 

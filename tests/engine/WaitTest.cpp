@@ -11,14 +11,6 @@ using namespace enginetest;
 
 namespace {
 
-struct Timed {
-    double ms;
-    std::string msg;
-    bool operator==(const Timed &o) const { return std::fabs(ms - o.ms) < 1e-9 && msg == o.msg; }
-};
-
-std::ostream &operator<<(std::ostream &os, const Timed &t) { return os << t.ms << " ms " << t.msg; }
-
 class Wait : public EngineTest {
 protected:
     void SetUp() override
@@ -34,23 +26,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    /// The messages sent, each with its time in ms from the first pass (startMs() + 1).
-    std::vector<Timed> timed() const
-    {
-        std::vector<Timed> out;
-        const double origin = (startMs() + 1) * 1000.0;
-        for (const auto &l : readCapture(capture))
-            if (l.what.rfind("msg ", 0) == 0)
-                out.push_back({(l.micros - origin) / 1000.0, l.what.substr(4)});
-        return out;
-    }
     /// The clock in ms from the first pass.
     static double nowMs() { return mmClockMicros() / 1000.0 - (startMs() + 1); }
-    static void run(int ms)
-    {
-        for (int i = 0; i < ms; ++i)
-            mmAdvanceClock(1000);
-    }
     /// Runs the clock until the song holds (or the limit); the ms it ran.
     static int runToHold(int limitMs = 10000)
     {
