@@ -254,13 +254,11 @@ void pedalsBack(PlayerState &p)
                                                  (static_cast<uint32_t>(value[ch][k]) << 16));
 }
 
-/// Goes on after a hold: the next pass, periodMin from now, plays the held tick with its
-/// timing anchored afresh there, as a start's first pass is, so nothing rushes to make up
-/// for the wait. passed: that pass does not hold at this tick again.
-int16_t resume(PlayerState &p, bool passed)
+/// Sets the timer event of a first pass, periodMin from now, with the timing anchored
+/// afresh there (half a millisecond carried, so the passes fall on the nearest millisecond).
+/// A timer that cannot be set stops the sequence.
+int16_t setFirstPass(PlayerState &p)
 {
-    p.heldIndex = -1;
-    p.waitPassed = passed ? 1 : 0;
     p.nextDueTime = timeGetTime() + p.periodMin;
     p.dueRemainder = halfMillisecond(p);
     p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
@@ -269,6 +267,16 @@ int16_t resume(PlayerState &p, bool passed)
         return ZX_ERR_TIMER;
     }
     return ZX_OK;
+}
+
+/// Goes on after a hold: the next pass, periodMin from now, plays the held tick with its
+/// timing anchored afresh there, as a start's first pass is, so nothing rushes to make up
+/// for the wait. passed: that pass does not hold at this tick again.
+int16_t resume(PlayerState &p, bool passed)
+{
+    p.heldIndex = -1;
+    p.waitPassed = passed ? 1 : 0;
+    return setFirstPass(p);
 }
 
 /// What a chase to the loop's start found: the last controller value per channel and
@@ -555,14 +563,7 @@ int16_t startPlay(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t div
     p.nextClick = -1;
     if (p.metronome)
         findBeat(p, p.position);
-    p.nextDueTime = timeGetTime() + p.periodMin;
-    p.dueRemainder = halfMillisecond(p);
-    p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
-    if (p.timerId == 0) {
-        stopSequence();
-        return ZX_ERR_TIMER;
-    }
-    return ZX_OK;
+    return setFirstPass(p);
 }
 
 /// Closes and reopens the device around a change of what sounds, sending nothing meanwhile.

@@ -1,5 +1,6 @@
 // libqorvina_fluid.so: the built-in synthesizer's calls into FluidSynth, loaded by the
 // services at the synthesizer's first open (see FluidModule.h).
+#include "CopyOut.h"
 #include "FluidModule.h"
 #include "MidiStatus.h"
 
@@ -41,14 +42,7 @@ void silenceFluid()
     });
 }
 
-void copyOut(const std::string &text, char *out, uint32_t size)
-{
-    if (!out || size == 0)
-        return;
-    const size_t n = std::min<size_t>(text.size(), size - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
+using qorvina::mm::copyOut;
 
 int isSoundFont(const char *path)
 {

@@ -4,6 +4,7 @@
 // FluidSynth itself is reached through the device module (FluidModule.h), loaded when a
 // synthesizer is first built: listing the device and reading its name need no FluidSynth.
 #include "Devices.h"
+#include "CopyOut.h"
 #include "FluidModule.h"
 #include "SynthSetup.h"
 #include "mmsystem.h"
@@ -56,15 +57,6 @@ std::string systemSoundFont()
 }
 
 void silentAlsa(const char *, int, const char *, int, const char *, ...) {}
-
-void copyOut(const std::string &text, char *out, uint32_t size)
-{
-    if (!out || size == 0)
-        return;
-    const size_t n = std::min<size_t>(text.size(), size - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
 
 } // namespace
 
