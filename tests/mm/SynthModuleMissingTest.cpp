@@ -26,12 +26,9 @@ TEST(SynthModule, WithoutTheModuleTheDeviceIsListedAndRefusesToOpenSayingWhy)
     const std::string module = std::getenv("QORVINA_FLUID_MODULE");
 
     ::testing::internal::CaptureStderr();
-    ASSERT_GE(midiOutGetNumDevs(), 1u);
-    const int synth = mmSynthDeviceId();
-    ASSERT_GE(synth, 0);
+    int synth = -1;
     MIDIOUTCAPS caps;
-    ASSERT_EQ(midiOutGetDevCaps(synth, &caps, sizeof caps), MMSYSERR_NOERROR);
-    EXPECT_STREQ(caps.szPname, "Built-in Synth (FluidSynth)");
+    ASSERT_NO_FATAL_FAILURE(qorvina::test::expectSynthListed(synth, caps));
 
     HMIDIOUT h = 0;
     EXPECT_EQ(midiOutOpen(&h, synth, 0, 0, 0), MMSYSERR_ERROR);

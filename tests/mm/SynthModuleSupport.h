@@ -1,6 +1,11 @@
 // What the synthesizer module's tests look at: which shared objects the process has
-// mapped, and whether this machine can sound the synthesizer at all.
+// mapped, whether this machine can sound the synthesizer at all, and how it is listed.
 #pragma once
+
+#include "SynthSetup.h"
+#include "mmsystem.h"
+
+#include <gtest/gtest.h>
 
 #include <link.h>
 #include <unistd.h>
@@ -34,6 +39,17 @@ inline bool haveSoundFont()
     return std::getenv("QORVINA_SOUNDFONT") || ::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) == 0 ||
            ::access("/usr/share/sounds/sf2/FluidR3_GM.sf2", R_OK) == 0 ||
            ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0;
+}
+
+/// The built-in synthesizer is listed under its name: its device number and capabilities
+/// (call through ASSERT_NO_FATAL_FAILURE).
+inline void expectSynthListed(int &synth, MIDIOUTCAPS &caps)
+{
+    ASSERT_GE(midiOutGetNumDevs(), 1u);
+    synth = mmSynthDeviceId();
+    ASSERT_GE(synth, 0);
+    ASSERT_EQ(midiOutGetDevCaps(synth, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_STREQ(caps.szPname, "Built-in Synth (FluidSynth)");
 }
 
 } // namespace qorvina::test

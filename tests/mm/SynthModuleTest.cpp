@@ -27,12 +27,9 @@ TEST(SynthModule, FluidSynthIsMappedAtTheFirstOpenNotToListTheDevices)
     unsetenv("QORVINA_MIDI_CAPTURE");
 
     ASSERT_FALSE(mapped("libfluidsynth")) << "linked at load time";
-    ASSERT_GE(midiOutGetNumDevs(), 1u);
-    const int synth = mmSynthDeviceId();
-    ASSERT_GE(synth, 0);
+    int synth = -1;
     MIDIOUTCAPS caps;
-    ASSERT_EQ(midiOutGetDevCaps(synth, &caps, sizeof caps), MMSYSERR_NOERROR);
-    EXPECT_STREQ(caps.szPname, "Built-in Synth (FluidSynth)");
+    ASSERT_NO_FATAL_FAILURE(qorvina::test::expectSynthListed(synth, caps));
     EXPECT_EQ(caps.wTechnology, MOD_SWSYNTH);
     MMSYNTHSETUP setup;
     mmSynthGetSetup(&setup);
