@@ -219,6 +219,55 @@ private:
     // bytes, a status byte and two data bytes.
     static constexpr std::ptrdiff_t kLongestQuickEvent = 7;
 
+    // The delta time of a quick event, up to four bytes, from q on (q moves past it). False
+    // for five bytes or more, which readEvent reads.
+    [[gnu::always_inline]] static bool quickDelta(const uint8_t *&q, uint32_t &delta)
+    {
+        // Branches rather than arithmetic on the bytes: predicted, they let the next
+        // event's bytes be fetched before this one is decoded.
+        delta = *q++;
+        if (delta & 0x80) {
+            uint32_t b = *q++;
+            delta = (delta & 0x7F) << 7 | (b & 0x7F);
+            if (b & 0x80) {
+                b = *q++;
+                delta = delta << 7 | (b & 0x7F);
+                if (b & 0x80) {
+                    b = *q++;
+                    delta = delta << 7 | (b & 0x7F);
+                    if (b & 0x80)
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The status a data byte continues: the running status; after a meta or
+    // system-exclusive event the last channel message, as readEvent does.
+    [[gnu::always_inline]] static int runningStatus(const TrackCursor &t)
+    {
+        const int status = t.status;
+        if ((status == midi::Meta || status == midi::SysEx || status == midi::SysExContinue) &&
+            t.channelStatus != 0)
+            return t.channelStatus;
+        return status;
+    }
+
+    // A quick event is taken: the track's time moves on by delta (held at the largest time),
+    // and its status becomes the running status; statusByte, when the event wrote one (else 0),
+    // the last channel status.
+    [[gnu::always_inline]] void takeQuickEvent(TrackCursor &t, uint32_t delta, int status, int statusByte)
+    {
+        const int64_t time = int64_t{t.now} + delta;
+        t.now = time > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                            : static_cast<int32_t>(time);
+        r.currentTime = t.now;
+        t.status = status;
+        if (statusByte != 0)
+            t.channelStatus = statusByte;
+    }
+
     // The events of a chunk from a reader that lends its input. A channel message whose
     // bytes are all at hand is decoded from the run itself, the position in a register: no
     // call and no memory round trip per byte, and one test per event for both the end of
@@ -241,39 +290,16 @@ private:
             const uint8_t *const limit = quick > 0 ? base + quick : base;
             const uint8_t *p = base;
             while (p < limit) {
-                // Branches rather than arithmetic on the bytes: predicted, they let the
-                // next event's bytes be fetched before this one is decoded.
                 const uint8_t *q = p;
-                uint32_t delta = *q++;
-                if (delta & 0x80) {
-                    uint32_t b = *q++;
-                    delta = (delta & 0x7F) << 7 | (b & 0x7F);
-                    if (b & 0x80) {
-                        b = *q++;
-                        delta = delta << 7 | (b & 0x7F);
-                        if (b & 0x80) {
-                            b = *q++;
-                            delta = delta << 7 | (b & 0x7F);
-                            if (b & 0x80) // five bytes or more
-                                break;
-                        }
-                    }
-                }
+                uint32_t delta = 0;
+                if (!quickDelta(q, delta))
+                    break; // five bytes or more
                 const int c = *q++;
                 const bool statusByte = c >= 0x80;
-                int status = c;
                 int data1 = c;
-                if (statusByte) {
+                if (statusByte)
                     data1 = *q++;
-                } else {
-                    // Running status; after a meta or system-exclusive event a data byte
-                    // continues the last channel message, as readEvent does.
-                    status = t.status;
-                    if ((status == midi::Meta || status == midi::SysEx ||
-                         status == midi::SysExContinue) &&
-                        t.channelStatus != 0)
-                        status = t.channelStatus;
-                }
+                const int status = statusByte ? c : runningStatus(t);
                 // 0 also for no status yet (0), which readEvent reports as an error.
                 const int n = kChannelDataBytes[static_cast<std::size_t>(status)];
                 if (n == 0)
@@ -282,14 +308,7 @@ private:
                 if (n == 2)
                     data2 = *q++;
 
-                const int64_t time = int64_t{t.now} + delta;
-                t.now = time > std::numeric_limits<int32_t>::max()
-                            ? std::numeric_limits<int32_t>::max()
-                            : static_cast<int32_t>(time);
-                r.currentTime = t.now;
-                t.status = status;
-                if (statusByte)
-                    t.channelStatus = c;
+                takeQuickEvent(t, delta, status, statusByte ? c : 0);
                 p = q;
                 sync(leftAtBase - (p - base));
                 dispatchChannelMessage(status, data1, data2);
