@@ -120,4 +120,12 @@ constexpr int StartLabel = 101, StepLabel = 102, TargetLabel = 103;
 constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
 } // namespace speedtrainer
 
+/// LISTENSETUP, the Listen Setup dialog.
+namespace listensetup {
+constexpr int DeviceLabel = 101, DeviceList = 10185, Status = 10186, GainLabel = 102, GainBar = 10187;
+constexpr int GainText = 10188, LevelLabel = 103, LevelMeter = 10189, LevelText = 10190;
+constexpr int TimeLabel = 104, TimeTolerance = 10191, PitchLabel = 105, PitchTolerance = 10192;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace listensetup
+
 } // namespace qorvina::res::ctl

@@ -231,6 +231,25 @@ constexpr ControlTemplate soundSetup[] = {
     {soundsetup::Cancel, K::PushButton, "Cancel", 194, 142, 50, 14},
 };
 
+// Listening: the input and its level with a live meter, and how strictly notes are judged.
+constexpr ControlTemplate listenSetup[] = {
+    {listensetup::DeviceLabel, K::Static, "&Input device:", 6, 8, 52, 8},
+    {listensetup::DeviceList, K::ComboBox, "", 60, 6, 170, 80},
+    {listensetup::Status, K::Static, "", 6, 22, 224, 16},
+    {listensetup::GainLabel, K::Static, "Input &level:", 6, 44, 52, 8},
+    {listensetup::GainBar, K::HScrollBar, "", 60, 43, 130, 9},
+    {listensetup::GainText, K::Static, "", 196, 44, 34, 8},
+    {listensetup::LevelLabel, K::Static, "Heard:", 6, 59, 52, 8},
+    {listensetup::LevelMeter, K::ProgressBar, "", 60, 58, 130, 9},
+    {listensetup::LevelText, K::Static, "", 196, 59, 34, 8},
+    {listensetup::TimeLabel, K::Static, "&Time tolerance (ms, 0 - 2000):", 6, 78, 124, 8},
+    {listensetup::TimeTolerance, K::Edit, "", 132, 76, 30, 12},
+    {listensetup::PitchLabel, K::Static, "&Pitch tolerance (cents, 5 - 50):", 6, 94, 124, 8},
+    {listensetup::PitchTolerance, K::Edit, "", 132, 92, 30, 12},
+    {listensetup::Ok, K::DefPushButton, "OK", 126, 114, 50, 14},
+    {listensetup::Cancel, K::PushButton, "Cancel", 180, 114, 50, 14},
+};
+
 // Only the displayed track is transposed; the choices of other tracks, a range and a
 // direction stay in the dialog, greyed out.
 constexpr ControlTemplate tDialog[] = {
@@ -268,6 +287,7 @@ constexpr DialogTemplate templates[] = {
     {"SPEEDTRAINER", "Speed Up Each Pass", "Helv", 8, 0, 0, 136, 96, ModalStyle, speedTrainer},
     {"FINDHARP", "Find Harp", "Helv", 8, 0, 0, 330, 210, ModalStyle, findHarp},
     {"PLAYERPROFILE", "Player Profile", "Helv", 8, 0, 0, 296, 124, ModalStyle, playerProfile},
+    {"LISTENSETUP", "Listen Setup", "Helv", 8, 0, 0, 236, 134, ModalStyle, listenSetup},
 };
 
 } // namespace

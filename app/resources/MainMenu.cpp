@@ -54,7 +54,8 @@ constexpr MenuItem practiceItems[] = {
     {nullptr, 0},                           {"&Listen", cmd::Listen},
     {"&Wait for Me", cmd::WaitForMe},
 };
-constexpr MenuItem setupItems[] = {{"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}};
+constexpr MenuItem setupItems[] = {
+    {"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}, {"&Listen Setup", cmd::ListenSetup}};
 constexpr MenuItem helpItems[] = {{"&Keyboard Shortcuts", cmd::KeyboardShortcuts}, {"&About", cmd::About}};
 
 constexpr MenuPopup menu2[] = {

@@ -8,6 +8,7 @@
 #include "SheetCommands.h"
 #include "ListenMode.h"
 #include "WaitMode.h"
+#include "ListenSetupDlg.h"
 #include "Practice.h"
 #include "SetListCommands.h"
 #include "Shell.h"
@@ -113,6 +114,11 @@ constexpr CommandEntry table[] = {
     {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
     {cmd::Listen, [](QWidget *) { listening::toggle(); }},
     {cmd::WaitForMe, [](QWidget *) { waiting::toggle(); }},
+    {cmd::ListenSetup,
+     [](QWidget *w) {
+         if (listen::openListenSetup(w) == ui::IDOK)
+             listening::settingsChanged();
+     }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
     {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},

@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace qorvina::ui {
 
 // ---------------------------------------------------------------- ScrollBar
@@ -437,6 +439,23 @@ int CSimScrollBar::setPos(int pos) const
 }
 
 int CSimScrollBar::pos() const { return bar() ? bar()->value() : 0; }
+
+CSimProgressBar::CSimProgressBar(QWidget *w) : CSimControl(qobject_cast<QProgressBar *>(w)) {}
+QProgressBar *CSimProgressBar::meter() const { return qobject_cast<QProgressBar *>(m_w); }
+
+void CSimProgressBar::setRange(int min, int max) const
+{
+    if (auto *m = meter())
+        m->setRange(min, std::max(min, max));
+}
+
+void CSimProgressBar::setPos(int pos) const
+{
+    if (auto *m = meter())
+        m->setValue(std::clamp(pos, m->minimum(), m->maximum()));
+}
+
+int CSimProgressBar::pos() const { return meter() ? meter()->value() : 0; }
 
 CSimEdit::CSimEdit(QWidget *w) : CSimControl(qobject_cast<QLineEdit *>(w)) {}
 QLineEdit *CSimEdit::edit() const { return qobject_cast<QLineEdit *>(m_w); }

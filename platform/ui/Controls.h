@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -212,6 +213,18 @@ public:
     explicit CSimEdit(QWidget *w = nullptr);
     QLineEdit *edit() const;
     void setReadOnly(bool on) const;
+};
+
+/// A meter: how far it is filled between its range's ends.
+class CSimProgressBar : public CSimControl
+{
+public:
+    explicit CSimProgressBar(QWidget *w = nullptr);
+    QProgressBar *meter() const;
+    void setRange(int min, int max) const;
+    /// Fills the meter to pos (kept inside the range).
+    void setPos(int pos) const;
+    int pos() const;
 };
 
 /// Names for the kinds that share an accessor.

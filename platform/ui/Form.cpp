@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSet>
 #include <QWidget>
@@ -141,6 +142,15 @@ QWidget *makeEdit(const QString &text, bool readOnly, QWidget *surface)
     return e;
 }
 
+QWidget *makeProgressBar(QWidget *surface)
+{
+    auto *m = new QProgressBar(surface);
+    m->setRange(0, 100);
+    m->setValue(0);
+    m->setTextVisible(false);
+    return m;
+}
+
 QWidget *makeScrollBar(Qt::Orientation orientation, QWidget *surface, const std::function<void(int, int)> &scrolled)
 {
     auto *s = new ScrollBar(orientation, surface);
@@ -232,6 +242,7 @@ QWidget *CSimForm::makeControl(const ControlTemplate &c, const QRect &r, const Q
         return makeScrollBar(Qt::Horizontal, surface, [this, id](int code, int pos) { onHScroll(id, code, pos); });
     case ControlKind::VScrollBar:
         return makeScrollBar(Qt::Vertical, surface, [this, id](int code, int pos) { onVScroll(id, code, pos); });
+    case ControlKind::ProgressBar: return makeProgressBar(surface);
     }
     return makeStatic(text, surface);
 }

@@ -26,6 +26,7 @@ enum class ControlKind {
     HScrollBar,
     VScrollBar,
     ImageButton,   ///< a 3-D picture button that sends its number as a command
+    ProgressBar,   ///< a horizontal meter filled from the left, without a text
 };
 
 /// Style bits of a control.

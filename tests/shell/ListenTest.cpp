@@ -1,11 +1,16 @@
-// Practice > Listen in the window: without an input the user is told and the item stays
+// Practice > Listen and Setup > Listen Setup in the window: without an input the user is told and the item stays
 // off; with QORVINA_LISTEN_WAV a take played in real time from the song's start (the song
 // playing on the capture device) marks the shown track's notes right and wrong and the score
-// reaches the hint line at the song's end.
+// reaches the hint line at the song's end. Listen Setup shows the level the input hears and
+// keeps its choices on OK only.
 #include "ShellTestSupport.h"
 
 #include "Bottomtoolbar2Dlg.h"
+#include "DialogDriving.h"
 #include "ListenMode.h"
+#include "ListenSettings.h"
+#include "ListenSetupDlg.h"
+#include "ProfileFile.h"
 #include "TabView.h"
 #include "WavReader.h"
 
@@ -109,4 +114,54 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     listening::toggle();
     EXPECT_FALSE(item()->isChecked());
     EXPECT_TRUE(harp::noteEdges.empty());
+}
+
+TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
+{
+    ASSERT_TRUE(start());
+    using Dlg = Cwm_ListenSetupDlg;
+    const auto stored = [] { return listen::readListenSettings(settings::ProfileFile(settingsPath())); };
+
+    // No microphone on this machine and no recording: the dialog says so; Cancel keeps nothing.
+    unsetenv("QORVINA_LISTEN_WAV");
+    whenOpen<Dlg>([](Dlg &dlg) {
+        EXPECT_EQ(dlg.control<ui::CSimComboBox>(Dlg::kDeviceListId).text(0), "Default");
+        EXPECT_TRUE(dlg.control<ui::CSimStatic>(Dlg::kStatusId).text().startsWith("No microphone"));
+        EXPECT_FALSE(dlg.metering());
+        dlg.control<ui::CSimEdit>(Dlg::kTimeToleranceId).setText("500");
+        dlg.control<ui::CSimButton>(Dlg::kCancelId).click();
+    });
+    trigger(res::cmd::ListenSetup);
+    EXPECT_EQ(stored(), listen::ListenSettings{});
+    EXPECT_FALSE(settings::ProfileFile(settingsPath()).getString(listen::ListenSection, "ToleranceMs"))
+        << "Cancel writes nothing";
+
+    // The recording is the input: silence, a tone from 300 to 700 ms, silence. The meter
+    // rises with the tone and falls after it.
+    setenv("QORVINA_LISTEN_WAV", sineTake({{72, 300}}).c_str(), 1);
+    whenOpen<Dlg>([this](Dlg &dlg) {
+        EXPECT_TRUE(dlg.control<ui::CSimComboBox>(Dlg::kDeviceListId).text(0).endsWith("take.wav"));
+        EXPECT_FALSE(dlg.control<ui::CSimComboBox>(Dlg::kDeviceListId).isEnabled());
+        auto meter = dlg.control<ui::CSimProgressBar>(Dlg::kLevelMeterId);
+        EXPECT_EQ(meter.pos(), Dlg::kMeterFloorDb);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return meter.pos() > -20; }, 5000)) << "the tone reaches the meter";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return meter.pos() == Dlg::kMeterFloorDb; }, 5000)) << "and leaves it";
+        // A page to the right raises the level by 6 dB; a pitch tolerance out of range is refused.
+        dlg.control<ui::CSimScrollBar>(Dlg::kGainBarId).bar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(dlg.control<ui::CSimStatic>(Dlg::kGainTextId).text(), "+6 dB");
+        dlg.control<ui::CSimEdit>(Dlg::kTimeToleranceId).setText("120");
+        dlg.control<ui::CSimEdit>(Dlg::kPitchToleranceId).setText("99");
+        dlg.control<ui::CSimButton>(Dlg::kOkId).click();
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_NE(sinks.boxes[0].text.find("from 5 to 50"), std::string::npos) << sinks.boxes[0].text;
+        EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for the value to be mended";
+        dlg.control<ui::CSimEdit>(Dlg::kPitchToleranceId).setText("20");
+        dlg.control<ui::CSimButton>(Dlg::kOkId).click();
+    });
+    trigger(res::cmd::ListenSetup);
+    listen::ListenSettings want;
+    want.gainDb = 6;
+    want.toleranceMs = 120;
+    want.toleranceCents = 20;
+    EXPECT_EQ(stored(), want);
 }

@@ -50,6 +50,7 @@ bool hasKind(QWidget *w, ControlKind kind)
     case ControlKind::HScrollBar: return ui::CSimScrollBar(w).isValid() && ui::CSimScrollBar(w).bar()->orientation() == Qt::Horizontal;
     case ControlKind::VScrollBar: return ui::CSimScrollBar(w).isValid() && ui::CSimScrollBar(w).bar()->orientation() == Qt::Vertical;
     case ControlKind::ImageButton: return ui::CSimImageButton(w).isValid();
+    case ControlKind::ProgressBar: return ui::CSimProgressBar(w).isValid();
     }
     return false;
 }
@@ -61,7 +62,7 @@ TEST(ResourceTemplates, EveryOneIsSoundAndFoundByName)
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
                                         "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER",
-                                        "FINDHARP",       "PLAYERPROFILE"};
+                                        "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
