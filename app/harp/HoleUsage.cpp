@@ -53,6 +53,25 @@ void recountStatistics()
         observer()(holeUsage);
 }
 
+namespace {
+std::string &scoreText()
+{
+    static std::string s;
+    return s;
+}
+} // namespace
+
+const std::string &listenedScore() { return scoreText(); }
+
+void setListenedScore(std::string score)
+{
+    if (score == scoreText())
+        return;
+    scoreText() = std::move(score);
+    if (observer())
+        observer()(holeUsage);
+}
+
 StatisticsObserver setStatisticsObserver(StatisticsObserver o)
 {
     return std::exchange(observer(), std::move(o));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qorvina::harp {
 
@@ -31,5 +32,12 @@ void recountStatistics();
 using StatisticsObserver = std::function<void(const HoleUsage &)>;
 /// Installs the observer; returns the previous one.
 StatisticsObserver setStatisticsObserver(StatisticsObserver observer);
+
+/// The score of the last listened pass over the shown track ("38 of 42 notes, 90 %"), empty
+/// before any (and again once another song is loaded). The statistics display shows it
+/// under the counts.
+const std::string &listenedScore();
+/// Sets the score and hands the counts to the statistics display again.
+void setListenedScore(std::string score);
 
 } // namespace qorvina::harp

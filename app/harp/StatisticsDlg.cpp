@@ -1,5 +1,6 @@
 #include "StatisticsDlg.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace qorvina::harp {
@@ -65,4 +66,30 @@ void Cwm_StatisticsDlg::showCounts(const harp::HoleUsage &counts)
                                          counts.unavailable};
     for (int i = 0; i < kFieldCount; ++i)
         m_Fields[i].setText(QString::number(values[i]));
+    showScore(harp::listenedScore());
+}
+
+void Cwm_StatisticsDlg::showScore(const std::string &score)
+{
+    const ui::DialogTemplate *t = dialogTemplate();
+    if (!t)
+        return;
+    const ui::DialogUnits u = dialogUnits();
+    const QSize base = u.toPixels(QSize(t->cx, t->cy));
+    if (score.empty()) {
+        if (m_score) {
+            m_score->hide();
+            setFixedSize(base);
+        }
+        return;
+    }
+    constexpr int kLineHeight = 10;
+    if (!m_score) {
+        m_score = new QLabel(this);
+        m_score->setObjectName(QStringLiteral("listenedScore"));
+        m_score->setGeometry(u.toPixels(QRect(4, t->cy, t->cx - 8, kLineHeight)));
+    }
+    m_score->setText(QStringLiteral("Listened: %1").arg(QString::fromStdString(score)));
+    m_score->show();
+    setFixedSize(u.toPixels(QSize(t->cx, t->cy + kLineHeight + 2)));
 }

@@ -7,6 +7,7 @@
 #include "Dialog.h"
 #include "HoleUsage.h"
 
+class QLabel;
 class QWidget;
 
 /// The controls of STATISTICS, bound by number when the dialog is created: the seven
@@ -36,8 +37,16 @@ class Cwm_StatisticsDlg : public Cwm_StatisticsBaseDlg
 public:
     explicit Cwm_StatisticsDlg(QWidget *owner);
 
-    /// Writes the counts into the seven fields as decimal numbers.
+    /// Writes the counts into the seven fields as decimal numbers, and the listened score
+    /// (when there is one) on a line of its own under them.
     void showCounts(const qorvina::harp::HoleUsage &counts);
+    /// The line of the listened score, or null while there is none.
+    QLabel *scoreLine() const { return m_score && m_score->isVisible() ? m_score : nullptr; }
+
+private:
+    /// Adds the score's line below the counts (the dialog grows by it), or takes it away.
+    void showScore(const std::string &score);
+    QLabel *m_score = nullptr;
 };
 
 namespace qorvina::harp {

@@ -2,7 +2,10 @@
 
 #include "CommandIds.h"
 #include "DisplayNotes.h"
+#include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"
+#include "HarpModel.h"
+#include "HoleUsage.h"
 #include "Judge.h"
 #include "ListenSettings.h"
 #include "ListeningInput.h"
@@ -41,6 +44,8 @@ struct State {
     std::string wavPath;
     /// The recording waits for the song to play: its time 0 is the song's start.
     bool wavWaitsForPlay = false;
+    /// A wrong note's text holds the note display until the next note is judged.
+    bool holdsNoteDisplay = false;
 };
 
 State &state()
@@ -74,7 +79,25 @@ void showScore()
     if (score.total == 0)
         return;
     s.lastScore = score.text();
+    harp::setListenedScore(s.lastScore);
     hintService().showMessage(QString::fromStdString("Listened: " + s.lastScore));
+}
+
+/// The tab of key on the chosen harp ("+4", "3''"), or its note name when the harp has none.
+std::string tabOf(int key)
+{
+    harp::TabEntry entry;
+    return harp::lookupTab(key, entry) == 0 ? std::string(entry.tabText) : harp::noteLabel(key);
+}
+
+/// A wrong note in words on the hint line and, in the note display's few characters, in
+/// tab; the note display keeps it until the next note has been judged.
+void sayWrongNote(int heardKey, int wantedKey)
+{
+    hintService().showMessage(QString::fromStdString("You played " + listen::heardOnHarp(heardKey) +
+                                                     ", the song wants " + listen::heardOnHarp(wantedKey)));
+    noteDisplay.setText(QString::fromStdString("Played " + tabOf(heardKey) + ", not " + tabOf(wantedKey)));
+    state().holdsNoteDisplay = true;
 }
 
 void poll()
@@ -95,10 +118,9 @@ void poll()
             harp::noteEdges[i] = j.verdict == listen::Verdict::Right   ? harp::RightEdge
                                  : j.verdict == listen::Verdict::Wrong ? harp::WrongEdge
                                                                        : harp::NoEdge;
+        s.holdsNoteDisplay = false;
         if (j.verdict == listen::Verdict::Wrong && i < static_cast<std::size_t>(harp::displayNoteCount))
-            hintService().showMessage(QString::fromStdString(
-                "You played " + listen::heardOnHarp(j.heardKey) + ", the song wants " +
-                listen::heardOnHarp(harp::displayNotes[i].key)));
+            sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
     repaint();
 }
@@ -114,6 +136,7 @@ void stopListening()
     s.anchored = false;
     s.wavPath.clear();
     s.wavWaitsForPlay = false;
+    s.holdsNoteDisplay = false;
     setCommandChecked(cmd::Listen, false);
 }
 
@@ -136,6 +159,10 @@ std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSet
 } // namespace
 
 bool isOn() { return state().listener != nullptr; }
+
+bool holdsNoteDisplay() { return state().listener && state().holdsNoteDisplay; }
+
+void songLoaded() { harp::setListenedScore({}); }
 
 std::string lastScore() { return state().lastScore; }
 

@@ -2,8 +2,8 @@
 // thread, and a timer of the user-interface thread (not the player's timer) takes what it
 // heard every 50 ms, turns it into song time with the player's position messages and the
 // practice speed, judges each note of the shown track whose window has closed, gives its box
-// a green or red edge and says on the hint line what was heard. At the song's end or a
-// loop's return the score shows on the hint line.
+// a green or red edge and says on the hint line and the note display what was heard. At
+// the song's end or a loop's return the score shows on the hint line and in Statistics.
 //
 // The input: the microphone chosen in Listen Setup (QORVINA.INI [Listen]), heard from the
 // moment Listen is turned on; or, when QORVINA_LISTEN_WAV names a WAV file, that recording,
@@ -21,6 +21,10 @@ namespace qorvina::shell::listening {
 /// Turns listening on or off (Practice > Listen).
 void toggle();
 bool isOn();
+/// Whether a wrong note's text holds the note display (the sounded notes then leave it).
+bool holdsNoteDisplay();
+/// Another song is loaded: the last score (shown by Statistics) belongs to the one before.
+void songLoaded();
 /// Play is about to start the player (the recording then plays along from the song's position).
 void beforeStart();
 /// Listen Setup has kept new settings: the level and tolerances apply at once, another

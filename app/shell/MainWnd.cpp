@@ -352,7 +352,11 @@ void Cwm_MainWnd::clearPositionDisplays() { shell::clearPositionDisplays(); }
 
 void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
 
-void Cwm_MainWnd::songLoaded() { practice::songLoaded(); }
+void Cwm_MainWnd::songLoaded()
+{
+    practice::songLoaded();
+    listening::songLoaded();
+}
 
 void Cwm_MainWnd::seekTo(int32_t ticks)
 {
@@ -594,7 +598,8 @@ void Cwm_MainWnd::onNote(int32_t eventIndex)
             highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, false);
         return;
     }
-    noteDisplay.setText(QString::fromStdString(harp::describeNote(key)));
+    if (!listening::holdsNoteDisplay())
+        noteDisplay.setText(QString::fromStdString(harp::describeNote(key)));
     if (playable)
         highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, true);
 

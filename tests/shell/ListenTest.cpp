@@ -11,6 +11,7 @@
 #include "ListenSettings.h"
 #include "ListenSetupDlg.h"
 #include "ProfileFile.h"
+#include "StatisticsDlg.h"
 #include "TabView.h"
 #include "WavReader.h"
 
@@ -85,6 +86,13 @@ TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
     EXPECT_NE(sinks.boxes[0].text.find("Listening stays off."), std::string::npos) << sinks.boxes[0].text;
     EXPECT_FALSE(item()->isChecked());
     EXPECT_FALSE(listening::isOn());
+    // Without a listened pass Statistics is as it always was: no score line, its own size.
+    trigger(res::cmd::Statistics);
+    Cwm_StatisticsDlg *stats = harp::statisticsDialog();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->scoreLine(), nullptr);
+    EXPECT_EQ(stats->size(), stats->dialogUnits().toPixels(QSize(stats->dialogTemplate()->cx, stats->dialogTemplate()->cy)));
+    stats->destroyWindow();
     // A recording that is not one: the same, with the reason.
     setenv("QORVINA_LISTEN_WAV", tempPath("listen.mid").c_str(), 1);
     item()->trigger();
@@ -111,6 +119,20 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     EXPECT_EQ(listening::lastScore(), "1 of 3 notes, 33 %");
     EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
               "Listened: 1 of 3 notes, 33 %");
+    // The wrong note in tab on the note display (1 draw bent a half step for 1 draw); the
+    // notes sounded after it leave it there until the next note is judged.
+    EXPECT_EQ(shell::noteDisplay.text().toStdString(), "Played 1', not 1");
+    // Statistics shows the score on a line under the counts.
+    trigger(res::cmd::Statistics);
+    Cwm_StatisticsDlg *stats = harp::statisticsDialog();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(stats->scoreLine(), nullptr);
+    EXPECT_EQ(stats->scoreLine()->text(), "Listened: 1 of 3 notes, 33 %");
+    EXPECT_GT(stats->height(), stats->dialogUnits().toPixels(QSize(0, stats->dialogTemplate()->cy)).height());
+    // Another song: the score was the last one's.
+    loadSongs({writeSong("other.mid", 96, {{67, 0, 77}})});
+    EXPECT_EQ(stats->scoreLine(), nullptr);
+    stats->destroyWindow();
     listening::toggle();
     EXPECT_FALSE(item()->isChecked());
     EXPECT_TRUE(harp::noteEdges.empty());
