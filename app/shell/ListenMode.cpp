@@ -111,6 +111,9 @@ void poll()
     if (!s.anchored)
         return;
     s.judge->hear(heard, s.clock);
+    // The song clock stands still while the song does: nothing is judged until it plays on.
+    if (!MIDIISPLAYING())
+        return;
     const double now = s.clock.songMs(listen::SteadyClock::now());
     for (std::size_t i : s.judge->judgeUpTo(now)) {
         const listen::NoteJudgement &j = s.judge->judgements()[i];
@@ -199,7 +202,10 @@ void toggle()
 void beforeStart()
 {
     State &s = state();
-    if (!s.listener || s.wavPath.empty())
+    if (!s.listener)
+        return;
+    s.anchored = false; // the clock runs again from the first position of this start
+    if (s.wavPath.empty())
         return;
     // A new start plays the recording afresh from where the song starts.
     s.listener->stop();
@@ -235,7 +241,12 @@ void onPosition(int32_t tick)
     State &s = state();
     if (!s.listener || !s.map)
         return;
-    if (s.wavWaitsForPlay && MIDIISPLAYING()) {
+    if (!MIDIISPLAYING()) {
+        // A seek while the song stands: the clock starts again when the song plays.
+        s.anchored = false;
+        return;
+    }
+    if (s.wavWaitsForPlay) {
         // The recording's time 0 is the song's start: it plays from this position's time.
         s.wavWaitsForPlay = false;
         std::string error;

@@ -109,7 +109,10 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     item()->trigger();
     ASSERT_TRUE(listening::isOn());
     EXPECT_TRUE(item()->isChecked());
-    QTest::qWait(300);   // the take waits for the song: nothing is heard before Play
+    // The take waits for the song, and a seek while the song stands starts no clock: the first
+    // note is not judged missed before Play, however long that takes.
+    shell::Rewind();
+    QTest::qWait(700);
     shell::Play();       // the take's time 0 is the song's start
     ASSERT_TRUE(QTest::qWaitFor([] { return !listening::lastScore().empty(); }, 10000));
     ASSERT_GE(harp::noteEdges.size(), 3u);
