@@ -5,13 +5,11 @@
 // own distance from there.
 #include "QorvinaRun.h"
 #include "SmfBuilder.h"
-#include "WavReader.h"
+#include "SineTake.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -47,21 +45,6 @@ long long openedAt(const QByteArray &capture)
     return -1;
 }
 
-/// Sines of keys at times (ms), 400 ms each, in a WAV file of seconds length.
-bool writeTake(const std::string &path, const std::vector<std::pair<int, double>> &notes, int seconds)
-{
-    std::vector<float> s(static_cast<std::size_t>(48000 * seconds), 0.0f);
-    for (const auto &[key, startMs] : notes) {
-        const double hz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-        const auto from = static_cast<std::size_t>(startMs * 48);
-        for (std::size_t i = 0; i < 48 * 400 && from + i < s.size(); ++i)
-            s[from + i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
-    }
-    const auto bytes = qorvina::listen::makeWav16(s, 48000);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 } // namespace
 
@@ -82,7 +65,7 @@ TEST(WaitForMeRun, TheLateNoteIsPlayedOnlyAfterTheRecordingSoundedIt)
     ASSERT_TRUE(smf.writeFile(song.toStdString()));
     // The player: on time, then 62 at 2000 ms (a second and a half late), 64 250 ms after it.
     const std::string take = (dir.path() + "/take.wav").toStdString();
-    ASSERT_TRUE(writeTake(take, {{60, 0}, {62, 2000}, {64, 2250}}, 4));
+    ASSERT_TRUE(qorvina::testing::writeSineTake(take, {{60, 0}, {62, 2000}, {64, 2250}}, 4));
 
     QorvinaRun qorvina(dir.path());
     ASSERT_TRUE(writeAll(qorvina.settingsPath(), "[Practice]\nWaitForMe=1\n"));

@@ -13,13 +13,11 @@
 #include "ProfileFile.h"
 #include "StatisticsDlg.h"
 #include "TabView.h"
-#include "WavReader.h"
+#include "SineTake.h"
 
 #include <QTest>
 
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 using namespace qorvina;
 using namespace qorvina::test;
@@ -47,20 +45,11 @@ protected:
     QAction *item() const { return shell::mainWindow->commandAction(res::cmd::Listen); }
 };
 
-/// Sines of the given keys at the given times, as a WAV file.
+/// The take of sines as a WAV file of 1.5 s.
 std::string sineTake(const std::vector<std::pair<int, double>> &notes)
 {
-    std::vector<float> s(48000 * 3 / 2, 0.0f);
-    for (const auto &[key, startMs] : notes) {
-        const double hz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-        const std::size_t from = static_cast<std::size_t>(startMs * 48);
-        for (std::size_t i = 0; i < 48 * 400 && from + i < s.size(); ++i)
-            s[from + i] = 0.4f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
-    }
-    const auto bytes = listen::makeWav16(s, 48000);
     const std::string path = tempPath("take.wav");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(qorvina::testing::writeSineTake(path, notes, 1.5));
     return path;
 }
 
