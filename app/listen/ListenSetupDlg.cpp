@@ -4,7 +4,6 @@
 #include "Notify.h"
 #include "ProfileFile.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
@@ -58,13 +57,6 @@ bool Cwm_ListenSetupDlg::onInitDialog()
     meter.setPos(kMeterFloorDb);
     control<ui::CSimEdit>(kTimeToleranceId).setText(QString::number(m_before.toleranceMs));
     control<ui::CSimEdit>(kPitchToleranceId).setText(QString::number(m_before.toleranceCents));
-
-    // The labels' mnemonics reach the controls beside them.
-    namespace ids = res::ctl::listensetup;
-    for (auto [label, buddy] : {std::pair{ids::DeviceLabel, kDeviceListId}, {ids::GainLabel, kGainBarId},
-                                {ids::TimeLabel, kTimeToleranceId}, {ids::PitchLabel, kPitchToleranceId}})
-        if (auto *l = qobject_cast<QLabel *>(controlWidget(label)))
-            l->setBuddy(controlWidget(buddy));
 
     startMeter();
     showLevel();

@@ -212,8 +212,20 @@ bool CSimForm::buildOnto(QWidget *surface)
         m_controls.insert(c.id, w);
         m_order.push_back(c.id);
     }
+    giveLabelsTheirControls();
     m_created = true;
     return true;
+}
+
+void CSimForm::giveLabelsTheirControls()
+{
+    // As in a dialog template of the old system, a label's mnemonic ("&Up to (%)") moves the
+    // focus to the control that follows it; without a buddy QLabel would show the '&'.
+    for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+        auto *label = qobject_cast<QLabel *>(m_controls.value(m_order[i]));
+        if (label && label->text().contains(QLatin1Char('&')))
+            label->setBuddy(m_controls.value(m_order[i + 1]));
+    }
 }
 
 QWidget *CSimForm::makeControl(const ControlTemplate &c, const QRect &r, const QFont &font, QWidget *surface,

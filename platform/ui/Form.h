@@ -93,6 +93,8 @@ private:
     /// joins radios (a new group when it is null).
     QWidget *makeControl(const ControlTemplate &c, const QRect &r, const QFont &font, QWidget *surface,
                          QButtonGroup *&radios);
+    /// A label whose text has a mnemonic gets the control after it in the template as its buddy.
+    void giveLabelsTheirControls();
 
     std::string m_name;
     const DialogTemplate *m_template = nullptr;

@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace qorvina::ui;
@@ -141,6 +142,26 @@ TEST(Form, ControlsKeepTheirWindowsSemantics)
     EXPECT_EQ(ok.state() & BST_PUSHED, BST_PUSHED);
     ok.setState(false);
     EXPECT_EQ(ok.state(), 0);
+}
+
+TEST(Form, ALabelsMnemonicLeadsToTheControlAfterIt)
+{
+    static constexpr ControlTemplate controls[] = {
+        {201, ControlKind::Static, "&Up to (%)", 4, 4, 40, 8},
+        {202, ControlKind::Edit, "", 50, 2, 30, 12},
+        {203, ControlKind::Static, "Plain", 4, 20, 40, 8},
+        {204, ControlKind::Edit, "", 50, 18, 30, 12},
+    };
+    static constexpr DialogTemplate labelled{"LABELLED", "Labelled", "Helv", 8, 0, 0, 90, 40, DsCaption, controls};
+    CSimModalDlg dlg(labelled);
+    ASSERT_TRUE(dlg.create());
+    auto *withMnemonic = qobject_cast<QLabel *>(dlg.controlWidget(201));
+    auto *plain = qobject_cast<QLabel *>(dlg.controlWidget(203));
+    ASSERT_NE(withMnemonic, nullptr);
+    ASSERT_NE(plain, nullptr);
+    // With its buddy the label draws "Up to (%)" with U underlined, not the '&'.
+    EXPECT_EQ(withMnemonic->buddy(), dlg.controlWidget(202));
+    EXPECT_EQ(plain->buddy(), nullptr);
 }
 
 TEST(Form, ATemplateThatCannotBeBuiltShowsTheKitsStopBox)
