@@ -30,13 +30,16 @@ test: deps build
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (undefined behaviour is fatal). The only suppression is for fontconfig's caches,
-# which Qt's font database keeps to the end of the process.
+# which Qt's font database keeps to the end of the process. __tls_get_addr is not
+# intercepted: with the synthesizer's libraries loaded at run time, GCC 12's runtime keeps a
+# stale dynamic-TLS range for the main thread and LeakSanitizer's tracer crashes on it at exit
+# ("Tracer caught signal 11") after a test has passed.
 ASAN_BUILD ?= build-asan
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQORVINA_SANITIZE=address,undefined -DQORVINA_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0" \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/support/lsan-fontconfig.supp:print_suppressions=0" \
 	  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 	  ctest --output-on-failure -j $(JOBS)
