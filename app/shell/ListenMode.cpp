@@ -131,14 +131,8 @@ void poll()
 void stopListening()
 {
     State &s = state();
-    if (s.timer)
-        s.timer->stop();
-    if (s.listener)
-        s.listener->stop();
-    s.listener.reset();
+    stopListeningInput(s);
     s.anchored = false;
-    s.wavPath.clear();
-    s.wavWaitsForPlay = false;
     s.holdsNoteDisplay = false;
     setCommandChecked(cmd::Listen, false);
 }

@@ -27,4 +27,17 @@ std::unique_ptr<listen::LiveListener> openMicrophone(const listen::ListenSetting
 std::unique_ptr<listen::LiveListener> openListeningInput(const listen::ListenSettings &settings,
                                                          std::string &wavPath, std::string &problem);
 
+/// Ends what a mode listens with: its poll timer stopped, its listener stopped and gone, no
+/// recording waiting for the song. Each mode's state has these members under these names.
+template <class ModeState> void stopListeningInput(ModeState &s)
+{
+    if (s.timer)
+        s.timer->stop();
+    if (s.listener)
+        s.listener->stop();
+    s.listener.reset();
+    s.wavPath.clear();
+    s.wavWaitsForPlay = false;
+}
+
 } // namespace qorvina::shell

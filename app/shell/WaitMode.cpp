@@ -132,13 +132,7 @@ void poll()
 void stopListening()
 {
     State &s = state();
-    if (s.timer)
-        s.timer->stop();
-    if (s.listener)
-        s.listener->stop();
-    s.listener.reset();
-    s.wavPath.clear();
-    s.wavWaitsForPlay = false;
+    stopListeningInput(s);
     clearHold();
 }
 
