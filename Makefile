@@ -44,9 +44,10 @@ asan: deps
 	  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The load fuzzer, in a clang build of its own: libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer, only the fuzz programs and what they link. Runs FUZZ_TIME
-# seconds on FUZZ_WORKERS processes and fails on any finding (scripts/run-fuzz).
+# The fuzzers (the song load, and the tab sheet), in a clang build of their own: libFuzzer
+# with AddressSanitizer and UndefinedBehaviorSanitizer, only the fuzz programs and what they
+# link. Both run FUZZ_TIME seconds at once on FUZZ_WORKERS processes (at least 2), and any
+# finding fails the run (scripts/run-fuzz).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_TIME    ?= 150
 FUZZ_WORKERS ?= 6
@@ -56,12 +57,13 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVINA_SANITIZE=address,undefined -DQORVINA_FUZZ=ON \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
 	  -DQORVINA_BUILD_BENCH=OFF -DQORVINA_TEST_AREAS=fuzz >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_load fuzz_seeds fuzz_replay
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_load fuzz_sheet fuzz_seeds fuzz_replay
 	@sh scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_WORKERS)
 
-# How much of the load path the fuzzer's corpus reaches: the replay driver built with
-# clang's source-based coverage runs over the corpus of the last `make fuzz`, the seeds, the
-# examples and the regressions; llvm-cov reports lines and branches per file.
+# How much of the load path the fuzzers' corpora reach: the replay driver (the whole road)
+# built with clang's source-based coverage runs over both working corpora of the last
+# `make fuzz`, the seeds, the examples and the regressions; llvm-cov reports lines and
+# branches per file.
 COV_BUILD ?= build-fuzz-cov
 fuzz-coverage: deps
 	@cmake -S . -B $(COV_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -72,13 +74,16 @@ fuzz-coverage: deps
 	@LLVM_PROFILE_FILE=/dev/null $(COV_BUILD)/tests/fuzz/fuzz_seeds $(COV_BUILD)/seeds
 	@rm -f $(COV_BUILD)/*.profraw
 	@LLVM_PROFILE_FILE=$(CURDIR)/$(COV_BUILD)/replay-%p.profraw $(COV_BUILD)/tests/fuzz/fuzz_replay \
-	  $(wildcard $(FUZZ_BUILD)/fuzz-corpus) $(COV_BUILD)/seeds examples tests/fuzz/regressions
+	  $(wildcard $(FUZZ_BUILD)/fuzz-corpus/load $(FUZZ_BUILD)/fuzz-corpus/sheet) \
+	  $(COV_BUILD)/seeds examples tests/fuzz/regressions
 	@llvm-profdata merge -sparse $(COV_BUILD)/replay-*.profraw -o $(COV_BUILD)/replay.profdata
 	@llvm-cov report $(COV_BUILD)/tests/fuzz/fuzz_replay -object $(COV_BUILD)/player/libzentrax.so \
 	  -instr-profile=$(COV_BUILD)/replay.profdata \
 	  $(addprefix $(CURDIR)/,app/midifile/MidiFileReaderImpl.h app/midifile/SongLoader.cpp \
 	  app/midifile/FileByteSource.cpp app/harp/DisplayNotes.cpp app/harp/HoleUsage.cpp \
-	  app/harp/HarpModel.cpp app/harp/TabLayout.cpp player/TrackStore.cpp)
+	  app/harp/HarpModel.cpp app/harp/TabLayout.cpp player/TrackStore.cpp \
+	  app/midifile/SongLyrics.cpp app/sheet/SongSheet.cpp app/sheet/SheetLayout.cpp \
+	  app/sheet/SheetText.cpp)
 
 # The playback engine and the multimedia services have no Qt, so ThreadSanitizer's
 # reports on them are real. Only their test targets are built in this tree.

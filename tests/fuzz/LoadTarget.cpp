@@ -1,10 +1,11 @@
-// The fuzz entry point: arbitrary bytes go down the whole road of a song file, as the
-// program takes it when a file is opened: the counting and storing passes into the track
-// store, the track list, the display note list of every slot, and the hole usage counts
-// under a few harp keys and octaves, and the view's arithmetic for a paint at a few playback
-// positions, and the tab sheet of the shown track; then the song is closed. Shared by the
-// libFuzzer target and the replay driver that ctest runs over the seeds and every input the
-// fuzzer ever reported.
+// The roads of the fuzz entry (FuzzRoads.h): arbitrary bytes go down the road of a song
+// file as the program takes it when a file is opened: the counting and storing passes into
+// the track store, the track list, the display note list of every slot, and the hole usage
+// counts under a few harp keys and octaves, and the view's arithmetic for a paint at a few
+// playback positions, and the tab sheet of the shown track; then the song is closed. Shared
+// by the libFuzzer targets (one road each) and the replay driver (the whole road) that ctest
+// runs over the seeds and every input the fuzzers ever reported.
+#include "FuzzRoads.h"
 #include "NullSongWindow.h"
 #include "DisplayNotes.h"
 #include "HarpModel.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -76,11 +78,26 @@ void checkNoteList()
     }
 }
 
-void countUnder(int key, int octave)
+struct Harp {
+    int key;
+    int octave;
+};
+
+// The harps the counts are taken under; the last is the one the tab sheet is laid out
+// under, on either road that lays it out.
+constexpr Harp countedHarps[] = {{5, 5}, {0, 0}, {11, 10}, {7, 3}};
+constexpr Harp sheetHarp = countedHarps[std::size(countedHarps) - 1];
+
+void useHarp(Harp choice)
 {
-    harp::harpKey = static_cast<int16_t>(key);
-    harp::harpOctave = static_cast<int16_t>(octave);
+    harp::harpKey = static_cast<int16_t>(choice.key);
+    harp::harpOctave = static_cast<int16_t>(choice.octave);
     harp::buildTabTable();
+}
+
+void countUnder(Harp choice)
+{
+    useHarp(choice);
     harp::recountStatistics();
     const harp::HoleUsage &u = harp::holeUsage;
     const int total = u.normalBlow + u.normalDraw + u.drawBends + u.blowBends + u.overblows +
@@ -136,10 +153,12 @@ void checkLine(const sheet::SheetSystem &system, std::vector<const sheet::Placed
     }
 }
 
-// The tab sheet of the shown track: its bars, systems and pages, each system's lines of
-// text checked, and its text.
+// The tab sheet of the shown track of a loaded song: its bars, systems and pages, each
+// system's lines of text checked, and its text.
 void layOutSheet(const std::string &path)
 {
+    if (midifile::loadedTrackCount <= 0)
+        return;
     sheet::SheetLayout layout = sheet::layoutSheet(sheet::songSheetInput(path, false));
     sheet::paginate(layout, 40);
     std::vector<const sheet::PlacedText *> line;
@@ -170,13 +189,12 @@ void closeSong()
     harp::freeDisplayNotes();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Each input becomes the one file of the list and is opened as the program opens a file;
+// returns its path, which the tab sheet reads again.
+const std::string &loadInput(const uint8_t *data, size_t size)
 {
     static MemoryFile file;
-    NullSongWindow window;
-    static bool quiet = [] {
+    static const bool quiet = [] {
         ui::setMessageSink([](const ui::MessageBoxRequest &) {});
         ui::setBeepSink([] {});
         ui::setCursorSink([](bool) {});
@@ -184,18 +202,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     (void)quiet;
 
+    NullSongWindow window;
     file.fill(data, size);
     const std::vector<std::string> list{file.path};
     int16_t cursor = 0;
     // Builds the note list of the track it chooses, as opening a file does.
     midifile::LoadListedSong(window, list, cursor);
     checkNoteList();
-    for (const auto &[key, octave] : {std::pair{5, 5}, std::pair{0, 0}, std::pair{11, 10},
-                                     std::pair{7, 3}})
-        countUnder(key, octave);
+    return file.path;
+}
 
-    // The view of a loaded song, at its start, in its middle, at its end and at each end of
-    // the note list.
+// The counts under each harp and the view of a loaded song, at its start, in its middle,
+// at its end and at each end of the note list.
+void countAndView()
+{
+    for (const Harp choice : countedHarps)
+        countUnder(choice);
     if (midifile::loadedTrackCount > 0) {
         for (const int32_t at : {0, midifile::songLength / 2, midifile::songLength})
             layOutAt(at);
@@ -203,9 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             layOutAt(harp::displayNotes[0].startTick);
             layOutAt(harp::displayNotes[harp::displayNoteCount - 1].endTick);
         }
-        layOutSheet(file.path);
     }
+}
 
+// Leaves the note list of another slot than the shown one: the tab sheet comes before.
+void transposeAndPickTracks()
+{
     // The Transpose dialog shifts the shown track's notes (here up, and back down after).
     MIDITRANSPOSETRACK(midifile::selectedTrack, 12);
     harp::buildDisplayNotes(midifile::selectedTrack);
@@ -219,6 +244,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         harp::buildDisplayNotes(static_cast<int16_t>(slot));
         checkNoteList();
     }
-    closeSong();
-    return 0;
 }
+
+} // namespace
+
+namespace qorvina::fuzz {
+
+void loadRoad(const uint8_t *data, size_t size)
+{
+    loadInput(data, size);
+    countAndView();
+    transposeAndPickTracks();
+    closeSong();
+}
+
+void sheetRoad(const uint8_t *data, size_t size)
+{
+    const std::string &path = loadInput(data, size);
+    useHarp(sheetHarp);
+    layOutSheet(path);
+    closeSong();
+}
+
+void wholeRoad(const uint8_t *data, size_t size)
+{
+    const std::string &path = loadInput(data, size);
+    countAndView();
+    layOutSheet(path);
+    transposeAndPickTracks();
+    closeSong();
+}
+
+} // namespace qorvina::fuzz

@@ -1,6 +1,8 @@
-// Replays inputs through the fuzz entry point without the fuzzer: each argument is a file
-// or a folder of files (not recursive). Any crash or sanitizer report fails the run; the
+// Replays inputs down the whole road of the fuzz entry (FuzzRoads.h) without a fuzzer: each
+// argument is a file or a folder of files (not recursive). Any crash or sanitizer report fails the run; the
 // exit status is 0 after every input was loaded, 2 when an argument could not be read.
+#include "FuzzRoads.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,7 @@ bool replay(const fs::path &file)
         return false;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    qorvina::fuzz::wholeRoad(bytes.data(), bytes.size());
     return true;
 }
 
