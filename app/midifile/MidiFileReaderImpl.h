@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -114,11 +115,32 @@ private:
     bool findChunk(const char *type)
     {
         int b;
-        do {
-            b = r.readByte();
-            if (b < 0)
-                return false;
-        } while ((b & 0xFF) != 0x4D);
+        if constexpr (kLendsBytes) {
+            // The bytes at hand are searched at once; readByte() refills between runs.
+            for (;;) {
+                const ByteRun run = r.bufferedBytes();
+                if (run.next != run.end) { // (an empty run may be two null pointers)
+                    const auto *m = static_cast<const uint8_t *>(
+                        std::memchr(run.next, 0x4D, static_cast<std::size_t>(run.end - run.next)));
+                    if (m != nullptr) {
+                        r.skipBufferedBytes(static_cast<std::size_t>(m - run.next) + 1);
+                        break;
+                    }
+                    r.skipBufferedBytes(static_cast<std::size_t>(run.end - run.next));
+                }
+                b = r.readByte();
+                if (b < 0)
+                    return false;
+                if ((b & 0xFF) == 0x4D)
+                    break;
+            }
+        } else {
+            do {
+                b = r.readByte();
+                if (b < 0)
+                    return false;
+            } while ((b & 0xFF) != 0x4D);
+        }
         for (int i = 1; i < 4; ++i) {
             b = r.readByte();
             if (b < 0)
@@ -168,12 +190,7 @@ private:
         r.division = static_cast<int16_t>(words[2]);
         sync(left);
         r.onHeader(r.format, r.headerTrackCount, r.division);
-        while (left > 0) {
-            countedRead(left);
-            if (r.failed)
-                return false;
-        }
-        return true;
+        return takeCounted(left, 0, [](const uint8_t *, std::size_t) {});
     }
 
     // One track chunk. False when there is none (the normal end) or it failed.
@@ -425,22 +442,57 @@ private:
             r.message[0] = 0;
         if (sysex)
             append(0xF0);
+        return takeCounted(left, endMark, [this](const uint8_t *bytes, std::size_t n) {
+            appendBytes(bytes, n);
+        });
+    }
+
+    // The counted bytes of a chunk until `left` is down to endMark, each handed to
+    // take(bytes, n) in input order; false (with "Bad File") when the input ended first.
+    // From a reader that lends its input they come in whole runs, else one at a time.
+    template <class Take>
+    bool takeCounted(int64_t &left, int64_t endMark, Take take)
+    {
         while (left > endMark) {
-            int b = countedRead(left);
+            if constexpr (kLendsBytes) {
+                const ByteRun run = r.bufferedBytes();
+                const int64_t n = std::min<int64_t>(run.end - run.next, left - endMark);
+                if (n > 0) {
+                    take(run.next, static_cast<std::size_t>(n));
+                    r.skipBufferedBytes(static_cast<std::size_t>(n));
+                    left -= n;
+                    continue;
+                }
+            }
+            // Through readByte(), which also refills a lending reader's run.
+            const int b = countedRead(left);
             if (b < 0)
                 return false;
-            append(b);
+            const uint8_t byte = static_cast<uint8_t>(b);
+            take(&byte, 1);
         }
         return true;
     }
 
     void append(int byte)
     {
-        if (r.messageLength + 1 < r.messageCapacity && !r.failed) {
-            r.message[r.messageLength] = static_cast<uint8_t>(byte);
-            ++r.messageLength;
-            r.message[r.messageLength] = 0;
-        }
+        const uint8_t b = static_cast<uint8_t>(byte);
+        appendBytes(&b, 1);
+    }
+
+    // What fits of n data bytes joins the message, which stays zero-terminated.
+    void appendBytes(const uint8_t *bytes, std::size_t n)
+    {
+        if (r.failed || r.messageCapacity == 0)
+            return;
+        const std::size_t room =
+            static_cast<std::size_t>(std::max(r.messageCapacity - 1 - r.messageLength, 0));
+        const std::size_t count = std::min(room, n);
+        if (count == 0)
+            return;
+        std::memcpy(r.message + r.messageLength, bytes, count);
+        r.messageLength = static_cast<int16_t>(r.messageLength + static_cast<int>(count));
+        r.message[r.messageLength] = 0;
     }
 
     const uint8_t *messageData() const { return r.messageCapacity != 0 ? r.message : kEmptyText; }

@@ -704,6 +704,20 @@ TEST(Reader, LentBytesReadAsOneByteAtATime)
              .track(deltas)
              .bytes},
         {"data byte before any status", oneTrack(TrackBuilder().running(0, 60, 64).noteOn(0, 0, 60))},
+        {"long texts, a long header and junk between chunks", // taken in runs
+         SmfBuilder()
+             .header(1, 2, 96, 40) // 34 bytes past the three words
+             .raw(Bytes(34, 0x4D))
+             .raw({'x', 0, 0xFF, 'T', 'r', 'k'}) // junk before the next chunk's 'M' 
+             .track(TrackBuilder()
+                        .text(0, 3, std::string(1500, 'n') + "end") // longer than the message
+                        .sysex(0, Bytes(700, 0x11))
+                        .escape(0, Bytes(300, 0x22))
+                        .noteOn(0, 0, 60)
+                        .text(0, 1, "M"))
+             .raw(Bytes(5000, 'm'))
+             .track(TrackBuilder().text(5, 5, std::string(900, 'w')).noteOn(0, 1, 62))
+             .bytes},
         {"generated song", makeGeneratedSong(6000, 5, true)},
         {"generated song without running status", makeGeneratedSong(6000, 5, false)},
     };
@@ -721,7 +735,7 @@ TEST(Reader, LentBytesReadAsOneByteAtATime)
                 const long callsBefore = lent.readByteCalls;
                 ASSERT_EQ(lent.runLending(length), expected);
                 if (n == full.size() && length > full.size() && full.size() > 1000) {
-                    // (Its tempo map of meta events is read byte by byte.)
+                    // (Only the heads of meta and system-exclusive events go byte by byte.)
                     EXPECT_LT((lent.readByteCalls - callsBefore) * 2, static_cast<long>(n))
                         << "most bytes of a song are taken from the run";
                 }
