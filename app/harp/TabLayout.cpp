@@ -363,10 +363,11 @@ NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight)
 
 std::string noteLabel(int key)
 {
+    // Put together by hand: the view labels every off-harp note of each paint this way.
     const OctaveTag tag = octaveTag(relativeOctave(key));
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%c%d", noteNames[((key % 12) + 12) % 12], tag.sign,
-                  tag.magnitude);
+    std::string text = noteNames[((key % 12) + 12) % 12];
+    text += tag.sign;
+    text += std::to_string(tag.magnitude);
     return text;
 }
 

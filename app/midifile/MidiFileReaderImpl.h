@@ -422,8 +422,14 @@ private:
 
     [[gnu::cold, gnu::noinline]] void warnUnexpected(int c, int64_t left)
     {
-        char text[32];
-        std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);
+        // Written by hand: a damaged file can hold thousands of stray bytes.
+        static constexpr char kPrefix[] = "unexpected byte: 0x";
+        static constexpr char kHex[] = "0123456789abcdef";
+        char text[sizeof kPrefix + 2];
+        std::memcpy(text, kPrefix, sizeof kPrefix - 1);
+        text[sizeof kPrefix - 1] = kHex[(c >> 4) & 0xF];
+        text[sizeof kPrefix] = kHex[c & 0xF];
+        text[sizeof kPrefix + 1] = 0;
         sync(left);
         r.onWarning(text);
     }
