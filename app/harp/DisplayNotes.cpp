@@ -4,6 +4,7 @@
 #include "Notify.h"
 #include "zentrax.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -154,10 +155,16 @@ int16_t buildDisplayNotes(int16_t slot)
         recountStatistics();
         return 0;
     }
-    // In batches from the store, not one locked call per record.
-    std::vector<TrackEvent> events(static_cast<std::size_t>(length));
-    MIDIGETTRACKEVENTS(slot, 0, length, events.data());
-    std::vector<int32_t> ends(static_cast<std::size_t>(length));
+    // In batches from the store, not one locked call per record. The two work lists keep
+    // their room from build to build (only the UI thread builds): a track change or a
+    // transposition rebuilds a long slot without asking the heap again.
+    static std::vector<TrackEvent> events;
+    static std::vector<int32_t> ends;
+    events.resize(static_cast<std::size_t>(length));
+    ends.resize(static_cast<std::size_t>(length));
+    // Records the store did not hand over read as empty ones, as on a fresh list.
+    const int copied = std::max(0, MIDIGETTRACKEVENTS(slot, 0, length, events.data()));
+    std::fill(events.begin() + copied, events.end(), TrackEvent{});
     const int count = findNoteEnds(events, ends);
     if (count == 0) {
         // An empty list keeps any old block until a build replaces it.
