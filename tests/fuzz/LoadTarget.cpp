@@ -20,6 +20,7 @@
 #include "zentrax.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +51,10 @@ struct MemoryFile {
         }
         path = "/proc/self/fd/" + std::to_string(fd);
     }
+    // Written over the last input and then cut to size: the file keeps its pages from
+    // input to input instead of giving them all back and faulting them in again.
     void fill(const uint8_t *data, size_t size)
     {
-        if (::ftruncate(fd, 0) != 0)
-            std::abort();
         size_t done = 0;
         while (done < size) {
             const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
@@ -61,6 +62,8 @@ struct MemoryFile {
                 std::abort();
             done += static_cast<size_t>(n);
         }
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            std::abort();
     }
 };
 
@@ -106,8 +109,16 @@ void countUnder(Harp choice)
         std::fprintf(stderr, "hole usage counts %d notes of %d\n", total, harp::displayNoteCount);
         std::abort();
     }
-    for (int i = 0; i < harp::displayNoteCount && i < 64; ++i)
-        (void)harp::describeNote(harp::displayNotes[i].key);
+    // The hint line's description of the first notes; it depends on the key alone, so each
+    // key once.
+    std::array<bool, 256> described{};
+    for (int i = 0; i < harp::displayNoteCount && i < 64; ++i) {
+        const uint8_t key = harp::displayNotes[i].key;
+        if (!described[key]) {
+            described[key] = true;
+            (void)harp::describeNote(key);
+        }
+    }
 }
 
 // What the view works out for a paint at a playback position: paging, the visible notes,
