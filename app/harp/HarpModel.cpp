@@ -243,15 +243,27 @@ OctaveTag octaveTag(int v)
 
 std::string describeNote(int key)
 {
+    // Put together by hand: the hint line describes a note at every move over the view.
     TabEntry entry;
-    char text[64];
     const char *name = noteNames[((key % 12) + 12) % 12];
+    std::string text;
     if (lookupTab(key, entry) == 0) {
-        std::snprintf(text, sizeof text, "%s (%s,%s %d)", entry.tabText, name,
-                      techniqueWords[entry.technique], entry.holeIndex + 1);
+        text = entry.tabText;
+        text += " (";
+        text += name;
+        text += ',';
+        text += techniqueWords[entry.technique];
+        text += ' ';
+        text += std::to_string(entry.holeIndex + 1);
+        text += ')';
     } else {
         const OctaveTag tag = octaveTag(relativeOctave(key));
-        std::snprintf(text, sizeof text, "Not! (%s %c%dva)", name, tag.sign, tag.magnitude);
+        text = "Not! (";
+        text += name;
+        text += ' ';
+        text += tag.sign;
+        text += std::to_string(tag.magnitude);
+        text += "va)";
     }
     return text;
 }
