@@ -51,11 +51,15 @@ asan: deps
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_TIME    ?= 150
 FUZZ_WORKERS ?= 6
+# Coverage counters on every edge, but no tracing of comparisons: under the sanitizers it
+# cost more than half of an execution (most of it tracing the sanitizers' own checks), and
+# tests/fuzz/midi.dict gives the fuzzers the words of the format instead.
+FUZZ_INSTRUMENT = -fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVINA_SANITIZE=address,undefined -DQORVINA_FUZZ=ON \
-	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_INSTRUMENT)" "-DCMAKE_CXX_FLAGS=$(FUZZ_INSTRUMENT)" \
 	  -DQORVINA_BUILD_BENCH=OFF -DQORVINA_TEST_AREAS=fuzz >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_load fuzz_sheet fuzz_seeds fuzz_replay
 	@sh scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_WORKERS)
