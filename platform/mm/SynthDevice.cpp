@@ -25,8 +25,6 @@
 namespace qorvina::mm {
 namespace {
 
-constexpr double kGain = 0.7; // FluidSynth's default of 0.2 is quiet next to other players
-
 const char *const kSoundFontPlaces[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
