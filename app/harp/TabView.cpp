@@ -375,7 +375,8 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
         painter.setBrush(noteBrush(look.brush));
         const NoteRect box = boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text));
         drawBox(painter, box);
-        const uint8_t edge = static_cast<std::size_t>(index) < noteEdges.size() ? noteEdges[static_cast<std::size_t>(index)] : uint8_t{NoEdge};
+        const auto at = static_cast<std::size_t>(index);
+        const uint8_t edge = at < noteEdges.size() ? noteEdges[at] : uint8_t{NoEdge};
         if (edge != NoEdge) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(edge == RightEdge ? QColor(0, 160, 0) : QColor(210, 0, 0), 2));

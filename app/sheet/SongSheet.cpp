@@ -20,7 +20,10 @@ class MetaReader final : public midifile::DirectMidiFileReader<MetaReader> {
 public:
     int16_t readByte() override { return static_cast<int16_t>(source.get()); }
     // Lent to the parser, which then takes channel messages and text in runs.
-    midifile::ByteRun bufferedBytes() const { return {source.bufferedNext(), source.bufferedEnd()}; }
+    midifile::ByteRun bufferedBytes() const
+    {
+        return {source.bufferedNext(), source.bufferedEnd()};
+    }
     void skipBufferedBytes(std::size_t n) { source.skipBuffered(n); }
     int16_t onHeader(int16_t, int16_t, int16_t fileDivision) override
     {

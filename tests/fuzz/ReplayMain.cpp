@@ -1,6 +1,7 @@
 // Replays inputs down the whole road of the fuzz entry (FuzzRoads.h) without a fuzzer: each
-// argument is a file or a folder of files (not recursive). Any crash or sanitizer report fails the run; the
-// exit status is 0 after every input was loaded, 2 when an argument could not be read.
+// argument is a file or a folder of files (not recursive). Any crash or sanitizer report
+// fails the run; the exit status is 0 after every input was loaded, 2 when an argument could
+// not be read.
 #include "FuzzRoads.h"
 
 #include <algorithm>

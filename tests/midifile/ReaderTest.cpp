@@ -708,7 +708,7 @@ TEST(Reader, LentBytesReadAsOneByteAtATime)
          SmfBuilder()
              .header(1, 2, 96, 40) // 34 bytes past the three words
              .raw(Bytes(34, 0x4D))
-             .raw({'x', 0, 0xFF, 'T', 'r', 'k'}) // junk before the next chunk's 'M' 
+             .raw({'x', 0, 0xFF, 'T', 'r', 'k'}) // junk before the next chunk's 'M'
              .track(TrackBuilder()
                         .text(0, 3, std::string(1500, 'n') + "end") // longer than the message
                         .sysex(0, Bytes(700, 0x11))
