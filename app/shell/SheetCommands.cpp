@@ -1,7 +1,6 @@
 #include "SheetCommands.h"
 
 #include "Notify.h"
-#include "PlayList.h"
 #include "ProfileFile.h"
 #include "SheetPainter.h"
 #include "Shell.h"
@@ -111,11 +110,8 @@ bool noSong()
     return true;
 }
 
-std::string loadedPath()
-{
-    const int16_t current = PlayListCurrent();
-    return current > 0 ? PlayListGet(static_cast<int16_t>(current - 1)) : std::string();
-}
+// The file of the song shown: File > New empties the play list but leaves the song.
+const std::string &loadedPath() { return midifile::loadedSongPath; }
 
 std::string joined(const std::vector<std::string> &lines)
 {
