@@ -176,6 +176,56 @@ TEST_F(ExportTest, WordsAndTheKaraokeTitle)
               "  Dai sy\n");
 }
 
+// The title at the head of the sheet, for the ways songs name themselves. Each case gives
+// the text events (type, text) of track 0 and, in a format 1 file, of the melody's track 1;
+// the file is "Song File.mid".
+TEST_F(ExportTest, TheTitleIsTheSongsNotItsConductorTracks)
+{
+    using Texts = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        const char *name;
+        int format;
+        Texts first, second;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a format 0 song's name", 0, {{3, "Frère Jacques"}}, {}, "Frère Jacques"},
+        {"a conductor track's name", 1, {{3, "Tempo"}}, {{3, "Melody"}}, "Song File"},
+        {"other conductor names, in any case", 1, {{3, " tempo TRACK "}}, {}, "Song File"},
+        {"a format 0 track called Conductor", 0, {{3, "Conductor"}}, {}, "Song File"},
+        {"a blank name", 1, {{3, "   "}}, {{3, "Melody"}}, "Song File"},
+        {"no name in track 0, the melody's is no title", 1, {}, {{3, "Melody"}}, "Song File"},
+        {"a first track named as a song", 1, {{3, "Tempo Rubato Waltz"}}, {}, "Tempo Rubato Waltz"},
+        {"a karaoke title as the track name", 1, {{3, "@TTwinkle, Twinkle, Little Star"}}, {},
+         "Twinkle, Twinkle, Little Star"},
+        {"a karaoke title line in an unmarked file", 1, {{3, "Tempo"}},
+         {{3, "Melody"}, {1, "@LENGL"}, {1, "@T Twinkle "}, {1, "@TJane Taylor"}}, "Twinkle"},
+        {"a karaoke file's title before the track name", 1,
+         {{3, "@TWrong"}, {1, "@KMIDI KARAOKE FILE"}}, {{3, "Words"}, {1, "@TRight"}, {1, "Twin"}},
+         "Right"},
+    };
+    const std::string path = (dir / "Song File.mid").string();
+    const std::string txt = (dir / "title.txt").string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = [](const Texts &texts, bool notes) {
+            TrackBuilder t;
+            for (const auto &[type, text] : texts)
+                t.text(0, type, text);
+            if (notes)
+                t.noteOn(0, 0, 72).noteOff(96, 0, 72);
+            return t.endOfTrack();
+        };
+        SmfBuilder file;
+        file.header(c.format, c.format == 0 ? 1 : 2, 96).track(track(c.first, c.format == 0));
+        if (c.format == 1)
+            file.track(track(c.second, true));
+        ASSERT_TRUE(file.writeFile(path));
+        ASSERT_EQ(exportSheet("'" + txt + "' '" + path + "'"), 0) << errText;
+        EXPECT_EQ(read(txt).substr(0, read(txt).find('\n')), c.title);
+    }
+}
+
 TEST_F(ExportTest, PdfHoldsTheTabInOrderWithItsPages)
 {
     const std::string pdf = (dir / "waltz.pdf").string();
