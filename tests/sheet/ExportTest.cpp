@@ -353,6 +353,7 @@ TEST_F(ExportTest, TargetsAreKeptOrReplacedWhole)
         fs::permissions(p, mode);
     };
     auto isOld = [this](const char *name) { return read((dir / name).string()) == "old"; };
+    auto modeOf = [this](const char *name) { return fs::status(dir / name).permissions(); };
     auto isSheet = [this](const fs::path &p) {
         const std::string text = read(p.string());
         return text.rfind("Little Waltz\n", 0) == 0 || text.rfind("\x89PNG", 0) == 0;
@@ -370,12 +371,12 @@ TEST_F(ExportTest, TargetsAreKeptOrReplacedWhole)
     const std::vector<Case> cases = {
         {"a read-only file", [&] { write(dir / "w.txt", "old", fs::perms(0444)); }, "w.txt", 2,
          2, "cannot write", {"w.txt"},
-         [&] { return isOld("w.txt") && (fs::status(dir / "w.txt").permissions() & fs::perms::owner_write) == fs::perms::none; }},
+         [&] { return isOld("w.txt") && modeOf("w.txt") == fs::perms(0444); }},
         {"a folder of the name", [&] { fs::create_directory(dir / "w.txt"); }, "w.txt", 2, 2,
          "Is a directory", {"w.txt"}, [&] { return fs::is_empty(dir / "w.txt"); }},
-        {"a private file keeps its permissions", [&] { write(dir / "w.txt", "old", fs::perms(0600)); },
-         "w.txt", 2, 0, "", {"w.txt"},
-         [&] { return isSheet(dir / "w.txt") && fs::status(dir / "w.txt").permissions() == fs::perms(0600); }},
+        {"a private file keeps its permissions",
+         [&] { write(dir / "w.txt", "old", fs::perms(0600)); }, "w.txt", 2, 0, "", {"w.txt"},
+         [&] { return isSheet(dir / "w.txt") && modeOf("w.txt") == fs::perms(0600); }},
         {"a link to a file in another folder",
          [&] {
              fs::create_directory(sub);
@@ -427,9 +428,10 @@ TEST_F(ExportTest, TargetsAreKeptOrReplacedWhole)
         if (c.status == 0 && c.bars > 2) {
             // The new pages, as the program names them, are not counted among the rest.
             std::istringstream lines(out);
-            for (std::string line; std::getline(lines, line);)
-                left.erase(std::remove(left.begin(), left.end(), fs::path(line).filename().string()),
-                           left.end());
+            for (std::string line; std::getline(lines, line);) {
+                const std::string page = fs::path(line).filename().string();
+                left.erase(std::remove(left.begin(), left.end(), page), left.end());
+            }
             EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 3);
         }
         EXPECT_EQ(left, c.left) << out;

@@ -214,7 +214,9 @@ TEST_F(SheetCommandsTest, AfterFileNewTheShownSongIsTheSheet)
     ASSERT_EQ(suggestions.size(), 1u);
     EXPECT_EQ(suggestions[0].path, tempPath("New Waltz.pdf"));
     const std::string text = readFile(folder + "/kept.txt");
-    EXPECT_EQ(text.rfind("Kept Waltz\nC Harp (+0va), 1st position    Tempo 100 BPM\n\n1 3/4\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("Kept Waltz\nC Harp (+0va), 1st position    Tempo 100 BPM\n\n1 3/4\n", 0),
+        0u)
         << text;
 
     choose(res::cmd::Print);
