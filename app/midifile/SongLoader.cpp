@@ -15,6 +15,7 @@
 namespace qorvina::midifile {
 
 int16_t loadedTrackCount = 0;
+std::string loadedSongPath;
 int32_t songLength = 0;
 int32_t skippedEventCount = 0;
 int32_t tempoEventCount = 0;
@@ -259,6 +260,7 @@ void orderTimeSignatures()
 int16_t LoadMidiFile(const std::string &path)
 {
     loadedTrackCount = 0;
+    loadedSongPath = path;
     slotTranspose.fill(0);
     songLyrics = {};
     songTimeSignatures.clear();

@@ -30,6 +30,10 @@ inline constexpr int kTrackNameLength = 30;
 
 /// Track chunks 0..15 the storing pass started; 0 = no song loaded.
 extern int16_t loadedTrackCount;
+/// The file the song in the track store was read from (the path the last LoadMidiFile was
+/// given); what it names counts only while loadedTrackCount > 0. The play list may have been
+/// emptied or moved on since, while the song is still shown.
+extern std::string loadedSongPath;
 /// Largest time (ticks) of the channel messages stored; 0 when none.
 extern int32_t songLength;
 /// Channel messages the store refused because their slot was full. 32 bits, so that

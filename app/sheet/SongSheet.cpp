@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <strings.h>
 
 namespace qorvina::sheet {
 namespace {
@@ -33,9 +35,19 @@ public:
     }
     int16_t onText(int16_t type, int16_t length, const uint8_t *data) override
     {
-        if (type == 0x03 && trackIndex == 0 && !haveName && length > 0) {
-            meta.sequenceName = midifile::decodeText(reinterpret_cast<const char *>(data),
-                                                   static_cast<std::size_t>(length));
+        if ((type != 0x01 && type != 0x03) || length <= 0)
+            return 0;
+        const auto text = [&] {
+            return midifile::decodeText(reinterpret_cast<const char *>(data),
+                                        static_cast<std::size_t>(length));
+        };
+        const bool titleLine = length >= 2 && data[0] == '@' && (data[1] == 'T' || data[1] == 't');
+        if (titleLine && !haveKaraokeTitle) {
+            meta.karaokeTitle = text().substr(2);
+            haveKaraokeTitle = true;
+        }
+        if (type == 0x03 && trackIndex == 0 && !haveName) {
+            meta.sequenceName = text();
             haveName = true;
         }
         return 0;
@@ -58,6 +70,7 @@ public:
     midifile::FileByteSource source;
     SongMeta meta;
     bool haveName = false;
+    bool haveKaraokeTitle = false;
     bool haveTempo = false;
 };
 
@@ -83,6 +96,32 @@ SongMeta readSongMeta(const std::string &path)
     return reader.meta;
 }
 
+bool isConductorName(const std::string &name)
+{
+    static const char *const kNames[] = {"tempo",        "tempo track",     "tempo map",
+                                         "conductor",    "conductor track", "master track",
+                                         "control track"};
+    const std::string t = trimmed(name);
+    return std::any_of(std::begin(kNames), std::end(kNames), [&t](const char *n) {
+        return strcasecmp(t.c_str(), n) == 0;
+    });
+}
+
+std::string songTitle(const SongMeta &meta, const std::vector<std::string> &karaokeTitles,
+                      const std::string &path)
+{
+    // The loader's karaoke title is that of a file it reads as karaoke; a lone "@T" line
+    // in another file is still meant as one.
+    const std::string loaded = karaokeTitles.empty() ? std::string() : karaokeTitles.front();
+    for (const std::string &candidate : {loaded, meta.karaokeTitle})
+        if (const std::string title = trimmed(candidate); !title.empty())
+            return title;
+    const std::string name = trimmed(meta.sequenceName);
+    if (!name.empty() && !isConductorName(name))
+        return name;
+    return std::filesystem::path(path).stem().string();
+}
+
 SheetNote sheetNote(int key, int32_t startTick, int32_t endTick, bool showNotes)
 {
     SheetNote n;
@@ -102,13 +141,7 @@ SheetInput songSheetInput(const std::string &path, bool showNotes)
 {
     SheetInput in;
     const SongMeta meta = readSongMeta(path);
-    const std::vector<std::string> karaokeTitles = midifile::songLyrics.titles();
-    if (!karaokeTitles.empty())
-        in.title = trimmed(karaokeTitles.front());
-    if (in.title.empty())
-        in.title = trimmed(meta.sequenceName);
-    if (in.title.empty())
-        in.title = std::filesystem::path(path).stem().string();
+    in.title = songTitle(meta, midifile::songLyrics.titles(), path);
 
     // The caption names the tuning itself when it is not the standard one.
     in.harpName = harp::currentHarpName();

@@ -14,6 +14,9 @@ struct SongMeta {
     bool read = false;            ///< the file could be opened and had a header
     int division = 0;             ///< ticks per quarter note as the header says
     std::string sequenceName;     ///< the first sequence name of track 0, UTF-8; may be empty
+    /// The first karaoke title line ("@T", in a text event or a track name of any track)
+    /// without its mark, UTF-8; found also where the file does not say it is a karaoke file.
+    std::string karaokeTitle;
     int32_t tempo = 500000;       ///< the first tempo event, else 120 BPM
     std::vector<TimeSignature> timeSignatures; ///< every time signature, by tick
 };
@@ -25,10 +28,19 @@ SongMeta readSongMeta(const std::string &path);
 /// name) when the harp can play it, else its pitch and octave in brackets, "[C#+1]".
 SheetNote sheetNote(int key, int32_t startTick, int32_t endTick, bool showNotes);
 
+/// Whether a track name is one that editors give the track of the tempo map ("Tempo",
+/// "Conductor", "Tempo Track" ...), in any letter case: no song's title.
+bool isConductorName(const std::string &name);
+
+/// The sheet's title: the karaoke "@T" title (the loader's, else the first in the file),
+/// else the name of track 0 (a format 0 song's only track) unless it is empty or a
+/// conductor name, else the file's name without folder and extension.
+std::string songTitle(const SongMeta &meta, const std::vector<std::string> &karaokeTitles,
+                      const std::string &path);
+
 /// The sheet of the loaded song: the display notes under the current harp and tuning, the
-/// harp caption, the song's words, and the meta of the file at path. The title is the
-/// karaoke "@T" title, else the sequence name of track 0, else the file's name without folder
-/// and extension.
+/// harp caption, the song's words, the title as songTitle gives it, and the meta of the file
+/// at path.
 SheetInput songSheetInput(const std::string &path, bool showNotes);
 
 } // namespace qorvina::sheet

@@ -44,25 +44,23 @@ sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes)
     return input;
 }
 
-std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
-                                    SheetFormat format, std::string &problem)
+WrittenSheet writeSheet(const sheet::SheetInput &input, const std::string &path,
+                        SheetFormat format)
 {
+    WrittenSheet result;
     sheet::SheetLayout layout = sheet::layoutSheet(input);
     std::vector<sheet::OutputFile> files;
     if (format == SheetFormat::Text) {
         files.push_back({path, sheet::renderText(layout)});
     } else {
-        files = paintSheet(layout, input.title, path, format, problem);
-        if (!problem.empty())
-            return {};
+        files = paintSheet(layout, input.title, path, format, result.problem);
+        if (!result.problem.empty())
+            return result;
     }
-    problem = sheet::writeFilesAtomically(files);
-    if (!problem.empty())
-        return {};
-    std::vector<std::string> written;
-    for (const sheet::OutputFile &f : files)
-        written.push_back(f.path);
-    return written;
+    result.problem = sheet::writeFilesAtomically(files, result.paths);
+    if (result.problem.empty() && format == SheetFormat::Png)
+        result.leftOver = sheet::removeStalePages(path, static_cast<int>(files.size()));
+    return result;
 }
 
 namespace {
@@ -122,16 +120,19 @@ int runExportCommand(const std::string &program, const std::vector<std::string> 
     const CommandSong song = loadCommandSong(options, err);
     int status = kExitNotLoaded;
     if (song.loaded) {
-        std::string writeProblem;
-        const std::vector<std::string> written =
-            writeSheet(shownSongSheet(options.file, options.notes), outPath, *format,
-                       writeProblem);
-        if (!writeProblem.empty()) {
-            err << program << ": " << writeProblem << "; nothing was written\n";
+        const WrittenSheet written =
+            writeSheet(shownSongSheet(options.file, options.notes), outPath, *format);
+        for (const std::string &p : written.paths)
+            out << p << '\n';
+        if (!written.problem.empty()) {
+            err << program << ": " << written.problem
+                << (written.paths.empty() ? "; nothing was written"
+                                          : "; only the files above were written")
+                << '\n';
             status = kExitUsage;
         } else {
-            for (const std::string &p : written)
-                out << p << '\n';
+            for (const std::string &left : written.leftOver)
+                err << program << ": a page of the earlier sheet was left: " << left << '\n';
             status = kExitLoaded;
         }
     } else {

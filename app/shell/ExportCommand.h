@@ -23,10 +23,21 @@ std::optional<SheetFormat> sheetFormatOf(const std::string &path);
 /// estimate) when the track has notes.
 sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes);
 
-/// Lays out and writes the sheet as path in format, all files or none; the paths written,
-/// or the reason on error (written to problem).
-std::vector<std::string> writeSheet(const sheet::SheetInput &input, const std::string &path,
-                                    SheetFormat format, std::string &problem);
+/// What writing a sheet did.
+struct WrittenSheet {
+    /// The files put in place, in page order: all of them, or on a failure normally none.
+    std::vector<std::string> paths;
+    /// Why the sheet was not written; empty when it was.
+    std::string problem;
+    /// Pages of an earlier image sheet of the same name that the new one made stale but
+    /// that could not be removed, each with its reason.
+    std::vector<std::string> leftOver;
+};
+
+/// Lays out and writes the sheet as path in format, all files or none. An image sheet
+/// replaces the earlier one of that name whole: its pages the new one has not are removed.
+WrittenSheet writeSheet(const sheet::SheetInput &input, const std::string &path,
+                        SheetFormat format);
 
 /// The sheet painted as a PDF document (format Pdf, one file at path) or as page images
 /// (Png, one file per page, named by pagePaths); nothing, with the reason in problem, when

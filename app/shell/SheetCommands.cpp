@@ -1,7 +1,6 @@
 #include "SheetCommands.h"
 
 #include "Notify.h"
-#include "PlayList.h"
 #include "ProfileFile.h"
 #include "SheetPainter.h"
 #include "Shell.h"
@@ -111,10 +110,24 @@ bool noSong()
     return true;
 }
 
-std::string loadedPath()
+// The file of the song shown: File > New empties the play list but leaves the song.
+const std::string &loadedPath() { return midifile::loadedSongPath; }
+
+std::string joined(const std::vector<std::string> &lines)
 {
-    const int16_t current = PlayListCurrent();
-    return current > 0 ? PlayListGet(static_cast<int16_t>(current - 1)) : std::string();
+    std::string text;
+    for (const std::string &l : lines)
+        text += (text.empty() ? "" : "\n") + l;
+    return text;
+}
+
+void tellNotWritten(const WrittenSheet &written)
+{
+    const std::string kept = written.paths.empty()
+                                 ? "Any file of that name is as it was."
+                                 : "Only these files were written:\n" + joined(written.paths);
+    ui::messageBox("The tab sheet was not written (" + written.problem + "). " + kept,
+                   "Export Tab", ui::MessageIcon::Exclamation, ownerId());
 }
 
 } // namespace
@@ -161,16 +174,17 @@ void exportTab(QWidget *window)
     const std::optional<ExportChoice> choice = dialogs().askExportFile(window, suggestion);
     if (!choice)
         return;
-    std::string problem;
     ui::setBusyCursor(true);
-    writeSheet(*input, choice->path, choice->format, problem);
+    const WrittenSheet written = writeSheet(*input, choice->path, choice->format);
     ui::setBusyCursor(false);
-    if (!problem.empty()) {
-        ui::messageBox("The tab sheet was not written (" + problem +
-                           "). Any file of that name is as it was.",
-                       "Export Tab", ui::MessageIcon::Exclamation, ownerId());
+    if (!written.problem.empty()) {
+        tellNotWritten(written);
         return;
     }
+    if (!written.leftOver.empty())
+        ui::messageBox("The tab sheet was written, but these pages of the earlier sheet of that "
+                       "name could not be removed:\n" + joined(written.leftOver),
+                       "Export Tab", ui::MessageIcon::Information, ownerId());
     settings.writeString(kSection, kFolderKey,
                          std::filesystem::path(choice->path).parent_path().string());
     settings.writeString(kSection, kFormatKey, infoOf(choice->format).word);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -174,6 +176,56 @@ TEST_F(ExportTest, WordsAndTheKaraokeTitle)
               "  Dai sy\n");
 }
 
+// The title at the head of the sheet, for the ways songs name themselves. Each case gives
+// the text events (type, text) of track 0 and, in a format 1 file, of the melody's track 1;
+// the file is "Song File.mid".
+TEST_F(ExportTest, TheTitleIsTheSongsNotItsConductorTracks)
+{
+    using Texts = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        const char *name;
+        int format;
+        Texts first, second;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a format 0 song's name", 0, {{3, "Frère Jacques"}}, {}, "Frère Jacques"},
+        {"a conductor track's name", 1, {{3, "Tempo"}}, {{3, "Melody"}}, "Song File"},
+        {"other conductor names, in any case", 1, {{3, " tempo TRACK "}}, {}, "Song File"},
+        {"a format 0 track called Conductor", 0, {{3, "Conductor"}}, {}, "Song File"},
+        {"a blank name", 1, {{3, "   "}}, {{3, "Melody"}}, "Song File"},
+        {"no name in track 0, the melody's is no title", 1, {}, {{3, "Melody"}}, "Song File"},
+        {"a first track named as a song", 1, {{3, "Tempo Rubato Waltz"}}, {}, "Tempo Rubato Waltz"},
+        {"a karaoke title as the track name", 1, {{3, "@TTwinkle, Twinkle, Little Star"}}, {},
+         "Twinkle, Twinkle, Little Star"},
+        {"a karaoke title line in an unmarked file", 1, {{3, "Tempo"}},
+         {{3, "Melody"}, {1, "@LENGL"}, {1, "@T Twinkle "}, {1, "@TJane Taylor"}}, "Twinkle"},
+        {"a karaoke file's title before the track name", 1,
+         {{3, "@TWrong"}, {1, "@KMIDI KARAOKE FILE"}}, {{3, "Words"}, {1, "@TRight"}, {1, "Twin"}},
+         "Right"},
+    };
+    const std::string path = (dir / "Song File.mid").string();
+    const std::string txt = (dir / "title.txt").string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = [](const Texts &texts, bool notes) {
+            TrackBuilder t;
+            for (const auto &[type, text] : texts)
+                t.text(0, type, text);
+            if (notes)
+                t.noteOn(0, 0, 72).noteOff(96, 0, 72);
+            return t.endOfTrack();
+        };
+        SmfBuilder file;
+        file.header(c.format, c.format == 0 ? 1 : 2, 96).track(track(c.first, c.format == 0));
+        if (c.format == 1)
+            file.track(track(c.second, true));
+        ASSERT_TRUE(file.writeFile(path));
+        ASSERT_EQ(exportSheet("'" + txt + "' '" + path + "'"), 0) << errText;
+        EXPECT_EQ(read(txt).substr(0, read(txt).find('\n')), c.title);
+    }
+}
+
 TEST_F(ExportTest, PdfHoldsTheTabInOrderWithItsPages)
 {
     const std::string pdf = (dir / "waltz.pdf").string();
@@ -288,6 +340,109 @@ TEST_F(ExportTest, FailuresLeaveNothingBehind)
     EXPECT_EQ(exportSheet("'" + txt + "' --tuning richter '" + file + "'"), 0) << errText;
     EXPECT_EQ(read(txt).rfind("Little Waltz\n", 0), 0u);
     EXPECT_EQ(leftovers(), (std::vector<std::string>{"plain-file", "w.txt"}));
+}
+
+// What stands at the sheet's name is looked at before anything is written: a read-only file,
+// a folder among the pages, links and permissions. Each case prepares the test folder, exports
+// a song of bars bars as name, and says what the folder then holds.
+TEST_F(ExportTest, TargetsAreKeptOrReplacedWhole)
+{
+    const fs::path sub = dir / "sub";
+    auto write = [](const fs::path &p, const char *text, fs::perms mode = fs::perms(0644)) {
+        std::ofstream(p) << text;
+        fs::permissions(p, mode);
+    };
+    auto isOld = [this](const char *name) { return read((dir / name).string()) == "old"; };
+    auto modeOf = [this](const char *name) { return fs::status(dir / name).permissions(); };
+    auto isSheet = [this](const fs::path &p) {
+        const std::string text = read(p.string());
+        return text.rfind("Little Waltz\n", 0) == 0 || text.rfind("\x89PNG", 0) == 0;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        const char *target;
+        int bars;
+        int status;
+        const char *message;
+        std::vector<std::string> left; ///< what the folder holds afterwards
+        std::function<bool()> check;
+    };
+    const std::vector<Case> cases = {
+        {"a read-only file", [&] { write(dir / "w.txt", "old", fs::perms(0444)); }, "w.txt", 2,
+         2, "cannot write", {"w.txt"},
+         [&] { return isOld("w.txt") && modeOf("w.txt") == fs::perms(0444); }},
+        {"a folder of the name", [&] { fs::create_directory(dir / "w.txt"); }, "w.txt", 2, 2,
+         "Is a directory", {"w.txt"}, [&] { return fs::is_empty(dir / "w.txt"); }},
+        {"a private file keeps its permissions",
+         [&] { write(dir / "w.txt", "old", fs::perms(0600)); }, "w.txt", 2, 0, "", {"w.txt"},
+         [&] { return isSheet(dir / "w.txt") && modeOf("w.txt") == fs::perms(0600); }},
+        {"a link to a file in another folder",
+         [&] {
+             fs::create_directory(sub);
+             write(sub / "real.txt", "old");
+             fs::create_symlink("sub/real.txt", dir / "w.txt");
+         },
+         "w.txt", 2, 0, "", {"sub", "w.txt"},
+         [&] {
+             return fs::is_symlink(dir / "w.txt") && isSheet(sub / "real.txt") &&
+                    std::distance(fs::directory_iterator(sub), fs::directory_iterator()) == 1;
+         }},
+        {"a link to a file yet to be made",
+         [&] { fs::create_directory(sub); fs::create_symlink(sub / "new.txt", dir / "w.txt"); },
+         "w.txt", 2, 0, "", {"sub", "w.txt"},
+         [&] { return fs::is_symlink(dir / "w.txt") && isSheet(sub / "new.txt"); }},
+        {"a folder among the pages keeps the pages before it",
+         [&] {
+             write(dir / "w-1.png", "old");
+             fs::create_directory(dir / "w-2.png");
+         },
+         "w.png", 200, 2, "nothing was written", {"w-1.png", "w-2.png"},
+         [&] { return isOld("w-1.png"); }},
+        {"a shorter sheet over a longer one: its old last pages go",
+         [&] {
+             for (const char *p : {"w.png", "w-1.png", "w-2.png", "w-3.png", "w-4.png", "w-5.png",
+                                   "w-6.png", "w-7.png", "w-8.png", "w-9.png", "w-11.png"})
+                 write(dir / p, "old");
+         },
+         "w.png", 200, 0, "", {"w-11.png"}, [&] { return isOld("w-11.png"); }},
+        {"one page over a sheet of pages",
+         [&] {
+             for (const char *p : {"w-1.png", "w-2.png", "w-3.png", "w-5.png"})
+                 write(dir / p, "old");
+         },
+         "w.png", 2, 0, "", {"w-5.png", "w.png"}, [&] { return isSheet(dir / "w.png"); }},
+    };
+    const std::string song200 = song(200);
+    fs::rename(song200, dir / "long.mid");
+    const std::string shortSong = song(2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string songFile = c.bars > 2 ? (dir / "long.mid").string() : shortSong;
+        EXPECT_EQ(exportSheet("'" + (dir / c.target).string() + "' '" + songFile + "'"), c.status)
+            << errText;
+        EXPECT_NE(errText.find(c.message), std::string::npos) << errText;
+        std::vector<std::string> left = leftovers();
+        left.erase(std::remove(left.begin(), left.end(), "long.mid"), left.end());
+        if (c.status == 0 && c.bars > 2) {
+            // The new pages, as the program names them, are not counted among the rest.
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);) {
+                const std::string page = fs::path(line).filename().string();
+                left.erase(std::remove(left.begin(), left.end(), page), left.end());
+            }
+            EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 3);
+        }
+        EXPECT_EQ(left, c.left) << out;
+        EXPECT_TRUE(c.check());
+        for (const auto &e : fs::directory_iterator(dir))
+            if (e.path().filename() != "waltz.mid" && e.path().filename() != "long.mid") {
+                if (!e.is_symlink())
+                    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+                fs::remove_all(e.path());
+            }
+    }
 }
 
 } // namespace
