@@ -3,15 +3,13 @@
 #include "NumberText.h"
 #include "XdgDirs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <mutex>
 #include <pwd.h>
-#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,23 +108,16 @@ bool writeAll(int fd, const std::string &data)
     return true;
 }
 
-// A new file beside target, open for writing, under a name no other file has; its name in
-// name. Created like any new file (0666 less the umask, the folder's default ACL), so that
-// a settings file made here gets the permissions the user's other new files get.
+// A new file beside target, open for writing, under a name no other file has (the process
+// and a count, past any a crashed process left); its name in name. Created like any new
+// file (0666 less the umask, the folder's default ACL), so that a settings file made here
+// gets the permissions the user's other new files get.
 int createTemporary(const fs::path &dir, const fs::path &target, std::string &name)
 {
-    static std::minstd_rand next(static_cast<unsigned>(::getpid()) ^
-                                 static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    static std::mutex nextMutex;
+    static std::atomic<unsigned> count{0};
+    const std::string prefix = target.filename().string() + "." + integerText(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned suffix;
-        {
-            std::lock_guard lock(nextMutex);
-            suffix = static_cast<unsigned>(next());
-        }
-        char text[16];
-        const auto [end, ec] = std::to_chars(text, text + sizeof text, suffix, 36);
-        name = (dir / (target.filename().string() + "." + std::string(text, end))).string();
+        name = (dir / (prefix + integerText(count++))).string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
