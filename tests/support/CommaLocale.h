@@ -28,6 +28,8 @@ public:
     /// Makes the comma locale current for the whole C library; false when it cannot be had.
     bool use()
     {
+        if (const char *current = std::setlocale(LC_ALL, nullptr))
+            m_before = current;
         if (!madeCurrent())
             generate();
         return madeCurrent();
@@ -35,7 +37,7 @@ public:
 
     ~CommaLocale()
     {
-        std::setlocale(LC_ALL, "C");
+        std::setlocale(LC_ALL, m_before.c_str());
         if (!m_folder.empty()) {
             ::unsetenv("LOCPATH");
             std::error_code ec;
@@ -71,13 +73,14 @@ private:
         ::setenv("LOCPATH", m_folder.c_str(), 1);
     }
 
+    std::string m_before = "C"; // the locale in force before, made current again after
     std::filesystem::path m_folder;
 };
 
 } // namespace qorvina::testing
 
-/// Makes the comma locale current for the rest of the test (and the C locale again after
-/// it), or skips the test.
+/// Makes the comma locale current for the rest of the test (and the locale before it again
+/// after it), or skips the test.
 #define QORVINA_USE_COMMA_LOCALE(guard)                                                                 \
     ::qorvina::testing::CommaLocale guard;                                                               \
     if (!guard.use())                                                                                    \
