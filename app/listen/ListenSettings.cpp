@@ -1,8 +1,8 @@
 #include "ListenSettings.h"
 
+#include "NumberText.h"
 #include "ProfileFile.h"
 
-#include <charconv>
 #include <optional>
 
 namespace qorvina::listen {
@@ -12,18 +12,9 @@ namespace {
 /// value as a whole number from lo to hi (blanks around it allowed), or nothing.
 std::optional<int> wholeNumber(const std::string &value, int lo, int hi)
 {
-    const std::size_t b = value.find_first_not_of(" \t");
-    const std::size_t e = value.find_last_not_of(" \t");
-    if (b == std::string::npos)
-        return std::nullopt;
-    const char *first = value.data() + b, *last = value.data() + e + 1;
-    if (*first == '+')
-        ++first;
-    int out = 0;
-    const auto [p, ec] = std::from_chars(first, last, out);
-    if (ec != std::errc() || p != last || out < lo || out > hi)
-        return std::nullopt;
-    return out;
+    if (const auto v = settings::wholeNumberIn(value, lo, hi))
+        return static_cast<int>(*v);
+    return std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SoundSetup.h"
 
+#include "NumberText.h"
 #include "ProfileFile.h"
 #include "XdgDirs.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,25 +25,23 @@ namespace {
 const char *const kOutputKeys[] = {"auto", "pulseaudio", "alsa", "jack"};
 
 /// A number written by writeSoundSetup: digits with an optional sign and decimal point,
-/// nothing else around them but blanks.
+/// nothing else around them but blanks. Earlier versions wrote the numbers through the
+/// user's locale, so a German or French user's file may hold "0,35": a lone comma reads as
+/// the point, so that their setup is kept instead of replaced by the defaults.
 bool parseNumber(const std::string &text, double &out)
 {
-    size_t b = text.find_first_not_of(" \t");
-    size_t e = text.find_last_not_of(" \t");
-    if (b == std::string::npos)
-        return false;
-    const std::string t = text.substr(b, e - b + 1);
-    const char *first = t.c_str(), *last = first + t.size();
-    auto [p, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && p == last && std::isfinite(out);
+    auto v = settings::decimalNumber(text);
+    if (!v && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string::npos) {
+        std::string point = text;
+        point[point.find(',')] = '.';
+        v = settings::decimalNumber(point);
+    }
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
-std::string formatNumber(double v)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", v);
-    return buffer;
-}
+std::string formatNumber(double v) { return settings::decimalText(v, 2); }
 
 bool hasSoundFontEnding(const std::filesystem::path &p)
 {
@@ -133,14 +131,14 @@ bool writeSoundSetup(settings::ProfileFile &file, const MMSYNTHSETUP &s)
     const std::pair<const char *, std::string> values[] = {
         {"SoundFont", s.soundFont},
         {"Gain", formatNumber(s.gain)},
-        {"Reverb", std::to_string(s.reverbOn)},
+        {"Reverb", settings::integerText(s.reverbOn)},
         {"ReverbRoomSize", formatNumber(s.reverbRoom)},
         {"ReverbLevel", formatNumber(s.reverbLevel)},
-        {"Chorus", std::to_string(s.chorusOn)},
+        {"Chorus", settings::integerText(s.chorusOn)},
         {"ChorusLevel", formatNumber(s.chorusLevel)},
-        {"Polyphony", std::to_string(s.polyphony)},
+        {"Polyphony", settings::integerText(s.polyphony)},
         {"AudioOutput", audioOutputKey(s.audioOutput)},
-        {"SampleRate", std::to_string(s.sampleRate)},
+        {"SampleRate", settings::integerText(s.sampleRate)},
     };
     bool ok = true;
     for (const auto &[key, value] : values)

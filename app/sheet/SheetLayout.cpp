@@ -2,6 +2,7 @@
 #include "Tempo.h"
 
 #include "HarpFinder.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -157,7 +158,7 @@ struct SheetContent {
 
 std::string signatureText(const BarSpan &b)
 {
-    return std::to_string(b.numerator) + "/" + std::to_string(b.denominator);
+    return settings::integerText(b.numerator) + "/" + settings::integerText(b.denominator);
 }
 
 // Pointers to the items that pass keep, stably sorted by their tick (a list already in
@@ -330,7 +331,7 @@ int nominalContent(const BarContent &bc, int division, const SheetStyle &style, 
                                    : barLength(bc.span.numerator, bc.span.denominator, division),
         division, style.columnsPerQuarter);
     if (bc.number != bc.lastNumber) {
-        const std::string count = std::to_string(bc.lastNumber - bc.number + 1);
+        const std::string count = settings::integerText(bc.lastNumber - bc.number + 1);
         bar.restText = bc.held ? "held " + count + " bars" : count + " bars rest";
         content = std::max(content, textColumns(bar.restText) + 2);
     }
@@ -371,8 +372,8 @@ int placeOnsets(const BarContent &bc, const SheetContent &c, int content, BarTex
 std::string barLabel(const BarContent &bc, const BarSpan *previousSpan, int barWidth)
 {
     std::string label = bc.number == bc.lastNumber
-                            ? std::to_string(bc.number)
-                            : std::to_string(bc.number) + "-" + std::to_string(bc.lastNumber);
+                            ? settings::integerText(bc.number)
+                            : settings::integerText(bc.number) + "-" + settings::integerText(bc.lastNumber);
     const bool newSignature = !previousSpan || previousSpan->numerator != bc.span.numerator ||
                               previousSpan->denominator != bc.span.denominator;
     if (newSignature) {
@@ -479,7 +480,7 @@ std::string harpLine(const SheetInput &input)
     if (input.position && *input.position >= 1)
         line += ", " + harp::positionName(*input.position) + " position";
     if (input.tempo > 0)
-        line += "    Tempo " + std::to_string(midifile::wholeBpmOf(input.tempo)) + " BPM";
+        line += "    Tempo " + settings::integerText(midifile::wholeBpmOf(input.tempo)) + " BPM";
     return line;
 }
 

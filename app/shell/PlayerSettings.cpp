@@ -1,5 +1,6 @@
 #include "PlayerSettings.h"
 
+#include "NumberText.h"
 #include "ProfileFile.h"
 
 #include <optional>
@@ -15,17 +16,9 @@ std::optional<int> wholeNumber(const std::optional<std::string> &text, int low, 
 {
     if (!text)
         return std::nullopt;
-    std::size_t a = text->find_first_not_of(" \t");
-    std::size_t b = text->find_last_not_of(" \t\r");
-    if (a == std::string::npos)
-        return std::nullopt;
-    const std::string digits = text->substr(a, b - a + 1);
-    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int v = std::stoi(digits);
-    if (v < low || v > high)
-        return std::nullopt;
-    return v;
+    if (const auto v = settings::wholeNumberIn(*text, low, high))
+        return static_cast<int>(*v);
+    return std::nullopt;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "AppResources.h"
 #include "MainWnd.h"
+#include "NumberText.h"
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "SetListFile.h"
@@ -125,7 +126,7 @@ void writeRecentFiles(const QStringList &files)
     if (!app)
         return;
     for (int i = 0; i < kRecentFileCount; ++i) {
-        const std::string key = "File" + std::to_string(i + 1);
+        const std::string key = "File" + settings::integerText(i + 1);
         app->WriteProfileString(kRecentSection, key.c_str(), i < files.size() ? localPath(files[i]) : std::string());
     }
     refreshRecentFilesMenu();
@@ -337,7 +338,7 @@ QStringList recentFiles()
     if (!app)
         return files;
     for (int i = 0; i < kRecentFileCount; ++i) {
-        const std::string key = "File" + std::to_string(i + 1);
+        const std::string key = "File" + settings::integerText(i + 1);
         const QString path = QFile::decodeName(app->GetProfileString(kRecentSection, key.c_str()).c_str());
         if (!path.isEmpty() && !files.contains(path))
             files << path;

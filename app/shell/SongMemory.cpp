@@ -1,5 +1,6 @@
 #include "SongMemory.h"
 
+#include "FileLock.h"
 #include "SetListFile.h"
 #include "XdgDirs.h"
 
@@ -85,6 +86,11 @@ bool SongMemory::remember(const std::string &hash, const SongSettings &s)
 {
     if (!isHash(hash))
         return false;
+    std::error_code ec;
+    fs::create_directories(m_path.parent_path(), ec);
+    // Another running copy may remember a song too: the file is read again under the lock,
+    // so that this write adds this song and keeps the songs the other one added.
+    const settings::FileLock lock(m_path);
     Entries entries = load();
     entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto &e) { return e.first == hash; }),
                   entries.end());
@@ -98,8 +104,6 @@ bool SongMemory::remember(const std::string &hash, const SongSettings &s)
     for (const auto &[h, settings] : entries)
         text += h + '=' + settings + '\n';
 
-    std::error_code ec;
-    fs::create_directories(m_path.parent_path(), ec);
     return writeFileAtomically(m_path.string(), text);
 }
 

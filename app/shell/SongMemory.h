@@ -7,7 +7,8 @@
 //     3f0c...e1=key=G;octave=4;speed=80
 //
 // Reading tolerates anything (lines that are no entry are skipped, values out of range
-// read as defaults); writing replaces the file atomically.
+// read as defaults); writing replaces the file atomically, reading and changing it under a
+// lock (songs.ini.lock beside it) so that two running copies keep each other's songs.
 #pragma once
 
 #include "SongSettings.h"

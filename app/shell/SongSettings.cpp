@@ -1,8 +1,8 @@
 #include "SongSettings.h"
 
 #include "HarpModel.h"
+#include "NumberText.h"
 
-#include <charconv>
 #include <optional>
 #include <strings.h>
 
@@ -26,13 +26,9 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 /// The whole of s as a decimal integer within lo..hi, or nothing.
 std::optional<int32_t> intIn(std::string_view s, int32_t lo, int32_t hi)
 {
-    int32_t v = 0;
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi)
-        return std::nullopt;
-    return v;
+    if (const auto v = settings::wholeNumberIn(s, lo, hi))
+        return static_cast<int32_t>(*v);
+    return std::nullopt;
 }
 
 void apply(SongSettings &s, std::string_view name, std::string_view value)
@@ -87,17 +83,17 @@ std::string formatSongSettings(const SongSettings &s)
     if (s.key != d.key && s.key >= 0 && s.key < harp::kKeyCount)
         add("key", harp::harpKeyTable[s.key].name);
     if (s.octave != d.octave)
-        add("octave", std::to_string(s.octave));
+        add("octave", settings::integerText(s.octave));
     if (s.tuning != d.tuning && s.tuning >= 0 && s.tuning < harp::kTuningCount)
         add("tuning", harp::tuningTable[s.tuning].name);
     if (s.track != d.track && s.track >= 0)
-        add("track", std::to_string(s.track));
+        add("track", settings::integerText(s.track));
     if (s.speed != d.speed)
-        add("speed", std::to_string(s.speed));
+        add("speed", settings::integerText(s.speed));
     if (s.transpose != d.transpose)
-        add("transpose", std::to_string(s.transpose));
+        add("transpose", settings::integerText(s.transpose));
     if (s.hasLoop())
-        add("loop", std::to_string(s.loopStart) + "-" + std::to_string(s.loopEnd));
+        add("loop", settings::integerText(s.loopStart) + "-" + settings::integerText(s.loopEnd));
     if (s.notes != d.notes)
         add("notes", s.notes ? "1" : "0");
     return out;

@@ -1,6 +1,9 @@
 #include "ProfileFile.h"
+#include "FileLock.h"
+#include "NumberText.h"
 #include "XdgDirs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -105,23 +108,43 @@ bool writeAll(int fd, const std::string &data)
     return true;
 }
 
-// Writes data next to target under a temporary name, flushes it to disk and renames
-// it over target.
+// A new file beside target, open for writing, under a name no other file has (the process
+// and a count, past any a crashed process left); its name in name. Created like any new
+// file (0666 less the umask, the folder's default ACL), so that a settings file made here
+// gets the permissions the user's other new files get.
+int createTemporary(const fs::path &dir, const fs::path &target, std::string &name)
+{
+    static std::atomic<unsigned> count{0};
+    const std::string prefix = target.filename().string() + "." + integerText(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (dir / (prefix + integerText(count++))).string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes data next to target under a temporary name, flushes it to disk and renames it
+// over target. The new file keeps the old one's permissions: a user who made the file
+// private keeps it private.
 bool replaceFile(const fs::path &target, const std::string &data)
 {
-    std::error_code ec;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::create_directories(dir, ec);
-    std::string tmpl = (dir / (target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
+    std::string tmp;
+    const int fd = createTemporary(dir, target, tmp);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    struct stat old{};
+    bool ok = writeAll(fd, data);
+    if (ok && ::stat(target.c_str(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)
-        ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
-        ::unlink(tmpl.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     // Make the rename itself durable.
@@ -132,7 +155,6 @@ bool replaceFile(const fs::path &target, const std::string &data)
     }
     return true;
 }
-
 
 // Whether section, key and value can stand in the file as written: no line breaks, a key
 // without '=' that does not read as a section or a comment, a section without ']'.
@@ -242,8 +264,12 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
     if (!isWritableEntry(section, key, value))
         return false;
     const fs::path target = writeTarget(m_path);
-    std::vector<std::string> lines;
     std::error_code ec;
+    fs::create_directories(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+    // Another running copy may be writing too: the file is read again under the lock, so
+    // that this write changes this key and keeps every key the other one wrote.
+    const FileLock lock(target);
+    std::vector<std::string> lines;
     if (fs::exists(target, ec)) {
         // A file that is there but cannot be read is not replaced by one holding only
         // this key.
@@ -264,7 +290,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
 
 bool ProfileFile::writeInt(std::string_view section, std::string_view key, int value)
 {
-    return writeString(section, key, std::to_string(value));
+    return writeString(section, key, integerText(value));
 }
 
 } // namespace qorvina::settings

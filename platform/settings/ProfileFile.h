@@ -2,7 +2,10 @@
 // written by section and key like the private profile services of old. Reading
 // tolerates any content (a malformed file reads as "no such key"); writing keeps every
 // other line as it was and replaces the file atomically (a temporary file renamed over
-// it), so that a crash midway leaves the old file or the new one, never half of one.
+// it), so that a crash midway leaves the old file or the new one, never half of one. The
+// new file keeps the old one's permissions, and a write reads, changes and replaces the
+// file under a lock (QORVINA.INI.lock beside it), so that two running copies of the
+// program keep each other's changes.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "DialogDriving.h"
 #include "ShellTestSupport.h"
 
+#include "CommaLocale.h"
 #include "ManualClock.h"
 #include "DeviceServices.h"
 #include "MidiOut.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,45 @@ TEST(SoundSetupSettings, RoundTripAndDamagedValuesReadAsDefaults)
         EXPECT_GE(repaired, 1) << c.key << "=" << c.value;
         EXPECT_EQ(std::memcmp(&r, &d, sizeof r), 0) << c.key << "=" << c.value << " reads as the default";
     }
+    std::remove(path.c_str());
+}
+
+TEST(SoundSetupSettings, NumbersWrittenUnderACommaLocaleReadBackInEveryLocale)
+{
+    QORVINA_USE_COMMA_LOCALE(german);
+    const std::string path = tempPath("sound-setup-locale.ini");
+    std::remove(path.c_str());
+    settings::ProfileFile file(path);
+    MMSYNTHSETUP s;
+    mmSynthDefaultSetup(&s);
+    s.gain = 0.35;
+    s.reverbRoom = 0.61;
+    s.reverbLevel = 0.9;
+    s.chorusLevel = 1.25;
+    ASSERT_TRUE(midiout::writeSoundSetup(file, s));
+    EXPECT_EQ(file.getString("SoundSetup", "Gain").value_or(""), "0.35") << "the point, whatever the locale";
+
+    struct Case {
+        const char *name, *locale;
+    };
+    for (const Case c : {Case{"in the locale it was written in", qorvina::testing::CommaLocale::kName},
+                         Case{"in the C locale", "C"}}) {
+        SCOPED_TRACE(c.name);
+        std::setlocale(LC_ALL, c.locale);
+        int repaired = -1;
+        const MMSYNTHSETUP back = midiout::readSoundSetup(file, &repaired);
+        EXPECT_EQ(repaired, 0);
+        EXPECT_DOUBLE_EQ(back.gain, 0.35);
+        EXPECT_DOUBLE_EQ(back.reverbRoom, 0.61);
+        EXPECT_DOUBLE_EQ(back.reverbLevel, 0.9);
+        EXPECT_DOUBLE_EQ(back.chorusLevel, 1.25);
+    }
+
+    // A file an earlier version wrote through the comma locale keeps its values.
+    ASSERT_TRUE(file.writeString("SoundSetup", "Gain", "0,35"));
+    int repaired = -1;
+    EXPECT_DOUBLE_EQ(midiout::readSoundSetup(file, &repaired).gain, 0.35);
+    EXPECT_EQ(repaired, 0);
     std::remove(path.c_str());
 }
 

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using qorvina::settings::ProfileFile;
 namespace fs = std::filesystem;
@@ -40,7 +44,21 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    size_t filesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    /// The files in the folder but the lock file that writes leave beside the settings file.
+    size_t filesInDir() const
+    {
+        return static_cast<size_t>(std::count_if(fs::directory_iterator(dir), {}, [](const fs::directory_entry &e) {
+            return e.path().extension() != ".lock";
+        }));
+    }
+    /// The file's permissions as the octal digits chmod takes: "0644".
+    static std::string modeOf(const fs::path &p) { return octal(fs::status(p).permissions()); }
+    static std::string octal(fs::perms m)
+    {
+        std::ostringstream s;
+        s << '0' << std::oct << static_cast<unsigned>(m);
+        return s.str();
+    }
 
     fs::path dir, path;
 };
@@ -165,6 +183,76 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileWhole)
         EXPECT_EQ(get(path), "[MidiSetup]\nMidiOutDevice=3\n");
         EXPECT_EQ(filesInDir(), 1u) << "no half-written temporary file is left behind";
     }
+}
+
+TEST_F(ProfileFileTest, AWriteKeepsTheFilesPermissionsAndANewFileFollowsTheUmask)
+{
+    using P = fs::perms;
+    struct Case {
+        const char *name;
+        std::optional<P> before; // the old file's mode, or no old file
+        mode_t umask;
+        P after;
+    } cases[] = {
+        {"private file", P::owner_read | P::owner_write, 022, P::owner_read | P::owner_write},
+        {"group-readable file", P(0640), 077, P(0640)},
+        {"read-only file", P::owner_read, 022, P::owner_read},
+        {"new file, private umask", std::nullopt, 077, P::owner_read | P::owner_write},
+        {"new file, common umask", std::nullopt, 022, P(0644)},
+        {"new file, group umask", std::nullopt, 002, P(0664)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        if (c.before) {
+            put("[MidiSetup]\nMidiOutDevice=3\n");
+            fs::permissions(path, *c.before);
+        }
+        const mode_t saved = ::umask(c.umask);
+        const bool written = ProfileFile(path).writeInt("MidiSetup", "MidiOutDevice", 4);
+        ::umask(saved);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(modeOf(path), octal(c.after));
+        EXPECT_EQ(ProfileFile(path).getInt("MidiSetup", "MidiOutDevice", -1), 4);
+    }
+}
+
+TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceKeepEachOthersKeys)
+{
+    // Each process writes keys of its own, one write at a time, into one section and into a
+    // section of its own; none may be lost to the other's read-change-rename.
+    constexpr int kProcesses = 2, kKeys = 100;
+    put("[Kept]\nk=v\n");
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ProfileFile ini(path);
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "P" + std::to_string(p) + "K" + std::to_string(k);
+                ok = ini.writeInt(k % 2 ? "Shared" : key.substr(0, 2), key, k) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write succeeded";
+    }
+    ProfileFile ini(path);
+    int kept = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "P" + std::to_string(p) + "K" + std::to_string(k);
+            kept += ini.getInt(k % 2 ? "Shared" : key.substr(0, 2), key, -1) == k ? 1 : 0;
+        }
+    EXPECT_EQ(kept, kProcesses * kKeys);
+    EXPECT_EQ(*ini.getString("Kept", "k"), "v");
+    EXPECT_EQ(filesInDir(), 1u) << "no temporary file is left behind";
 }
 
 TEST(ProfileFilePath, FollowsXdgConfigHome)

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qorvina::shell;
@@ -355,6 +357,39 @@ TEST_F(OnDisk, MemoryReadsAMangledFileTolerantly)
     EXPECT_EQ(memory.recall(h), settingsWith([](SongSettings &s) { s.key = 3; }))
         << "the first entry of [Songs] counts; a bad octave reads as the default";
     EXPECT_EQ(memory.hashes().size(), 1u);
+}
+
+TEST_F(OnDisk, MemoryOfTwoProcessesRememberingAtOnceKeepsEverySong)
+{
+    constexpr int kProcesses = 2, kSongs = 100;
+    const fs::path file = dir / "data/songs.ini";
+    auto hashOf = [](int process, int song) {
+        char buf[65];
+        std::snprintf(buf, sizeof buf, "%032x%032x", process, song);
+        return std::string(buf);
+    };
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SongMemory memory(file);
+            bool ok = true;
+            for (int k = 0; k < kSongs; ++k)
+                ok = memory.remember(hashOf(p, k), settingsWith([](SongSettings &s) { s.speed = 50; })) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every song was written";
+    }
+    SongMemory memory(file);
+    EXPECT_EQ(memory.hashes().size(), static_cast<std::size_t>(kProcesses * kSongs));
+    for (int p = 0; p < kProcesses; ++p)
+        EXPECT_EQ(memory.recall(hashOf(p, kSongs - 1)).value_or(SongSettings{}).speed, 50) << p;
 }
 
 TEST(SongMemoryPath, FollowsXdgDataHome)
