@@ -137,7 +137,8 @@ bool isPercussion(const SlotSummary &s) { return 2 * s.percussion > s.notes; }
 // Mostly one note at a time, and mostly on the harp: a bass line passes the first test.
 bool singleLine(const SlotSummary &s)
 {
-    return s.starts > 0 && 4 * s.loneStarts >= 3 * s.starts && 2 * s.onHarp >= s.notes - s.percussion;
+    return s.starts > 0 && 4 * s.loneStarts >= 3 * s.starts &&
+           2 * s.onHarp >= s.notes - s.percussion;
 }
 
 // More notes on the harp first, then the higher median pitch.

@@ -72,7 +72,8 @@ void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *tex
     if (type == 3) {
         if (static_cast<std::size_t>(track) >= namedWords_.size())
             namedWords_.resize(static_cast<std::size_t>(track) + 1, 0);
-        namedWords_[static_cast<std::size_t>(track)] = isWordsName(decodeText(text, n, end)) ? 1 : 0;
+        namedWords_[static_cast<std::size_t>(track)] =
+            isWordsName(decodeText(text, n, end)) ? 1 : 0;
         return;
     }
     if (type == 1 && n >= sizeof kKaraokeMark - 1 &&

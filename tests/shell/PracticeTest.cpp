@@ -217,7 +217,8 @@ TEST_F(PracticeTest, TheWindowsKeysWorkWhereverTheKeyboardWasLeft)
     const int before = combo->currentIndex();
     key(Qt::Key_Down, Qt::NoModifier, combo);
     EXPECT_EQ(combo->currentIndex(), before + 1) << "the list took its key";
-    EXPECT_EQ(QApplication::focusWidget(), shell::mainWindow->view()) << "and the choice gave the keyboard back";
+    EXPECT_EQ(QApplication::focusWidget(), shell::mainWindow->view())
+        << "and the choice gave the keyboard back";
     EXPECT_EQ(MIDIISPLAYING(), 0);
 }
 
