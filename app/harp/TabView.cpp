@@ -483,6 +483,14 @@ void TabView::setWords(std::vector<Word> words)
         update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
 }
 
+void TabView::wordsOptionChanged()
+{
+    // The strip's own repaint takes the words line only while it shows: turning the
+    // option off must erase it too.
+    paintedSung_ = -1;
+    update();
+}
+
 bool TabView::wordsShown(const SongView &s) const
 {
     return s.showLyrics && s.division > 0 && !words_.empty();

@@ -96,6 +96,9 @@ public:
     /// words line, the view as without words.
     void setWords(std::vector<Word> words);
     const std::vector<Word> &words() const { return words_; }
+    /// The Show Lyrics option changed: the view is drawn again at once, so that the words
+    /// line appears, or goes, without waiting for a resize.
+    void wordsOptionChanged();
     /// The words laid out for the song's division (made at the first paint that needs them).
     const WordsLayout &wordsLayout();
     /// Follows the position with the highlight: repaints the syllables whose look changed

@@ -14,6 +14,7 @@ enum class MelodyReason {
     Named, ///< a track named like a melody part (melody, lead, voice, vocal, solo, harmonica,
            ///< flute, whistle, sax ...)
     Line,  ///< the single-line track with the most notes on the harp
+    TopLine, ///< no single line: the track whose highest line the harp plays most
 };
 
 struct MelodyPick {
@@ -26,12 +27,17 @@ struct MelodyPick {
 bool melodyName(const std::string &name);
 
 /// Picks the melody slot of the stored song. Slots without note-ons and percussion slots
-/// (most notes on channel 10, number 9) never qualify. A slot whose name (names[slot], as the
-/// file gives it) reads like a melody wins, the one with the most notes on the harp among
-/// several. Otherwise, among the slots that play mostly one note at a time (at least three
-/// starts in four alone on their tick), the one with the most notes from lowKey to highKey
-/// (the harp's range) wins, the higher median pitch breaking a tie; a slot with no note on
-/// the harp never wins this way.
+/// (most notes on channel 10, number 9, or under a drum program such as Taiko Drum or Synth
+/// Drum) never qualify, and no drum note counts for a slot. A slot whose name (names[slot],
+/// as the file gives it) reads like a melody wins, the one with the most notes on the harp
+/// among several. Otherwise, among the slots that play mostly one note at a time (at least
+/// three starts in four alone on their tick) with at least half of their notes from lowKey
+/// to highKey (the harp's range), the one with the most notes on the harp wins, the higher
+/// median pitch breaking a tie. When no slot is such a line (a tune that shares its track
+/// with a bass or chords), each slot's highest line (the top note of every tick on which
+/// notes start) is weighed: the most top notes in the middle half of the harp's range
+/// wins, then the most on the harp, then the higher median. A slot with no note on the
+/// harp is never picked.
 MelodyPick pickMelodyTrack(const std::array<std::string, 16> &names, int lowKey, int highKey);
 
 /// The option "Show the Melody Track": when set, every load shows the slot pickMelodyTrack

@@ -155,12 +155,18 @@ int16_t SongLoadReader::onMetaEvent(int16_t type, int16_t length, const uint8_t 
     if ((type == 3 || type == 4) && trackIndex >= 0 && trackIndex < kSlotCount && format == 1) {
         const auto n = static_cast<std::size_t>(std::min<int>(length, kTrackNameLength));
         const char *text = reinterpret_cast<const char *>(data);
-        trackLabels[static_cast<std::size_t>(trackIndex)] = decodeText(text, strnlen(text, n));
+        const std::size_t shown = strnlen(text, n);
+        const bool cut = shown == n && length > kTrackNameLength;
+        trackLabels[static_cast<std::size_t>(trackIndex)] =
+            decodeText(text, shown, cut ? TextEnd::Cut : TextEnd::Whole);
     }
     // Text, track name and lyric events: the song's words. Kept apart from the track store.
+    // A text that fills the message buffer may have lost its end there.
     if (type == 1 || type == 3 || type == 5)
         lyricsCollector.addMeta(trackIndex, type, currentTime, reinterpret_cast<const char *>(data),
-                                static_cast<std::size_t>(std::max<int16_t>(messageLength, 0)));
+                                static_cast<std::size_t>(std::max<int16_t>(messageLength, 0)),
+                                messageLength >= messageCapacity - 1 ? TextEnd::Cut
+                                                                     : TextEnd::Whole);
     return 0;
 }
 

@@ -60,15 +60,20 @@ void LyricsCollector::clear()
     karaokeMark_ = false;
 }
 
-void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *text, std::size_t n)
+void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *text, std::size_t n,
+                              TextEnd end)
 {
     if (track < 0 || (type != 1 && type != 3 && type != 5))
         return;
-    n = strnlen(text, n);
+    const std::size_t length = strnlen(text, n);
+    if (length < n)
+        end = TextEnd::Whole; // it ends at its zero byte, before any limit
+    n = length;
     if (type == 3) {
         if (static_cast<std::size_t>(track) >= namedWords_.size())
             namedWords_.resize(static_cast<std::size_t>(track) + 1, 0);
-        namedWords_[static_cast<std::size_t>(track)] = isWordsName(decodeText(text, n)) ? 1 : 0;
+        namedWords_[static_cast<std::size_t>(track)] =
+            isWordsName(decodeText(text, n, end)) ? 1 : 0;
         return;
     }
     if (type == 1 && n >= sizeof kKaraokeMark - 1 &&
@@ -76,7 +81,7 @@ void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *tex
         karaokeMark_ = true;
     std::vector<Text> &list = type == 5 ? lyricEvents_ : textEvents_;
     if (list.size() < kMaxLyricTexts)
-        list.push_back({track, tick, decodeText(text, n)});
+        list.push_back({track, tick, decodeText(text, n, end)});
 }
 
 namespace {

@@ -16,6 +16,8 @@
 // are decoded as track names are: UTF-8 when valid, else Windows-1252.
 #pragma once
 
+#include "TextDecoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,8 +63,10 @@ public:
     /// Forgets everything: the start of a file.
     void clear();
     /// A meta event of type 1 (text), 3 (track name) or 5 (lyric) of track chunk `track` at
-    /// `tick`, with its n bytes as read; other types are ignored.
-    void addMeta(int track, int type, int32_t tick, const char *text, std::size_t n);
+    /// `tick`, with its n bytes as read (Cut when the reader's buffer may have cut them);
+    /// other types are ignored.
+    void addMeta(int track, int type, int32_t tick, const char *text, std::size_t n,
+                 TextEnd end = TextEnd::Whole);
     /// The song's words from what was added.
     SongLyrics finish() const;
 

@@ -5,9 +5,9 @@
 namespace qorvina::midifile {
 namespace {
 
-// Length of the UTF-8 text at s: n when all n bytes are UTF-8, or the start of a last
-// character that the end cuts short; -1 when the bytes are not UTF-8.
-long utf8Length(const unsigned char *s, std::size_t n)
+// Length of the UTF-8 text at s: n when all n bytes are UTF-8, or, when the text was cut,
+// the start of a last character that the end cuts short; -1 when the bytes are not UTF-8.
+long utf8Length(const unsigned char *s, std::size_t n, TextEnd end)
 {
     std::size_t i = 0;
     while (i < n) {
@@ -33,7 +33,7 @@ long utf8Length(const unsigned char *s, std::size_t n)
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (k < len)
-            return static_cast<long>(i); // cut by the end
+            return end == TextEnd::Cut ? static_cast<long>(i) : -1;
         if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return -1;
         i += len;
@@ -57,10 +57,10 @@ void appendUtf8(std::string &out, uint32_t cp)
 
 } // namespace
 
-std::string decodeText(const char *text, std::size_t n)
+std::string decodeText(const char *text, std::size_t n, TextEnd end)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    const long valid = utf8Length(bytes, n);
+    const long valid = utf8Length(bytes, n, end);
     if (valid >= 0)
         return std::string(text, static_cast<std::size_t>(valid));
     // 0x80..0x9F of Windows-1252; the other bytes are Latin-1.

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QStyle>
+#include <QToolBar>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -257,8 +258,19 @@ bool Cwm_MainWnd::onCreate()
     layout->addWidget(m_view, 1);
     layout->addWidget(m_scrollBar);
     setCentralWidget(client);
+    keepKeyboardOnTheView();
 
     return true;
+}
+
+void Cwm_MainWnd::keepKeyboardOnTheView()
+{
+    m_view->setFocusPolicy(Qt::ClickFocus);
+    m_view->setFocus(Qt::OtherFocusReason);
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        for (QComboBox *combo : bar->findChildren<QComboBox *>())
+            connect(combo, &QComboBox::activated, m_view,
+                    [view = m_view] { view->setFocus(Qt::OtherFocusReason); });
 }
 
 // ---- What loading a song changes ----

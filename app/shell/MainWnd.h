@@ -152,6 +152,9 @@ private:
     /// The top toolbar (TOPTOOLBAR) is created here, before the transport toolbar, once
     /// it exists; until then the frame has none.
     qorvina::ui::CSimToolbar *createTopToolbar();
+    /// The view takes the keyboard: at the start, on a click, and after a choice in a
+    /// drop-down list of a toolbar, so that Up and Down do not go on stepping that list.
+    void keepKeyboardOnTheView();
     void onPosition(int32_t position);
     void onNote(int32_t eventIndex);
     void onEnd();

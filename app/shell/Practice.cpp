@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -277,32 +278,70 @@ void showKeyboardShortcuts()
 
 namespace {
 
+bool isWindowKey(int key, Qt::KeyboardModifiers modifiers);
+
 /// The keys of the main window, before any control of it sees them, except for the
-/// controls that type or choose with keys (lists, drop-down lists, edit fields).
+/// controls that are typed into (lists, edit fields, an editable drop-down list). A closed
+/// drop-down list keeps only the keys that are not the window's (Up and Down step it,
+/// letters search it). The menu items that show a key take none themselves: the shortcut
+/// that Qt would look for first is held back, so that a key reaches exactly one command.
 class KeyFilter : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !mainWindow)
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::ShortcutOverride) || !mainWindow)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || w->window() != mainWindow)
-            return false;
-        if (takesKeys(w))
-            return false; // it has the key first; one it leaves comes back through its parent
         auto *key = static_cast<QKeyEvent *>(event);
+        if (!w || !isWindowKey(key->key(), key->modifiers()))
+            return false;
+        if (qobject_cast<QMenu *>(w)) {
+            // An open menu moves and chooses with its keys (Space chooses the item under the
+            // highlight) instead of running an item of it that shows the key.
+            if (!press && movesInMenu(key->key()))
+                key->accept();
+            return false;
+        }
+        if (w->window() != mainWindow || typedInto(w))
+            return false; // it has the key first; one it leaves comes back through its parent
+        if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+                return false; // with the keyboard in it they move between its menus
+            if (press)
+                leaveMenuBar(bar);
+        }
+        if (!press) {
+            key->accept(); // no shortcut: the key press comes here
+            return true;
+        }
         return handleKey(key->key(), key->modifiers(), mainWindow);
     }
 
 private:
-    static bool takesKeys(const QWidget *w)
+    static bool typedInto(const QWidget *w)
     {
-        // The menu bar too: with the keyboard in it, Left and Right move between its menus.
-        return qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w) ||
-               qobject_cast<const QMenuBar *>(w) ||
-               qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
-               qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+        if (const auto *combo = qobject_cast<const QComboBox *>(w))
+            return combo->isEditable();
+        return qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QLineEdit *>(w) ||
+               qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
+               qobject_cast<const QPlainTextEdit *>(w);
+    }
+    static bool movesInMenu(int key)
+    {
+        switch (key) {
+        case Qt::Key_Space: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp:
+        case Qt::Key_PageDown: case Qt::Key_Left: case Qt::Key_Right: return true;
+        default: return false;
+        }
+    }
+    // The menu bar holds the keyboard after Alt or a menu closed with Escape, until another
+    // Escape; a key of the window ends that, as Escape would, and the focus goes back.
+    static void leaveMenuBar(QMenuBar *bar)
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
     }
 };
 
@@ -650,6 +689,12 @@ int keyCommand(int key, Qt::KeyboardModifiers mods)
     }
 }
 
+bool isWindowKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_BraceLeft || key == Qt::Key_BraceRight ||
+           keyCommand(key, modifiers & ~Qt::KeypadModifier) != 0;
+}
+
 } // namespace
 
 bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget *window)
@@ -673,8 +718,7 @@ bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget *window)
 const std::vector<Shortcut> &shortcuts()
 {
     static const std::vector<Shortcut> table = {
-        {cmd::Play, "Space", "Play or stop"},
-        {cmd::Stop, "Space", nullptr},
+        {cmd::Play, "Space", "Play or stop"}, // one item owns a key: Stop shows none
         {cmd::Rewind, "Home", "Rewind"},
         {cmd::BarBack, "Left", "Back one bar"},
         {cmd::BarForward, "Right", "Forward one bar"},

@@ -74,7 +74,8 @@ int toggleShowLyrics()
 {
     showLyrics = static_cast<int16_t>(1 - showLyrics);
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
-    invalidateNoteStrip();
+    if (mainWindow && mainWindow->view())
+        mainWindow->view()->wordsOptionChanged();
     storeInt(kViewSection, kShowLyricsKey, showLyrics);
     return 0;
 }

@@ -153,9 +153,14 @@ void send(QorvinaFluidSynth *s, uint32_t message)
     }
 }
 
+int activeVoices(QorvinaFluidSynth *s)
+{
+    return fluid_synth_get_active_voice_count(s->synth);
+}
+
 const QorvinaFluidModule kModule = {
     QORVINA_FLUID_MODULE_VERSION, isSoundFont, newSynth, deleteSynth, applyLive,
-    openDriver, closeDriver, send,
+    openDriver, closeDriver, send, activeVoices,
 };
 
 } // namespace

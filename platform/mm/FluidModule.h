@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define QORVINA_FLUID_MODULE_VERSION 1
+#define QORVINA_FLUID_MODULE_VERSION 2
 #define QORVINA_FLUID_MODULE_FILE "libqorvina_fluid.so"
 #define QORVINA_FLUID_MODULE_ENTRY "qorvinaFluidModule"
 
@@ -46,6 +46,8 @@ typedef struct QorvinaFluidModule {
     void (*closeDriver)(QorvinaFluidDriver *driver);
     /** Plays one channel message (status byte first, as midiOutShortMsg takes it). */
     void (*send)(QorvinaFluidSynth *synth, uint32_t message);
+    /** The voices synth is sounding now, releasing ones included. */
+    int (*activeVoices)(QorvinaFluidSynth *synth);
 } QorvinaFluidModule;
 
 typedef const QorvinaFluidModule *(*QorvinaFluidModuleEntry)(void);

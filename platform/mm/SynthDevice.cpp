@@ -244,6 +244,12 @@ public:
         return current_.soundFont;
     }
 
+    int activeVoices()
+    {
+        std::lock_guard lock(mutex_);
+        return current_ ? fluid()->activeVoices(current_.synth) : 0;
+    }
+
     bool swapPending()
     {
         std::lock_guard lock(mutex_);
@@ -477,6 +483,11 @@ uint32_t mmSynthSoundFontInUse(char *path, uint32_t size)
     const std::string font = Synth::instance().soundFontInUse();
     copyOut(font, path, size);
     return static_cast<uint32_t>(font.size());
+}
+
+int mmSynthActiveVoiceCount(void)
+{
+    return Synth::instance().activeVoices();
 }
 
 int mmSynthSwapPending(void)

@@ -73,6 +73,9 @@ QORVINA_MM_API MMRESULT mmSynthCheckSoundFont(const char *path, char *message, u
 /** The path of the SoundFont sounding now (empty before the synthesizer first starts, or
  *  when there is none); returns its length. */
 QORVINA_MM_API uint32_t mmSynthSoundFontInUse(char *path, uint32_t size);
+/** The voices the running synthesizer sounds now, those in their release included; 0
+ *  before it first starts. A note that nothing will end keeps its voices here. */
+QORVINA_MM_API int mmSynthActiveVoiceCount(void);
 /** 1 while a new SoundFont or sample rate waits for the next open of the device. */
 QORVINA_MM_API int mmSynthSwapPending(void);
 /** The identifier of the built-in synthesizer in the device list, or -1 when there is none. */

@@ -157,6 +157,20 @@ std::vector<Case> cases()
                      {"@KMIDI KARAOKE FILE", "@V0100", "@T\xc3\x89t\xc3\xa9"}});
     }
     {
+        // Windows-1252 letters that are also the first byte of a UTF-8 character end a text:
+        // an Italian "è", the one-letter syllables "ê" and "Ð" of Vietnamese karaoke, "Café".
+        // Only a text that the reader's 1,023-byte buffer cut may lose a part character.
+        TrackBuilder b;
+        lyric(lyric(lyric(lyric(b, 0, "\xe8"), 1, "\xea"), 1, "\xd0"), 1, "Caf\xe9");
+        lyric(b, 1, std::string(1022, 'x') + "\xc3\xa9 and more");
+        c.push_back({"WindowsLettersEndingATextAreKept",
+                     SmfBuilder().header(1, 3, 96).track(melody().endOfTrack())
+                         .track(b.endOfTrack()).bytes,
+                     {{0, "\xc3\xa8", None}, {1, "\xc3\xaa", None}, {2, "\xc3\x90", None},
+                      {3, "Caf\xc3\xa9", None}, {4, std::string(1022, 'x'), None}},
+                     {}});
+    }
+    {
         // Lyric events of two tracks come out in time order.
         TrackBuilder a = melody(), b;
         lyric(lyric(a, 0, "a0"), 100, "a100");

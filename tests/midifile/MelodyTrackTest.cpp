@@ -17,23 +17,58 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Steps = std::vector<std::vector<int>>; // the keys that start together, one step a beat
+
+struct Voice {
+    int channel;
+    Steps steps;
+};
+
 struct Part {
     const char *name;
     int channel;
-    std::vector<std::vector<int>> steps; // the keys that start together, one step a beat
+    Steps steps;
+    int program = -1;          // a program change first, when not -1
+    std::vector<Voice> with{}; // other channels of the same track, step by step with it
 };
 
-std::vector<std::vector<int>> line(int first, int count, int spread = 5)
+Steps line(int first, int count, int spread = 5)
 {
-    std::vector<std::vector<int>> s;
+    Steps s;
     for (int i = 0; i < count; ++i)
         s.push_back({first + i % spread});
     return s;
 }
 
-std::vector<std::vector<int>> chords(std::vector<int> chord, int count)
+Steps chords(std::vector<int> chord, int count)
 {
-    return std::vector<std::vector<int>>(static_cast<std::size_t>(count), chord);
+    return Steps(static_cast<std::size_t>(count), chord);
+}
+
+// The part's track: the keys of a step, in every voice, start together and end a beat later.
+TrackBuilder partTrack(const Part &p)
+{
+    std::vector<Voice> voices{{p.channel, p.steps}};
+    voices.insert(voices.end(), p.with.begin(), p.with.end());
+    std::size_t stepCount = 0;
+    for (const Voice &v : voices)
+        stepCount = std::max(stepCount, v.steps.size());
+    TrackBuilder t;
+    t.name(0, p.name);
+    if (p.program >= 0)
+        t.program(0, p.channel, p.program);
+    for (std::size_t i = 0; i < stepCount; ++i) {
+        uint32_t delta = 96;
+        for (const Voice &v : voices)
+            for (int key : i < v.steps.size() ? v.steps[i] : std::vector<int>{})
+                t.noteOn(0, v.channel, key);
+        for (const Voice &v : voices)
+            for (int key : i < v.steps.size() ? v.steps[i] : std::vector<int>{}) {
+                t.noteOff(delta, v.channel, key);
+                delta = 0;
+            }
+    }
+    return t;
 }
 
 class MelodyTrackTest : public ::testing::Test {
@@ -57,17 +92,8 @@ protected:
         SmfBuilder song;
         song.header(1, static_cast<int>(parts.size()) + 1, 96)
             .track(TrackBuilder().tempo(0, 500000).endOfTrack());
-        for (const Part &p : parts) {
-            TrackBuilder t;
-            t.name(0, p.name);
-            for (const std::vector<int> &step : p.steps) {
-                for (int key : step)
-                    t.noteOn(0, p.channel, key);
-                for (std::size_t k = 0; k < step.size(); ++k)
-                    t.noteOff(k == 0 ? 96 : 0, p.channel, step[k]);
-            }
-            song.track(t.endOfTrack());
-        }
+        for (const Part &p : parts)
+            song.track(partTrack(p).endOfTrack());
         EXPECT_TRUE(song.writeFile(path));
         EXPECT_EQ(LoadMidiFile(path), 0);
         return pickMelodyTrack(trackLabels, 60, 96); // a C harp in octave 5
@@ -88,7 +114,7 @@ TEST(MelodyNames, WordsThatMarkATune)
         EXPECT_FALSE(melodyName(no)) << no;
 }
 
-TEST_F(MelodyTrackTest, PicksByNameThenBySingleLineOnTheHarp)
+TEST_F(MelodyTrackTest, PicksByNameThenBySingleLineOnTheHarpThenByTheHighestLine)
 {
     struct Case {
         const char *what;
@@ -119,6 +145,25 @@ TEST_F(MelodyTrackTest, PicksByNameThenBySingleLineOnTheHarp)
          {{"Pad", 0, chords({60, 64, 67, 72}, 8)},
           {"Right", 1, [] { auto s = line(72, 8); s[3] = {72, 76}; return s; }()}},
          2, MelodyReason::Line},
+        {"a bass line with one note on the harp is no melody line; the tune shares a track "
+         "with a bass, and a chordal guitar doubles it lower",
+         {{"Piano", 0, line(72, 16), -1, {{1, line(36, 16)}}},
+          {"Guitar", 3, chords({55, 60, 64}, 16)},
+          {"Bass", 2, [] { auto s = line(38, 16); s[5] = {61}; return s; }()}},
+         1, MelodyReason::TopLine},
+        {"a drum track first, then a tune that shares its track with two bass channels",
+         {{"Drum Set", 9, line(60, 32, 12)},
+          {"Honky-tonk Piano", 0, line(67, 16), -1, {{1, line(40, 16)}, {2, line(33, 16)}}}},
+         2, MelodyReason::TopLine},
+        {"of chordal tracks, the one whose top line lies in the middle of the harp",
+         {{"Pad", 0, chords({60, 64, 67}, 16)}, {"Keys", 1, chords({48, 76}, 8)}},
+         2, MelodyReason::TopLine},
+        {"a drum program on a channel other than 10 is percussion",
+         {{"Taiko", 3, line(72, 16), 116}, {"Track 9", 0, line(64, 8)}},
+         2, MelodyReason::Line},
+        {"even when another track sets the channel's program",
+         {{"Setup", 4, {}, 118}, {"Toms", 4, line(72, 16)}, {"Track 9", 0, line(64, 8)}},
+         3, MelodyReason::Line},
         {"nothing on the harp and no name: the load's own choice stands",
          {{"Bass", 0, line(30, 8)}, {"Piano LH", 1, chords({40, 44, 47}, 8)}},
          -1, MelodyReason::None},

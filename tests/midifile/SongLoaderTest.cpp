@@ -447,7 +447,7 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
 {
     const std::string longName = "A very long track name that goes on and on";
     Bytes bytes = SmfBuilder()
-                      .header(1, 7, 96)
+                      .header(1, 8, 96)
                       .track(TrackBuilder().name(0, "Song").tempo(0, 500000).tempo(96, 450000))
                       .track(TrackBuilder().name(0, "Melody").noteOn(0, 0, 60).noteOff(9, 0, 60).noteOn(0, 0, 62))
                       .track(TrackBuilder()
@@ -463,6 +463,8 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
                       .track(TrackBuilder()
                                  .name(0, std::string(29, 'x') + "\xc3\xbc tail")
                                  .noteOn(0, 5, 50))
+                      // A short name whose last byte is a Windows-1252 letter.
+                      .track(TrackBuilder().name(0, "Caf\xe9").noteOn(0, 6, 50))
                       .bytes;
     ASSERT_EQ(load(write("one.mid", bytes)), 1);
     EXPECT_EQ(window.trackList[0], "Channel  0: On (Song)");
@@ -474,7 +476,8 @@ TEST_F(SongLoaderTest, FormatOneListsTrackNames)
         << "shown in UTF-8";
     EXPECT_EQ(window.trackList[6], "Channel  6: On (" + std::string(29, 'x') + ")")
         << "a character cut in two is dropped";
-    EXPECT_EQ(window.trackList[7], "Channel  7: Off");
+    EXPECT_EQ(window.trackList[7], "Channel  7: On (Caf\u00e9)") << "its last letter is kept";
+    EXPECT_EQ(window.trackList[8], "Channel  8: Off");
     EXPECT_EQ(selectedTrack, 1) << "slot 0 holds only the tempo map";
 }
 

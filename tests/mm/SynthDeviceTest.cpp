@@ -2,6 +2,7 @@
 // into a WAV file through QORVINA_SYNTH_WAV.
 #include "ManualClock.h"
 #include "DeviceServices.h"
+#include "SynthSetup.h"
 #include "WavFile.h"
 #include "mmsystem.h"
 
@@ -22,6 +23,27 @@
 namespace {
 
 using qorvina::test::wavSamples;
+
+// The SoundFont the project installs (timgm6mb-soundfont). What these tests hear must not
+// depend on the General MIDI SoundFont the machine prefers: FluidR3_GM's organ, for one,
+// fades for most of a second after All Sound Off. Set before this process's synthesizer
+// first starts; it keeps its SoundFont from then on.
+constexpr const char *kProjectSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+bool pinProjectSoundFont()
+{
+    if (::access(kProjectSoundFont, R_OK) != 0)
+        return false;
+    setenv("QORVINA_SOUNDFONT", kProjectSoundFont, 1);
+    return true;
+}
+
+std::string soundFontInUse()
+{
+    char path[1024];
+    mmSynthSoundFontInUse(path, sizeof path);
+    return path;
+}
 
 TEST(DeviceList, WithoutCaptureTheSynthesizerComesFirstAndNothingIsPrinted)
 {
@@ -55,9 +77,8 @@ TEST(DeviceList, WithoutCaptureTheSynthesizerComesFirstAndNothingIsPrinted)
 
 TEST(SynthDevice, RendersNotesIntoTheWavFile)
 {
-    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0 &&
-        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("QORVINA_SOUNDFONT"))
-        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!pinProjectSoundFont())
+        GTEST_SKIP() << "the project's SoundFont " << kProjectSoundFont << " is not installed";
     const std::string wav = ::testing::TempDir() + "qorvina_synth_" + std::to_string(::getpid()) + ".wav";
     setenv("QORVINA_SYNTH_WAV", wav.c_str(), 1);
     unsetenv("QORVINA_MIDI_CAPTURE");
@@ -102,9 +123,8 @@ double rms(const std::vector<int16_t> &samples, int rate, int channels, int64_t 
 
 TEST(SynthDevice, NotesHeldByThePedalsFallSilentOnResetAndOnClose)
 {
-    if (::access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0 &&
-        ::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("QORVINA_SOUNDFONT"))
-        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!pinProjectSoundFont())
+        GTEST_SKIP() << "the project's SoundFont " << kProjectSoundFont << " is not installed";
     const std::string wav = ::testing::TempDir() + "qorvina_pedals_" + std::to_string(::getpid()) + ".wav";
     setenv("QORVINA_SYNTH_WAV", wav.c_str(), 1);
     unsetenv("QORVINA_MIDI_CAPTURE");
@@ -119,30 +139,37 @@ TEST(SynthDevice, NotesHeldByThePedalsFallSilentOnResetAndOnClose)
     auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     HMIDIOUT h;
     ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(soundFontInUse(), kProjectSoundFont);
     // A church organ sounds for as long as its note is held; the sostenuto pedal holds
     // the note past its note-off, the soft pedal goes down with it.
+    // A note's voices while it is held, and what is left of them a second after it was
+    // silenced: an organ note the pedals still hold would sound for good.
     struct Held {
         int64_t noteOnMs, silencedMs;
+        int heldVoices, voicesLeft;
     };
     auto holdWithSostenuto = [&](int key) {
         midiOutShortMsg(h, 0x0013C0);
-        Held held{sinceStart(), 0};
+        Held held{sinceStart(), 0, 0, 0};
         midiOutShortMsg(h, 0x7F0090 | (key << 8));
         wait(50);
         midiOutShortMsg(h, 0x7F42B0); // sostenuto down
         midiOutShortMsg(h, 0x7F43B0); // soft down
         midiOutShortMsg(h, 0x000080 | (key << 8));
         wait(550);
+        held.heldVoices = mmSynthActiveVoiceCount();
         return held;
     };
     Held reset = holdWithSostenuto(60);
     reset.silencedMs = sinceStart();
     ASSERT_EQ(midiOutReset(h), MMSYSERR_NOERROR);
     wait(1000);
+    reset.voicesLeft = mmSynthActiveVoiceCount();
     Held closed = holdWithSostenuto(67);
     closed.silencedMs = sinceStart();
     ASSERT_EQ(midiOutClose(h), MMSYSERR_NOERROR);
     wait(1000);
+    closed.voicesLeft = mmSynthActiveVoiceCount(); // while the synthesizer still renders
     mmShutdownSynth();
 
     int rate = 0, channels = 0;
@@ -154,6 +181,8 @@ TEST(SynthDevice, NotesHeldByThePedalsFallSilentOnResetAndOnClose)
     // leave room for that: a held note lasts 600 ms, the silence 1000 ms.
     for (const auto &[what, held] : {std::pair{"reset", reset}, std::pair{"close", closed}}) {
         SCOPED_TRACE(what);
+        EXPECT_GT(held.heldVoices, 0) << "the pedal holds the note";
+        EXPECT_EQ(held.voicesLeft, 0) << "no voice is left sounding after the " << what;
         EXPECT_GT(rms(samples, rate, channels, held.noteOnMs + 150, held.noteOnMs + 300), 300)
             << "the held note sounds";
         EXPECT_LT(rms(samples, rate, channels, held.silencedMs + 250, held.silencedMs + 600), 30)

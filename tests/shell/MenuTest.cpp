@@ -88,7 +88,7 @@ const char *keysOf(int command)
 {
     namespace c = res::cmd;
     static const std::map<int, const char *> keys = {
-        {c::FileOpen, "Ctrl+O"}, {c::Play, "Space"},          {c::Stop, "Space"},         {c::Rewind, "Home"},
+        {c::FileOpen, "Ctrl+O"}, {c::Play, "Space"},          {c::Rewind, "Home"},
         {c::BarBack, "Left"},    {c::BarForward, "Right"},    {c::BeatBack, "Ctrl+Left"}, {c::BeatForward, "Ctrl+Right"},
         {c::PrevSong, "PgUp"},   {c::NextSong, "PgDown"},     {c::SetLoopStart, "["},     {c::SetLoopEnd, "]"},
         {c::ClearLoop, "\\"},   {c::SpeedDown, "-"},         {c::SpeedUp, "+"},

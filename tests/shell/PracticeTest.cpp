@@ -7,8 +7,13 @@
 #include "Practice.h"
 #include "TabView.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QTest>
+
+#include <functional>
 
 using namespace qorvina;
 using namespace qorvina::test;
@@ -132,22 +137,89 @@ TEST_F(PracticeTest, TheKeysRunTheirCommands)
     EXPECT_EQ(asked, 1);
 }
 
-TEST_F(PracticeTest, AKeyTypedIntoTheTrackListGoesToItFirst)
+// The window's keys work wherever the keyboard was left: one command owns each key (Play
+// and Stop shared Space, so Qt took it for neither), the menu bar left in keyboard mode by
+// Escape gives them up, and a drop-down list gives the keyboard back to the view once a
+// choice is made and keeps only its own keys (Up, Down) while it has it.
+TEST_F(PracticeTest, TheWindowsKeysWorkWhereverTheKeyboardWasLeft)
 {
     startWithSong();
+    QWidget *window = shell::mainWindow;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QComboBox *combo = shell::trackList.combo();
     ASSERT_NE(combo, nullptr);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    struct Place {
+        const char *what;
+        std::function<QWidget *()> leave; // leaves the keyboard there; the widget that has it
+    };
+    const Place places[] = {
+        {"the menu bar after Alt+V and one Escape",
+         [&]() -> QWidget * {
+             key(Qt::Key_V, Qt::AltModifier);
+             QWidget *menu = QApplication::activePopupWidget();
+             if (menu)
+                 key(Qt::Key_Escape, Qt::NoModifier, menu);
+             return shell::mainWindow->menuBar();
+         }},
+        {"the Harp Track drop-down after a track was chosen from its list",
+         [&]() -> QWidget * {
+             combo->setFocus();
+             combo->showPopup();
+             key(Qt::Key_Down, Qt::NoModifier, combo->view());
+             key(Qt::Key_Return, Qt::NoModifier, combo->view());
+             return shell::mainWindow->view();
+         }},
+        {"the Harp Track drop-down given the keyboard without a choice",
+         [&]() -> QWidget * {
+             combo->setFocus();
+             return combo;
+         }},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.what);
+        loadSongs({song, other});
+        QWidget *holder = place.leave();
+        EXPECT_EQ(QApplication::focusWidget(), holder);
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        key(Qt::Key_Space, Qt::NoModifier, to);
+        EXPECT_EQ(MIDIISPLAYING(), 1) << "Space plays";
+        to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        key(Qt::Key_Space, Qt::NoModifier, to);
+        EXPECT_EQ(MIDIISPLAYING(), 0) << "and stops";
+        EXPECT_NE(QApplication::focusWidget(), shell::mainWindow->menuBar());
+        key(Qt::Key_PageDown, Qt::NoModifier, QApplication::focusWidget());
+        EXPECT_EQ(window->windowTitle(), loadedTitle(other)) << "the next song, not the next track";
+        key(Qt::Key_PageUp, Qt::NoModifier, QApplication::focusWidget());
+        EXPECT_EQ(window->windowTitle(), loadedTitle(song));
+        EXPECT_FALSE(combo->view()->isVisible()) << "Space did not open the list";
+        int asked = 0;
+        auto old = Cwm_MainWnd::setFileChooser([&](QWidget *) {
+            ++asked;
+            return QStringList();
+        });
+        key(Qt::Key_O, Qt::ControlModifier, QApplication::focusWidget());
+        Cwm_MainWnd::setFileChooser(old);
+        EXPECT_EQ(asked, 1) << "Ctrl+O opens files";
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("Ambiguous").isEmpty()) << warnings.join('\n').toStdString();
+
+    // A drop-down list with the keyboard keeps the keys that are its own.
     combo->setFocus();
     const int before = combo->currentIndex();
     key(Qt::Key_Down, Qt::NoModifier, combo);
-    EXPECT_NE(combo->currentIndex(), before) << "the list took its key";
+    EXPECT_EQ(combo->currentIndex(), before + 1) << "the list took its key";
+    EXPECT_EQ(QApplication::focusWidget(), shell::mainWindow->view())
+        << "and the choice gave the keyboard back";
     EXPECT_EQ(MIDIISPLAYING(), 0);
-    // Typed text searches the list; a key the list has no use for reaches the window.
-    seekTo(200);
-    key(Qt::Key_BracketLeft, Qt::NoModifier, combo);
-    EXPECT_EQ(practice::pendingLoopStart(), -1);
-    key(Qt::Key_Right, Qt::NoModifier, combo);
-    EXPECT_EQ(shell::songPosition, 384);
 }
 
 TEST_F(PracticeTest, DraggingAcrossTheRulerSetsTheLoopAndADoubleClickClearsIt)

@@ -6,6 +6,7 @@
 #include "ProfileFile.h"
 #include "TabView.h"
 #include "ToptoolbarDlg.h"
+#include "WordsLine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,22 @@ protected:
         ShellTest::TearDown();
     }
     QAction *item(int id) const { return shell::mainWindow->commandAction(id); }
+};
+
+// The region a widget repaints: what goes to the screen, unlike grab(), which paints it all.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *w) : widget(w) { w->installEventFilter(this); }
+    ~PaintedRegion() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget && event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QWidget *widget;
+    QRegion region;
 };
 
 } // namespace
@@ -126,9 +143,22 @@ TEST_F(ViewOptionsTest, ShowLyricsHidesTheWordsLineAndIsRemembered)
     EXPECT_TRUE(showLyrics->isChecked()) << "on by default";
     const QImage withWords = view->grab().toImage();
 
-    showLyrics->trigger();
-    EXPECT_EQ(shell::showLyrics, 0);
-    EXPECT_FALSE(showLyrics->isChecked());
+    // Either way the words line is repainted at once: not left frozen on the screen until
+    // the window is resized.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QApplication::processEvents();
+    const harp::NoteRect line =
+        harp::wordsLineRect(harp::tabView.geometry, view->fontMetrics().height());
+    const QRect wordsLine(QPoint(line.left, line.top), QPoint(line.right - 1, line.bottom - 1));
+    for (int16_t after : {0, 1, 0}) {
+        SCOPED_TRACE(after);
+        PaintedRegion painted(view);
+        showLyrics->trigger();
+        EXPECT_EQ(shell::showLyrics, after);
+        EXPECT_EQ(showLyrics->isChecked(), after == 1);
+        QApplication::processEvents();
+        EXPECT_TRUE((QRegion(wordsLine) - painted.region).isEmpty());
+    }
     const QImage without = view->grab().toImage();
     EXPECT_NE(without, withWords);
     EXPECT_NE(readFile(settingsPath()).find("[View]\nShowLyrics=0"), std::string::npos);
