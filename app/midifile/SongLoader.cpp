@@ -180,6 +180,9 @@ int16_t SongLoadReader::onProgram(int16_t channel, int16_t program)
 
 int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
 {
+    // A file may say 0 (FF 51 03 00 00 00): the song keeps the fastest tempo the player
+    // times by instead, so that its displays and the player agree on it.
+    microsPerQuarter = std::max<int32_t>(microsPerQuarter, ZX_TEMPO_MIN);
     if (tempo == -1)
         tempo = microsPerQuarter;
     store(ZX_TEMPO_MARK, ZX_TEMPO_MARK, static_cast<int16_t>(microsPerQuarter >> 16),
