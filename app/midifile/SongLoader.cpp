@@ -289,6 +289,9 @@ int16_t LoadMidiFile(const std::string &path)
     lyricsCollector.clear();
     if (songReader.tempo == -1)
         songReader.tempo = 500000;
+    // The player's tempo is this song's from now on: until the first start it still held the
+    // tempo where the song before stopped, and a speed change reports the player's tempo.
+    MIDISETTEMPO(songReader.tempo);
     midiFileHandle.close();
 
     if (skippedEventCount > 0)
