@@ -25,6 +25,15 @@ namespace {
 
 constexpr uint16_t kProgramChange = midi::ProgramChange;
 
+/// Steps a pass takes at most to catch up when it is behind. A pass that cannot catch up
+/// (a song too dense for the machine, a clock that jumped) goes on at the next timer event,
+/// so the window and a stop always get the player's lock in between.
+constexpr int kMaxStepsPerPass = 64;
+
+/// A tempo as the passes time by: none faster than ZX_TEMPO_MIN, so that a tempo of 0 (or
+/// less) still moves the song on in time instead of leaving every wait behind the clock.
+int32_t saneTempo(int32_t tempo) { return std::max<int32_t>(tempo, ZX_TEMPO_MIN); }
+
 bool isTempo(const TrackEvent &e)
 {
     return e.channel == ZX_TEMPO_MARK && e.status == ZX_TEMPO_MARK;
@@ -32,7 +41,7 @@ bool isTempo(const TrackEvent &e)
 
 int32_t tempoOf(const TrackEvent &e)
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(e.data1) << 16) | e.data2);
+    return saneTempo(static_cast<int32_t>((static_cast<uint32_t>(e.data1) << 16) | e.data2));
 }
 
 uint32_t shortMessage(const TrackEvent &e)
@@ -261,6 +270,7 @@ int16_t setFirstPass(PlayerState &p)
 {
     p.nextDueTime = timeGetTime() + p.periodMin;
     p.dueRemainder = halfMillisecond(p);
+    p.waitLeft = 0;
     p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
     if (p.timerId == 0) {
         stopSequence();
@@ -370,7 +380,7 @@ void loopJoint()
 
 /// The wait for ticks at tempo (the song's, scaled by the speed), in whole milliseconds
 /// less the lateness of this pass; the rest of a millisecond is carried to the next wait.
-int32_t waitFor(PlayerState &p, int64_t ticks, int32_t tempo)
+int64_t waitFor(PlayerState &p, int64_t ticks, int32_t tempo)
 {
     p.lateness = (timeGetTime() - p.nextDueTime + 60000u) % 60000u;
     // 64 bits: slow tempos with fine divisions pass 32.
@@ -378,7 +388,8 @@ int32_t waitFor(PlayerState &p, int64_t ticks, int32_t tempo)
     const int64_t exact = static_cast<int64_t>(tempo) * ticks * 100 + p.dueRemainder;
     const int64_t stepMs = exact / unit;
     p.dueRemainder = exact - stepMs * unit;
-    const int32_t delay = static_cast<int32_t>(stepMs - static_cast<int64_t>(p.lateness));
+    const int64_t delay = stepMs - static_cast<int64_t>(p.lateness);
+    // Modulo 2^32 as timeGetTime() itself: a wait split into steps lands on it all the same.
     p.nextDueTime = timeGetTime() + static_cast<uint32_t>(delay);
     return delay;
 }
@@ -496,12 +507,29 @@ bool songStep()
     return true;
 }
 
+/// Sets the timer event of the next step of a wait of ms milliseconds: a wait longer than
+/// the timer's largest period is waited in steps of that period, the rest kept in waitLeft.
+/// A timer that cannot be set ends the playback.
+void setNextEvent(PlayerState &p, int64_t ms)
+{
+    const int64_t step = std::clamp<int64_t>(ms, p.periodMin, std::max(p.periodMin, p.periodMax));
+    p.waitLeft = std::max<int64_t>(0, ms - step);
+    p.timerId = timeSetEvent(static_cast<uint32_t>(step), p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
+    if (p.timerId == 0) {
+        midiOutClose(p.outHandle);
+        p.outHandle = 0;
+        p.playing = 0;
+        p.waitLeft = 0;
+        timeEndPeriod(p.periodMin);
+    }
+}
+
 /// One timer pass (the caller holds the lock and has checked that it is playing).
 void pass()
 {
     PlayerState &p = player();
-    int32_t delay = 0;
-    for (;;) {
+    int64_t delay = 0;
+    for (int steps = 1;; ++steps) {
         if (p.countInLeft > 0) {
             countInStep();
             delay = waitFor(p, p.countInTicks, p.countInTempo);
@@ -510,19 +538,11 @@ void pass()
                 return;
             delay = waitFor(p, p.advance, p.tempo);
         }
-        if (delay >= 0)
+        if (delay >= 0 || steps == kMaxStepsPerPass)
             break;
         // Behind: catch up at once instead of waiting for another event.
     }
-
-    const uint16_t wait = std::max(static_cast<uint16_t>(delay), p.periodMin);
-    p.timerId = timeSetEvent(wait, p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
-    if (p.timerId == 0) {
-        midiOutClose(p.outHandle);
-        p.outHandle = 0;
-        p.playing = 0;
-        timeEndPeriod(p.periodMin);
-    }
+    setNextEvent(p, delay);
 }
 
 int16_t startPlay(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t division,
@@ -546,7 +566,7 @@ int16_t startPlay(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t div
         return ZX_ERR_RANGE;
     }
     p.deviceId = deviceId;
-    p.tempo = tempo;
+    p.tempo = saneTempo(tempo);
     p.division = division;
     p.monitoredTrack = monitored;
     p.trackCount = trackCount;
@@ -664,7 +684,7 @@ int16_t MIDISTARTPLAY(ZX_HWND window, int16_t trackCount, int32_t tempo, int16_t
     const int16_t result = startPlay(window, trackCount, tempo, division, deviceId, position, monitored);
     if (result != ZX_OK)
         return result;
-    p.baseTempo = tempo;
+    p.baseTempo = saneTempo(tempo); // as given: the chase may have moved p.tempo on
     p.loopPass = 1;
     if (p.countInBeats > 0) {
         // The count-in goes at the tempo the song has where it starts, including a tempo
@@ -706,8 +726,8 @@ int32_t MIDISEEKPLAY(ZX_HWND window, int32_t position)
 int16_t MIDISETTEMPO(int32_t tempo)
 {
     std::lock_guard lock(playerMutex());
-    player().tempo = tempo;
-    player().baseTempo = tempo;
+    player().tempo = saneTempo(tempo);
+    player().baseTempo = player().tempo;
     return ZX_OK;
 }
 
@@ -837,7 +857,10 @@ void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t, uint32_t, uint32_t, uint32_
     p.timerId = 0;
     if (!p.playing)
         return;
-    pass();
+    if (p.waitLeft > 0)
+        setNextEvent(p, p.waitLeft); // a step of a long wait: nothing is due yet
+    else
+        pass();
 }
 
 } // extern "C"

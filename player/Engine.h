@@ -23,6 +23,9 @@ struct PlayerState {
     /// tempo map exactly instead of losing the fraction of every step.
     int64_t dueRemainder = 0;
     uint32_t lateness = 0;           ///< of the last wait worked out, in milliseconds
+    /// Milliseconds of a wait longer than the timer's largest period still to come after the
+    /// pending event: the passes in between only set the next step.
+    int64_t waitLeft = 0;
     ZX_HWND notifyWindow = 0;
     uint16_t timerId = 0;            ///< the pending one-shot event; 0 none
     HMIDIOUT outHandle = 0;

@@ -68,6 +68,11 @@ typedef struct TrackEvent {
 #define MPN_WAIT      8   /* lParam: index of the note event within the monitored slot at
                              which the song holds for the player (MIDISETWAIT) */
 
+/* The fastest tempo the player times by, microseconds per quarter note (60,000 bpm, far
+ * faster than any song): a tempo below it (0 or negative too), given to MIDISTARTPLAY or
+ * MIDISETTEMPO or met in a tempo record, plays as ZX_TEMPO_MIN. */
+#define ZX_TEMPO_MIN    1000
+
 /* Practice limits */
 #define ZX_SPEED_MIN    25    /* percent of the song's tempo map */
 #define ZX_SPEED_MAX    200
@@ -135,7 +140,11 @@ ZENTRAX_API int16_t MIDISETSOLOFLAG(int16_t mode);
 /** 1 while playing, else 0. */
 ZENTRAX_API int16_t MIDIISPLAYING(void);
 /**
- * Starts playback at position (ticks) on device deviceId (-1 = MIDI mapper).
+ * Starts playback at position (ticks) on device deviceId (-1 = MIDI mapper), at tempo
+ * microseconds per quarter note (at least ZX_TEMPO_MIN) until the song's own tempo records.
+ * A timer pass that finds itself behind catches up by a bounded number of steps and goes
+ * on at the next timer event, so that the other calls never wait long for it; a wait
+ * longer than the timer's largest period is waited in steps of that period.
  * 0 started; -1 no store; -2 timer; -3 device or argument; -10 already playing.
  */
 ZENTRAX_API int16_t MIDISTARTPLAY(ZX_HWND window, int16_t trackCount, int32_t tempo,
@@ -145,7 +154,7 @@ ZENTRAX_API int16_t MIDISTARTPLAY(ZX_HWND window, int16_t trackCount, int32_t te
 ZENTRAX_API int32_t MIDISTOPPLAY(int16_t window);
 /** Moves the position (ticks), restarting playback when it was running. */
 ZENTRAX_API int32_t MIDISEEKPLAY(ZX_HWND window, int32_t position);
-/** Sets the tempo in microseconds per quarter note. */
+/** Sets the tempo in microseconds per quarter note (at least ZX_TEMPO_MIN). */
 ZENTRAX_API int16_t MIDISETTEMPO(int32_t tempo);
 /* ---- Practice: loop, speed, count-in and metronome ----
  * Each takes effect at the next timer pass, also while playing; all keep their values

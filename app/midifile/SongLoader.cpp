@@ -187,6 +187,9 @@ int16_t SongLoadReader::onProgram(int16_t channel, int16_t program)
 
 int16_t SongLoadReader::onTempo(int32_t microsPerQuarter)
 {
+    // A file may say 0 (FF 51 03 00 00 00): the song keeps the fastest tempo the player
+    // times by instead, so that its displays and the player agree on it.
+    microsPerQuarter = std::max<int32_t>(microsPerQuarter, ZX_TEMPO_MIN);
     if (tempo == -1)
         tempo = microsPerQuarter;
     store(ZX_TEMPO_MARK, ZX_TEMPO_MARK, static_cast<int16_t>(microsPerQuarter >> 16),
@@ -294,6 +297,9 @@ int16_t LoadMidiFile(const std::string &path)
     lyricsCollector.clear();
     if (songReader.tempo == -1)
         songReader.tempo = 500000;
+    // The player's tempo is this song's from now on: until the first start it still held the
+    // tempo where the song before stopped, and a speed change reports the player's tempo.
+    MIDISETTEMPO(songReader.tempo);
     midiFileHandle.close();
 
     if (skippedEventCount > 0)

@@ -532,10 +532,10 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
 {
     switch (code) {
     case MPN_POSITION:
-        practice::onPosition();
         listening::onPosition(value);
         waiting::onPosition(value);
         onPosition(value);
+        practice::onPosition(value); // last: it may seek
         break;
     case MPN_NOTE:
         onNote(value);

@@ -52,6 +52,9 @@ struct State {
     bool clicksAsked = false;  ///< the user chose clicks while such a song was loaded
     bool firstSong = true;     ///< the loop read from the settings belongs to the first song
     bool countingIn = false;   ///< the practice bar shows the count-in
+    /// ] set the loop's end ahead of the song while it played: the player's next position
+    /// shows whether it was still before the end (the window hears of it a little late).
+    bool endAhead = false;
 };
 
 State &state()
@@ -149,6 +152,19 @@ void chooseClicks()
         state().clicksAsked = true;
 }
 
+/// The song turns back to the loop's start at once: the end lies behind it, and a loop the
+/// song has passed would be shown and never played.
+void wrapToLoopStart()
+{
+    State &s = state();
+    s.endAhead = false;
+    if (!mainWindow)
+        return;
+    mainWindow->seekTo(s.loop.start);
+    s.pass = MIDIISPLAYING() ? 1 : 0;
+    refreshPracticeDisplays();
+}
+
 int32_t clampToSong(int64_t tick)
 {
     const int32_t length = songLength();
@@ -190,7 +206,12 @@ void setLoopEndHere(bool fine)
     const int32_t b = snap(songPosition, fine);
     const int32_t a = s.loop.isSet() ? s.loop.start : std::max(0, s.pendingStart);
     if (!setLoop(a, b))
-        ui::beep();
+        return ui::beep();
+    // Pressed just after a beat, the end snaps back to that beat, which the song has passed.
+    if (songPosition >= b)
+        wrapToLoopStart();
+    else
+        s.endAhead = MIDIISPLAYING() != 0;
 }
 
 void stepSpeed(int delta)
@@ -390,6 +411,7 @@ bool setLoop(int32_t start, int32_t end)
     State &s = state();
     s.loop = {start, end};
     s.pendingStart = -1;
+    s.endAhead = false;
     s.pass = MIDIISPLAYING() && songPosition < end ? 1 : 0;
     writeLoop();
     refreshPracticeDisplays();
@@ -403,6 +425,7 @@ void clearLoop()
     MIDISETLOOP(-1, -1);
     s.loop = {};
     s.pendingStart = -1;
+    s.endAhead = false;
     s.pass = 0;
     writeLoop();
     refreshPracticeDisplays();
@@ -607,6 +630,7 @@ void beforeStart()
     MIDISETCOUNTIN(static_cast<int16_t>(std::min(beats, ZX_MAX_COUNTIN)), static_cast<int16_t>(m.beatsPerBar),
                    m.beatTicks);
     s.pass = s.loop.isSet() && songPosition < s.loop.end ? 1 : 0;
+    s.endAhead = false; // a start's positions are no answer to a ] before it
     refreshPracticeDisplays();
 }
 
@@ -634,11 +658,18 @@ void onCountIn(int click)
         bar->m_PassText.setText(QStringLiteral("Count-in %1").arg(click));
 }
 
-void onPosition()
+void onPosition(int32_t position)
 {
-    if (!state().countingIn)
+    State &s = state();
+    if (s.endAhead) {
+        s.endAhead = false;
+        // The player had reached the end before the loop was set: it played on past it.
+        if (s.loop.isSet() && position >= s.loop.end && MIDIISPLAYING())
+            wrapToLoopStart();
+    }
+    if (!s.countingIn)
         return;
-    state().countingIn = false;
+    s.countingIn = false;
     refreshPracticeDisplays();
 }
 

@@ -95,7 +95,8 @@ void install();
 // ---- The commands (rows of the command table) ----
 
 /// [ and ]: the loop's start or end at the nearest beat (fine: sixteenth); beeps when the
-/// end would not come after the start.
+/// end would not come after the start. An end the song has already passed (] pressed just
+/// after a beat) turns the song back to the loop's start at once.
 void setLoopStartHere(bool fine);
 void setLoopEndHere(bool fine);
 /// - and +: the speed by steps of 5, beeping at either end.
@@ -120,8 +121,10 @@ void beforeStart();
 void onLoopPass(int pass);
 void onSpeedChanged(int percent);
 void onCountIn(int click);
-/// The song moved (MPN_POSITION): a count-in shown is over.
-void onPosition();
+/// The song moved (MPN_POSITION), after the window took the position: a count-in shown is
+/// over, and a loop end just set ahead of the song that the player had already passed
+/// turns the song back to the loop's start.
+void onPosition(int32_t position);
 /// The tempo in force for a song tempo (microseconds per quarter note), and back.
 int32_t scaledTempo(int32_t songTempo);
 int32_t unscaledTempo(int32_t tempoInForce);

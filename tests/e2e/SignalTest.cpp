@@ -81,3 +81,30 @@ TEST(TerminationSignal, EndsTheProgramWhateverBoxIsUp)
         EXPECT_TRUE(readAll(qorvina.settingsPath()).contains("MidiOutDevice=-1"));
     }
 }
+
+// A file's tempo of 0 with the loop kept from the last run: the player once never got ahead
+// of the clock and kept its lock for good, so the window took neither keys nor the signal.
+TEST(TerminationSignal, EndsTheProgramPlayingALoopAtATempoOfZero)
+{
+    QTemporaryDir dir;
+    TrackBuilder t;
+    t.tempo(0, 0).program(0, 0, 22); // FF 51 03 00 00 00
+    for (int beat = 0; beat < 8; ++beat)
+        t.noteOn(beat == 0 ? 0 : 48, 0, 60 + beat).noteOff(48, 0, 60 + beat);
+    SmfBuilder song;
+    song.header(0, 1, 96).track(t.endOfTrack());
+    ASSERT_TRUE(song.writeFile((dir.path() + "/zero.mid").toStdString()));
+    QorvinaRun qorvina(dir.path());
+    ASSERT_TRUE(writeAll(qorvina.settingsPath(), "[Practice]\nLoopStart=0\nLoopEnd=768\n"));
+    ASSERT_TRUE(qorvina.start({dir.path() + "/zero.mid"}));
+
+    // Eight notes a pass through the loop: several passes have played.
+    ASSERT_TRUE(qorvina.waitForCapture([](const QByteArray &capture) { return playedNotes(capture).size() >= 80; }))
+        << "the loop did not play";
+    ASSERT_TRUE(qorvina.terminate()) << "still running after the signal";
+    EXPECT_EQ(qorvina.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(qorvina.process.exitCode(), 0);
+    const QByteArray text = qorvina.capture();
+    ASSERT_FALSE(captureWords(text).isEmpty());
+    EXPECT_EQ(captureWords(text).back(), "close");
+}

@@ -76,6 +76,7 @@ public:
     }
     int16_t onTempo(int32_t t) override
     {
+        t = std::max<int32_t>(t, ZX_TEMPO_MIN); // the song keeps no tempo faster than the player's
         MIDIADDTRACKEVENT(trackIndex, ZX_TEMPO_MARK, currentTime, ZX_TEMPO_MARK, static_cast<int16_t>(t >> 16),
                           static_cast<int16_t>(t & 0xFFFF));
         return 0;

@@ -527,4 +527,32 @@ TEST_F(SongLoaderTest, TempoDefaultsToHundredTwentyAndKeepsTheFirst)
     }
 }
 
+// A tempo of 0 would leave the player no time between events and the display no beats per
+// minute: a file's tempo faster than the player's fastest is stored as that fastest.
+TEST_F(SongLoaderTest, TemposFasterThanThePlayersFastestAreStoredAsThatFastest)
+{
+    const int32_t cases[][2] = {{0, ZX_TEMPO_MIN}, {1, ZX_TEMPO_MIN}, {ZX_TEMPO_MIN - 1, ZX_TEMPO_MIN},
+                                {ZX_TEMPO_MIN, ZX_TEMPO_MIN}, {ZX_TEMPO_MIN + 1, ZX_TEMPO_MIN + 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c[0]);
+        const Bytes song = SmfBuilder()
+                               .header(0, 1, 96)
+                               .track(TrackBuilder()
+                                          .tempo(0, static_cast<uint32_t>(c[0]))
+                                          .noteOn(0, 0, 60)
+                                          .tempo(48, static_cast<uint32_t>(c[0]))
+                                          .noteOff(48, 0, 60))
+                               .bytes;
+        ASSERT_EQ(load(write("fast.mid", song)), 1);
+        EXPECT_EQ(songReader.tempo, c[1]) << "the song's tempo";
+        ASSERT_EQ(MIDIGETTRACKLENGTH(0), 4);
+        for (int16_t i : {0, 2}) {
+            TrackEvent e{};
+            MIDIGETTRACKEVENT(0, i, &e);
+            ASSERT_EQ(e.status, ZX_TEMPO_MARK);
+            EXPECT_EQ(e.data1 * 65536 + e.data2, c[1]) << "tempo record " << i;
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "Controls.h"
 #include "ManualClock.h"
+#include "Practice.h"
+#include "Transport.h"
 
 #include <QComboBox>
 
@@ -354,5 +356,59 @@ TEST_F(HeldNotificationTest, TheOldSongsTempoAndEndStayWithIt)
         EXPECT_EQ(shell::PlayListCurrent(), c.current) << "an old end of song moved the play list";
         EXPECT_EQ(MIDIISPLAYING(), c.playing ? 1 : 0);
         shell::Stop();
+    }
+}
+
+// ] sets the loop's end at the nearest beat, which may be one the song has just passed; the
+// window may also not have heard yet that the player passed it. A loop shown is a loop that
+// plays: the song turns back to A instead of running on through the song.
+TEST_F(HeldNotificationTest, ALoopEndSetWhereTheSongHasPassedItTurnsBackToTheLoopsStart)
+{
+    // 16 quarter notes at 120 bpm, division 96: a pass every sixteenth (24 ticks, 125 ms).
+    qorvina::testing::TrackBuilder t;
+    t.tempo(0, 500000);
+    for (int k = 0; k < 16; ++k)
+        t.noteOn(k == 0 ? 0 : 48, 0, 60 + k % 5).noteOff(48, 0, 60 + k % 5);
+    const std::string song = writeTracks("loop-end.mid", {t.endOfTrack()});
+    struct Case {
+        const char *what;
+        int32_t heard;   ///< the last position the window has taken when ] is pressed
+        int32_t reached; ///< where the player stands then
+        bool stopped;
+    };
+    // ] at 648 and at 696 both end the loop at 672, the seventh beat.
+    const Case cases[] = {
+        {"just after the beat", 696, 696, false},
+        {"just after the beat, stopped there", 696, 696, true},
+        {"before the beat that the player has just reached", 648, 672, false},
+        {"before the beat that the player has just passed", 648, 696, false},
+        {"before the beat, the player before it too", 648, 648, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        loadSongs({song});
+        shell::practice::setLoopStartHere(false);
+        ASSERT_EQ(shell::practice::pendingLoopStart(), 0);
+        shell::Play();
+        mmAdvanceClock((1 + 125 * c.heard / 24) * 1000);
+        deliverPosted();
+        ASSERT_EQ(shell::songPosition, c.heard);
+        mmAdvanceClock(125 * (c.reached - c.heard) / 24 * 1000);
+        if (c.stopped)
+            shell::Stop();
+        shell::practice::setLoopEndHere(false);
+        ASSERT_EQ(shell::practice::loop(), (shell::practice::Loop{0, 672}));
+        deliverPosted(); // what the player posted before the loop was set
+        if (c.stopped)
+            shell::Play();
+        // A pass of the loop lasts 3.5 s: one return whether the song turned back to A at
+        // once or reaches B within the next 50 ms.
+        mmAdvanceClock(3550000);
+        deliverPosted();
+        EXPECT_EQ(MIDIISPLAYING(), 1);
+        EXPECT_LT(shell::songPosition, 672);
+        EXPECT_EQ(shell::practice::practiceBar()->m_PassText.text(), "Pass 2") << "the loop has returned once";
+        shell::Stop();
+        shell::practice::clearLoop();
     }
 }

@@ -6,6 +6,7 @@
 #include "ControlIds.h"
 #include "Practice.h"
 #include "TabView.h"
+#include "Transport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -287,6 +288,25 @@ TEST_F(PracticeTest, TheSpeedScalesTheTempoShownAndTheTempoBarStillSetsTheSongsT
     }
     EXPECT_EQ(practice::speedAfterScroll(200, ui::SB_PAGERIGHT, 0), 200);
     EXPECT_EQ(practice::speedAfterScroll(25, ui::SB_LINELEFT, 0), 25);
+}
+
+// A song's own speed (a set list's, the song memory's) is set after its load, and the player
+// reports the tempo in force when the speed changes: the tempo is the new song's, not that of
+// the song played before it, both as shown and as the next start plays it.
+TEST_F(PracticeTest, AfterASongChangeTheTempoIsTheNewSongsAtTheSpeedSet)
+{
+    ASSERT_TRUE(start());
+    const std::string slow = writeSong("slow.mid", 96, {{60, 0, 96}}, 750000);  // 80 bpm
+    const std::string fast = writeSong("fast.mid", 96, {{62, 0, 96}}, 600000);  // 100 bpm
+    loadSongs({slow, fast});
+    ASSERT_EQ(shell::Play(), 0);
+    ASSERT_EQ(shell::Stop(), 0);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(shell::mainWindow->windowTitle(), loadedTitle(fast));
+    ASSERT_TRUE(practice::setSpeed(80));
+    deliverPosted();
+    EXPECT_EQ(shell::tempoText.text(), "Tempo: 80 bpm");
+    EXPECT_EQ(shell::songTempo(), 600000) << "the tempo the next start gives the player";
 }
 
 TEST_F(PracticeTest, LoopPassesAndTheTrainersSpeedShowOnThePracticeBar)
