@@ -13,11 +13,15 @@
 #include "ProfileFile.h"
 #include "StatisticsDlg.h"
 #include "TabView.h"
+#include "WaitMode.h"
 #include "SineTake.h"
 
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace qorvina;
 using namespace qorvina::test;
@@ -88,6 +92,44 @@ TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
     ASSERT_EQ(sinks.boxes.size(), 2u);
     EXPECT_NE(sinks.boxes[1].text.find("not a WAV file"), std::string::npos) << sinks.boxes[1].text;
     EXPECT_FALSE(item()->isChecked());
+}
+
+TEST_F(ListenTest, ARecordingThatIsNoFileLeavesListenAndWaitForMeOffWithAMessage)
+{
+    startWithSong();
+    namespace fs = std::filesystem;
+    fs::create_directories(tempPath("folder.wav"));
+    fs::remove(tempPath("fifo.wav"));
+    ASSERT_EQ(::mkfifo(tempPath("fifo.wav").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char *says;
+    } cases[] = {
+        {tempPath("folder.wav"), "is a folder, not a WAV file"},
+        {tempPath("fifo.wav"), "is a FIFO, not a WAV file"},
+        {"/dev/null", "is a device, not a WAV file"},
+        {"/proc/self/mem", "cannot read"},
+    };
+    QAction *wait = shell::mainWindow->commandAction(res::cmd::WaitForMe);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        setenv("QORVINA_LISTEN_WAV", c.path.c_str(), 1);
+        for (QAction *toggle : {item(), wait}) {
+            sinks.boxes.clear();
+            EXPECT_NO_THROW(toggle->trigger());
+            ASSERT_EQ(sinks.boxes.size(), 1u) << toggle->text().toStdString();
+            EXPECT_NE(sinks.boxes[0].text.find(c.says), std::string::npos) << sinks.boxes[0].text;
+            EXPECT_NE(sinks.boxes[0].text.find("stays off."), std::string::npos) << sinks.boxes[0].text;
+            EXPECT_FALSE(toggle->isChecked());
+        }
+        EXPECT_FALSE(listening::isOn());
+        EXPECT_FALSE(shell::waiting::isOn());
+        // The song is kept and plays.
+        EXPECT_EQ(harp::displayNoteCount, 3);
+        EXPECT_NO_THROW(shell::Play());
+        EXPECT_TRUE(MIDIISPLAYING());
+        MIDISTOPPLAY(0);
+    }
 }
 
 TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
