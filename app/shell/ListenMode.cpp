@@ -18,11 +18,14 @@
 #include "TabView.h"
 #include "zentrax.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qorvina::shell::listening {
 
@@ -36,9 +39,15 @@ struct State {
     std::optional<listen::TempoMap> map;
     listen::SongClock clock;
     bool anchored = false;
-    QTimer *timer = nullptr;
+    /// A child of the main window: it goes with the window, and listening stops with it.
+    QPointer<QTimer> timer;
     std::string lastScore;
-    int notesAtStart = -1;
+    /// The shown track's notes as the judge has them; other notes (a transposition, another
+    /// track) need a judge of their own.
+    std::vector<harp::DisplayNote> judgedNotes;
+    /// Another song was loaded: its tempo map and notes need a judge of their own, even when
+    /// they look like the last song's.
+    bool songChanged = false;
     listen::ListenSettings settings;
     /// The recording of QORVINA_LISTEN_WAV, empty when the microphone is the input.
     std::string wavPath;
@@ -66,8 +75,22 @@ void newPass()
     State &s = state();
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
     s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), s.settings.judgeSettings());
-    s.notesAtStart = harp::displayNoteCount;
+    s.judgedNotes.assign(harp::displayNotes, harp::displayNotes + std::max<int>(0, harp::displayNoteCount));
+    s.songChanged = false;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
+}
+
+/// Whether the shown track's notes are those the judge was made for.
+bool judgeIsForShownNotes()
+{
+    const State &s = state();
+    if (s.songChanged || s.judgedNotes.size() != static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)))
+        return false;
+    return std::equal(s.judgedNotes.begin(), s.judgedNotes.end(), harp::displayNotes,
+                      [](const harp::DisplayNote &a, const harp::DisplayNote &b) {
+                          return a.eventIndex == b.eventIndex && a.key == b.key && a.startTick == b.startTick &&
+                                 a.endTick == b.endTick;
+                      });
 }
 
 void showScore()
@@ -105,8 +128,8 @@ void poll()
     State &s = state();
     if (!s.listener || !s.judge)
         return;
-    if (s.notesAtStart != harp::displayNoteCount)
-        newPass();   // another song or track: judge its notes
+    if (!judgeIsForShownNotes())
+        newPass();   // another song, track or transposition: judge the notes shown now
     const auto heard = s.listener->take();
     if (!s.anchored)
         return;
@@ -159,7 +182,11 @@ bool isOn() { return state().listener != nullptr; }
 
 bool holdsNoteDisplay() { return state().listener && state().holdsNoteDisplay; }
 
-void songLoaded() { harp::setListenedScore({}); }
+void songLoaded()
+{
+    harp::setListenedScore({});
+    state().songChanged = true;
+}
 
 std::string lastScore() { return state().lastScore; }
 
@@ -188,6 +215,11 @@ void toggle()
         s.timer = new QTimer(mainWindow);
         s.timer->setInterval(50);
         QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
+        // The window goes (the program ends, or makes its window again): so does listening.
+        QObject::connect(s.timer, &QObject::destroyed, [] {
+            stopListening();
+            harp::noteEdges.clear();
+        });
     }
     s.timer->start();
     setCommandChecked(cmd::Listen, true);

@@ -11,6 +11,7 @@
 #include "ListenSettings.h"
 #include "ListenSetupDlg.h"
 #include "ProfileFile.h"
+#include "PerSongSettings.h"
 #include "StatisticsDlg.h"
 #include "TabView.h"
 #include "WaitMode.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -221,3 +223,96 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     want.toleranceCents = 20;
     EXPECT_EQ(stored(), want);
 }
+
+namespace {
+
+/// C D E on track 1 and D E F# on track 2 (channel 2), 400 ms each from 0, 500 and 1000 ms;
+/// the tempo track is named after the file.
+std::string twoTrackSong(const std::string &name)
+{
+    const std::string path = tempPath(name);
+    qorvina::testing::TrackBuilder tempo, low, high;
+    tempo.name(0, name).tempo(0, 500000).endOfTrack();
+    for (int i = 0; i < 3; ++i) {
+        low.msg(i == 0 ? 0 : 16, 0x90, 60 + 2 * i, 100).msg(80, 0x80, 60 + 2 * i, 0);
+        high.msg(i == 0 ? 0 : 16, 0x91, 62 + 2 * i, 100).msg(80, 0x81, 62 + 2 * i, 0);
+    }
+    qorvina::testing::SmfBuilder song;
+    song.header(1, 3, 96).track(tempo).track(low.endOfTrack()).track(high.endOfTrack());
+    song.writeFile(path);
+    return path;
+}
+
+} // namespace
+
+TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
+{
+    // Listen is on for C D E; then the shown notes become D E F# (as many notes as before),
+    // and a take of D E F# is right throughout.
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } cases[] = {
+        {"transposed up a whole step",
+         [] {
+             shell::SongSettings s = shell::currentSongSettings();
+             s.transpose = 2;
+             shell::applySongSettings(s);
+         }},
+        {"the other track shown",
+         [] {
+             shell::SongSettings s = shell::currentSongSettings();
+             s.track = 2;
+             shell::applySongSettings(s);
+         }},
+        {"another song", [] { shell::PlayListGoTo(*shell::mainWindow, 1); }},
+    };
+    ASSERT_TRUE(start());
+    const std::string other = writeSong("listen-other.mid", 96, {{62, 0, 77}, {64, 96, 77}, {66, 192, 77}});
+    setenv("QORVINA_LISTEN_WAV", sineTake({{62, 0}, {64, 500}, {66, 1000}}).c_str(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        // A song of its own each time: the song memory keeps the last case's transposition or track.
+        loadSongs({twoTrackSong("listen-" + std::to_string(&c - cases) + ".mid"), other});
+        ASSERT_EQ(shell::selectedTrack(), 1);
+        ASSERT_EQ(harp::displayNoteCount, 3);
+        ASSERT_EQ(harp::displayNotes[0].key, 60);
+        item()->trigger();
+        ASSERT_TRUE(listening::isOn());
+        QTest::qWait(120); // the judge has looked at the notes before they change
+        c.make();
+        ASSERT_EQ(harp::displayNoteCount, 3);
+        ASSERT_EQ(harp::displayNotes[0].key, 62);
+        shell::Play();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
+        QTest::qWait(100);
+        EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+                  "Listened: 3 of 3 notes, 100 %");
+        ASSERT_GE(harp::noteEdges.size(), 2u);
+        EXPECT_EQ(harp::noteEdges[0], harp::RightEdge);
+        EXPECT_EQ(harp::noteEdges[1], harp::RightEdge);
+        listening::toggle();
+    }
+}
+
+TEST_F(ListenTest, ListeningEndsWithItsWindowAndWorksInTheNextOne)
+{
+    startWithSong();
+    setenv("QORVINA_LISTEN_WAV", sineTake({{60, 0}, {62, 500}, {64, 1000}}).c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    // The program makes its window again: the input stopped with the first one.
+    ShellEnvironment::app->ExitInstance(0);
+    EXPECT_FALSE(listening::isOn());
+    startWithSong();
+    EXPECT_FALSE(item()->isChecked());
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    EXPECT_TRUE(item()->isChecked());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+              "Listened: 3 of 3 notes, 100 %");
+}
+
