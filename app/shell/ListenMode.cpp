@@ -16,6 +16,7 @@
 #include "Shell.h"
 #include "SongLoader.h"
 #include "TabView.h"
+#include "WaitMode.h"
 #include "zentrax.h"
 
 #include <QPointer>
@@ -231,6 +232,7 @@ void beforeStart()
     if (!s.listener)
         return;
     s.anchored = false; // the clock runs again from the first position of this start
+    s.clock.stands = false;
     if (s.wavPath.empty())
         return;
     // A new start plays the recording afresh from where the song starts.
@@ -270,6 +272,7 @@ void onPosition(int32_t tick)
     if (!MIDIISPLAYING()) {
         // A seek while the song stands: the clock starts again when the song plays.
         s.anchored = false;
+        s.clock.stands = false;
         return;
     }
     if (s.wavWaitsForPlay) {
@@ -279,10 +282,23 @@ void onPosition(int32_t tick)
         if (!s.listener->startWav(s.wavPath, error, s.map->msAt(tick)))
             hintService().showMessage(QString::fromStdString("The recording cannot be played: " + error));
     }
-    s.clock.anchor = listen::SteadyClock::now();
+    // After a hold of Wait for Me the song was timed on from when the held note was heard to
+    // begin, which may be before this position came.
+    const std::optional<listen::SteadyClock::time_point> wentOn = waiting::wentOnFrom();
+    s.clock.anchor = s.clock.stands && wentOn ? *wentOn : listen::SteadyClock::now();
     s.clock.anchorSongMs = s.map->msAt(tick);
     s.clock.speedPercent = practice::speed();
+    s.clock.stands = false;
     s.anchored = true;
+}
+
+void onHold()
+{
+    State &s = state();
+    if (!s.listener || !s.anchored)
+        return;
+    poll(); // what was heard before the hold, on the running clock
+    s.clock.stands = true;
 }
 
 void onEnd()

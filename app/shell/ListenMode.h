@@ -34,6 +34,8 @@ void settingsChanged();
 void onPosition(int32_t tick);
 void onEnd();
 void onLoopPass();
+/// MPN_WAIT: the song holds for the player (Wait for Me); its clock stands until it goes on.
+void onHold();
 /// The score of the last pass ("38 of 42 notes, 90 %"), empty before any.
 std::string lastScore();
 

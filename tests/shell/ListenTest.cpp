@@ -316,3 +316,24 @@ TEST_F(ListenTest, ListeningEndsWithItsWindowAndWorksInTheNextOne)
               "Listened: 3 of 3 notes, 100 %");
 }
 
+TEST_F(ListenTest, WithWaitForMeTheClockStandsWhileTheSongHolds)
+{
+    startWithSong();
+    // The second note a second late: the song holds for it and goes on when it sounds, so
+    // all three are in time for the song.
+    setenv("QORVINA_LISTEN_WAV", qorvina::test::tempPath("late.wav").c_str(), 1);
+    ASSERT_TRUE(qorvina::testing::writeSineTake(tempPath("late.wav"), {{60, 0}, {62, 1500}, {64, 2000}}, 3));
+    shell::mainWindow->commandAction(res::cmd::WaitForMe)->trigger();
+    ASSERT_TRUE(shell::waiting::isOn());
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::waiting::heldKeys().empty(); }, 5000));
+    QTest::qWait(700); // long past the held note's end, had the song not held
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 6000));
+    QTest::qWait(100);
+    EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+              "Listened: 3 of 3 notes, 100 %");
+    shell::waiting::toggle();
+}
+
