@@ -295,6 +295,7 @@ void onPosition(int32_t tick)
 void onHold()
 {
     State &s = state();
+    s.holdsNoteDisplay = false; // the note display says what the song waits for
     if (!s.listener || !s.anchored)
         return;
     poll(); // what was heard before the hold, on the running clock
