@@ -226,19 +226,25 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
 
 namespace {
 
-/// C D E on track 1 and D E F# on track 2 (channel 2), 400 ms each from 0, 500 and 1000 ms;
-/// the tempo track is named after the file.
-std::string twoTrackSong(const std::string &name)
+/// A song of one track for each first key, on channels 1, 2 ...: that key and the two whole
+/// steps above it, 400 ms each from 0, 500 and 1000 ms; the tempo track is named after the
+/// file. A volume change 250 ms after the last note ends the song, so that the take's last
+/// note has been heard by then.
+std::string listenSong(const std::string &name, const std::vector<int> &firstKeys)
 {
     const std::string path = tempPath(name);
-    qorvina::testing::TrackBuilder tempo, low, high;
+    qorvina::testing::TrackBuilder tempo;
     tempo.name(0, name).tempo(0, 500000).endOfTrack();
-    for (int i = 0; i < 3; ++i) {
-        low.msg(i == 0 ? 0 : 16, 0x90, 60 + 2 * i, 100).msg(80, 0x80, 60 + 2 * i, 0);
-        high.msg(i == 0 ? 0 : 16, 0x91, 62 + 2 * i, 100).msg(80, 0x81, 62 + 2 * i, 0);
-    }
     qorvina::testing::SmfBuilder song;
-    song.header(1, 3, 96).track(tempo).track(low.endOfTrack()).track(high.endOfTrack());
+    song.header(1, static_cast<int>(firstKeys.size()) + 1, 96).track(tempo);
+    for (std::size_t t = 0; t < firstKeys.size(); ++t) {
+        qorvina::testing::TrackBuilder notes;
+        const int channel = static_cast<int>(t);
+        for (int i = 0; i < 3; ++i)
+            notes.msg(i == 0 ? 0 : 16, 0x90 | channel, firstKeys[t] + 2 * i, 100)
+                .msg(80, 0x80 | channel, firstKeys[t] + 2 * i, 0);
+        song.track(notes.msg(48, 0xB0 | channel, 7, 100).endOfTrack());
+    }
     song.writeFile(path);
     return path;
 }
@@ -268,12 +274,12 @@ TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
         {"another song", [] { shell::PlayListGoTo(*shell::mainWindow, 1); }},
     };
     ASSERT_TRUE(start());
-    const std::string other = writeSong("listen-other.mid", 96, {{62, 0, 77}, {64, 96, 77}, {66, 192, 77}});
+    const std::string other = listenSong("listen-other.mid", {62});
     setenv("QORVINA_LISTEN_WAV", sineTake({{62, 0}, {64, 500}, {66, 1000}}).c_str(), 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
         // A song of its own each time: the song memory keeps the last case's transposition or track.
-        loadSongs({twoTrackSong("listen-" + std::to_string(&c - cases) + ".mid"), other});
+        loadSongs({listenSong("listen-" + std::to_string(&c - cases) + ".mid", {60, 62}), other});
         ASSERT_EQ(shell::selectedTrack(), 1);
         ASSERT_EQ(harp::displayNoteCount, 3);
         ASSERT_EQ(harp::displayNotes[0].key, 60);
