@@ -264,11 +264,12 @@ void pedalsBack(PlayerState &p)
 }
 
 /// Sets the timer event of a first pass, periodMin from now, with the timing anchored
-/// afresh there (half a millisecond carried, so the passes fall on the nearest millisecond).
-/// A timer that cannot be set stops the sequence.
-int16_t setFirstPass(PlayerState &p)
+/// afresh there (half a millisecond carried, so the passes fall on the nearest millisecond),
+/// or sooner by earlierMs: the pass then counts as that late and what follows comes that
+/// much sooner. A timer that cannot be set stops the sequence.
+int16_t setFirstPass(PlayerState &p, uint32_t earlierMs = 0)
 {
-    p.nextDueTime = timeGetTime() + p.periodMin;
+    p.nextDueTime = timeGetTime() + p.periodMin - earlierMs;
     p.dueRemainder = halfMillisecond(p);
     p.waitLeft = 0;
     p.timerId = timeSetEvent(p.periodMin, 5u * p.periodMin, MIDIINTTIMERHANDLER, 0, TIME_ONESHOT);
@@ -281,12 +282,13 @@ int16_t setFirstPass(PlayerState &p)
 
 /// Goes on after a hold: the next pass, periodMin from now, plays the held tick with its
 /// timing anchored afresh there, as a start's first pass is, so nothing rushes to make up
-/// for the wait. passed: that pass does not hold at this tick again.
-int16_t resume(PlayerState &p, bool passed)
+/// for the wait; or anchored earlierMs before it (the player's note began then). passed:
+/// that pass does not hold at this tick again.
+int16_t resume(PlayerState &p, bool passed, uint32_t earlierMs = 0)
 {
     p.heldIndex = -1;
     p.waitPassed = passed ? 1 : 0;
-    return setFirstPass(p);
+    return setFirstPass(p, earlierMs);
 }
 
 /// What a chase to the loop's start found: the last controller value per channel and
@@ -845,6 +847,15 @@ int16_t MIDIRELEASEWAIT(int16_t index)
     if (!p.playing || p.heldIndex < 0 || (index >= 0 && index != p.heldIndex))
         return ZX_ERR_RANGE;
     return resume(p, true);
+}
+
+int16_t MIDIRELEASEWAITSINCE(int16_t index, int32_t heardMsAgo)
+{
+    std::lock_guard lock(playerMutex());
+    PlayerState &p = player();
+    if (!p.playing || p.heldIndex < 0 || (index >= 0 && index != p.heldIndex))
+        return ZX_ERR_RANGE;
+    return resume(p, true, static_cast<uint32_t>(std::clamp<int32_t>(heardMsAgo, 0, ZX_MAX_HEARD_AGO)));
 }
 
 void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t, uint32_t, uint32_t, uint32_t)

@@ -78,6 +78,7 @@ typedef struct TrackEvent {
 #define ZX_SPEED_MAX    200
 #define ZX_MAX_COUNTIN  64    /* clicks of a count-in */
 #define ZX_MAX_METERS   256   /* time signatures of MIDISETMETERS */
+#define ZX_MAX_HEARD_AGO 2000 /* ms: how far back MIDIRELEASEWAITSINCE times a hold's end */
 #define ZX_CLICK_CHANNEL 9    /* General MIDI percussion */
 #define ZX_CLICK_ACCENT  76   /* high wood block: the first beat of a bar */
 #define ZX_CLICK_BEAT    77   /* low wood block: the other beats */
@@ -230,6 +231,15 @@ ZENTRAX_API int16_t MIDISETWAIT(int16_t on);
  * song does not hold (at that note); -2 when no timer event can be set (playback stops).
  */
 ZENTRAX_API int16_t MIDIRELEASEWAIT(int16_t index);
+/**
+ * Goes on from a hold as MIDIRELEASEWAIT does, but timed from heardMsAgo milliseconds before
+ * now, when the player's note was heard to begin (0 to ZX_MAX_HEARD_AGO; beyond counts as
+ * that): the held tick is sent at the next pass, periodMin milliseconds later, and what
+ * follows comes heardMsAgo sooner than after MIDIRELEASEWAIT, at once when it is due by
+ * then. The time it took to be sure of the note is thus not added to the song at every
+ * note. Returns as MIDIRELEASEWAIT.
+ */
+ZENTRAX_API int16_t MIDIRELEASEWAITSINCE(int16_t index, int32_t heardMsAgo);
 
 /** The timer callback; called only by the platform timer. */
 ZENTRAX_API void MIDIINTTIMERHANDLER(uint16_t timerId, uint16_t message, uint32_t user,

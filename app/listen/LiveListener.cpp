@@ -165,6 +165,38 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
     }
 }
 
+std::optional<SteadyClock::time_point> heldNoteStart(const std::vector<LiveHeard> &heard,
+                                                     const std::vector<int> &keys, SteadyClock::time_point heldAt,
+                                                     SteadyClock::duration earlier, double toleranceCents,
+                                                     int framesNeeded)
+{
+    const SteadyClock::time_point from = heldAt - earlier;
+    bool inRun = false, begunBefore = false;
+    SteadyClock::time_point begin;
+    int counted = 0;
+    for (const LiveHeard &h : heard) {
+        bool match = false;
+        if (h.pitch.voiced)
+            for (int key : keys)
+                match = match || std::fabs(h.pitch.midi - key) * 100.0 <= toleranceCents;
+        if (!match) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) {
+            inRun = true;
+            begin = h.at;
+            begunBefore = h.at < from;
+            counted = 0;
+        }
+        if (!begunBefore || h.at >= heldAt)
+            ++counted;
+        if (counted >= framesNeeded)
+            return begunBefore ? heldAt : begin;
+    }
+    return std::nullopt;
+}
+
 LiveJudge::LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings)
     : notes_(std::move(notes)), settings_(settings), judged_(notes_.size()), done_(notes_.size(), false)
 {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,17 +92,32 @@ private:
 };
 
 /// The song's clock: songMs at a moment is the anchor's song time plus the time since the
-/// anchor scaled by the speed (percent).
+/// anchor scaled by the speed (percent). While the song holds (Wait for Me) the clock stands
+/// at the anchor: every later moment is the anchor's song time.
 struct SongClock {
     SteadyClock::time_point anchor;
     double anchorSongMs = 0.0;
     int speedPercent = 100;
+    bool stands = false;
     double songMs(SteadyClock::time_point t) const
     {
+        if (stands && t > anchor)
+            return anchorSongMs;
         return anchorSongMs +
                std::chrono::duration<double, std::milli>(t - anchor).count() * speedPercent / 100.0;
     }
 };
+
+/// Where the note the song holds for (heldAt on) was heard to begin, for Wait for Me: the
+/// first of at least framesNeeded pitches in a row within toleranceCents of one of keys.
+/// A note begun at most earlier before the hold counts (the player was a little ahead of
+/// the song); one begun before that counts only with framesNeeded pitches from heldAt on (a
+/// note still sounding when the song came to it, such as a repeated key held through), and
+/// then begins at heldAt. Nothing when no such note was heard. heard in time order.
+std::optional<SteadyClock::time_point> heldNoteStart(const std::vector<LiveHeard> &heard,
+                                                     const std::vector<int> &keys, SteadyClock::time_point heldAt,
+                                                     SteadyClock::duration earlier, double toleranceCents,
+                                                     int framesNeeded);
 
 /// Judges the notes of a pass as the song goes.
 class LiveJudge {

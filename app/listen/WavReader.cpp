@@ -1,10 +1,14 @@
 #include "WavReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qorvina::listen {
 
@@ -136,16 +140,64 @@ WavAudio parseWav(const std::vector<uint8_t> &bytes)
     return audio;
 }
 
+namespace {
+
+/// What a path that is not a regular file is, for the message that refuses it.
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+/// The bytes of the regular file at path, or an error saying why not. Opened without
+/// blocking, so that a FIFO with no writer or a device is refused instead of read forever.
+std::string readRegularFile(const std::string &path, std::vector<uint8_t> &bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot open '" + path + "': " + std::strerror(errno);
+    struct stat st {};
+    std::string error;
+    if (::fstat(fd, &st) != 0)
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        error = "'" + path + "' is " + kindOf(st.st_mode) + ", not a WAV file";
+    uint8_t chunk[65536];
+    while (error.empty()) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            error = "cannot read '" + path + "': " + std::strerror(errno);
+    }
+    ::close(fd);
+    return error;
+}
+
+} // namespace
+
 WavAudio readWav(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        WavAudio audio;
-        audio.error = "cannot open '" + path + "'";
-        return audio;
+    WavAudio audio;
+    std::vector<uint8_t> bytes;
+    try {
+        audio.error = readRegularFile(path, bytes);
+        if (audio.error.empty())
+            return parseWav(bytes);
+    } catch (const std::bad_alloc &) {
+        audio.error = "'" + path + "' is too large to be read into memory";
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    return parseWav(bytes);
+    bytes.clear();
+    return audio;
 }
 
 std::vector<uint8_t> makeWav16(const std::vector<float> &samples, int rate)

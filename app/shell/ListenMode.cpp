@@ -16,13 +16,17 @@
 #include "Shell.h"
 #include "SongLoader.h"
 #include "TabView.h"
+#include "WaitMode.h"
 #include "zentrax.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qorvina::shell::listening {
 
@@ -36,9 +40,15 @@ struct State {
     std::optional<listen::TempoMap> map;
     listen::SongClock clock;
     bool anchored = false;
-    QTimer *timer = nullptr;
+    /// A child of the main window: it goes with the window, and listening stops with it.
+    QPointer<QTimer> timer;
     std::string lastScore;
-    int notesAtStart = -1;
+    /// The shown track's notes as the judge has them; other notes (a transposition, another
+    /// track) need a judge of their own.
+    std::vector<harp::DisplayNote> judgedNotes;
+    /// Another song was loaded: its tempo map and notes need a judge of their own, even when
+    /// they look like the last song's.
+    bool songChanged = false;
     listen::ListenSettings settings;
     /// The recording of QORVINA_LISTEN_WAV, empty when the microphone is the input.
     std::string wavPath;
@@ -66,8 +76,22 @@ void newPass()
     State &s = state();
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
     s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), s.settings.judgeSettings());
-    s.notesAtStart = harp::displayNoteCount;
+    s.judgedNotes.assign(harp::displayNotes, harp::displayNotes + std::max<int>(0, harp::displayNoteCount));
+    s.songChanged = false;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
+}
+
+/// Whether the shown track's notes are those the judge was made for.
+bool judgeIsForShownNotes()
+{
+    const State &s = state();
+    if (s.songChanged || s.judgedNotes.size() != static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)))
+        return false;
+    return std::equal(s.judgedNotes.begin(), s.judgedNotes.end(), harp::displayNotes,
+                      [](const harp::DisplayNote &a, const harp::DisplayNote &b) {
+                          return a.eventIndex == b.eventIndex && a.key == b.key && a.startTick == b.startTick &&
+                                 a.endTick == b.endTick;
+                      });
 }
 
 void showScore()
@@ -105,8 +129,8 @@ void poll()
     State &s = state();
     if (!s.listener || !s.judge)
         return;
-    if (s.notesAtStart != harp::displayNoteCount)
-        newPass();   // another song or track: judge its notes
+    if (!judgeIsForShownNotes())
+        newPass();   // another song, track or transposition: judge the notes shown now
     const auto heard = s.listener->take();
     if (!s.anchored)
         return;
@@ -159,7 +183,11 @@ bool isOn() { return state().listener != nullptr; }
 
 bool holdsNoteDisplay() { return state().listener && state().holdsNoteDisplay; }
 
-void songLoaded() { harp::setListenedScore({}); }
+void songLoaded()
+{
+    harp::setListenedScore({});
+    state().songChanged = true;
+}
 
 std::string lastScore() { return state().lastScore; }
 
@@ -188,6 +216,11 @@ void toggle()
         s.timer = new QTimer(mainWindow);
         s.timer->setInterval(50);
         QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
+        // The window goes (the program ends, or makes its window again): so does listening.
+        QObject::connect(s.timer, &QObject::destroyed, [] {
+            stopListening();
+            harp::noteEdges.clear();
+        });
     }
     s.timer->start();
     setCommandChecked(cmd::Listen, true);
@@ -199,6 +232,7 @@ void beforeStart()
     if (!s.listener)
         return;
     s.anchored = false; // the clock runs again from the first position of this start
+    s.clock.stands = false;
     if (s.wavPath.empty())
         return;
     // A new start plays the recording afresh from where the song starts.
@@ -238,6 +272,7 @@ void onPosition(int32_t tick)
     if (!MIDIISPLAYING()) {
         // A seek while the song stands: the clock starts again when the song plays.
         s.anchored = false;
+        s.clock.stands = false;
         return;
     }
     if (s.wavWaitsForPlay) {
@@ -247,10 +282,24 @@ void onPosition(int32_t tick)
         if (!s.listener->startWav(s.wavPath, error, s.map->msAt(tick)))
             hintService().showMessage(QString::fromStdString("The recording cannot be played: " + error));
     }
-    s.clock.anchor = listen::SteadyClock::now();
+    // After a hold of Wait for Me the song was timed on from when the held note was heard to
+    // begin, which may be before this position came.
+    const std::optional<listen::SteadyClock::time_point> wentOn = waiting::wentOnFrom();
+    s.clock.anchor = s.clock.stands && wentOn ? *wentOn : listen::SteadyClock::now();
     s.clock.anchorSongMs = s.map->msAt(tick);
     s.clock.speedPercent = practice::speed();
+    s.clock.stands = false;
     s.anchored = true;
+}
+
+void onHold()
+{
+    State &s = state();
+    s.holdsNoteDisplay = false; // the note display says what the song waits for
+    if (!s.listener || !s.anchored)
+        return;
+    poll(); // what was heard before the hold, on the running clock
+    s.clock.stands = true;
 }
 
 void onEnd()

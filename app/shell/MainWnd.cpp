@@ -558,6 +558,7 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
         practice::onCountIn(value);
         break;
     case MPN_WAIT:
+        listening::onHold();
         waiting::onHold(value);
         break;
     default:

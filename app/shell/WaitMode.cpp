@@ -1,7 +1,9 @@
 #include "WaitMode.h"
 
 #include "App.h"
+#include "Bottomtoolbar2Dlg.h"
 #include "CommandIds.h"
+#include "HarpModel.h"
 #include "HintService.h"
 #include "Judge.h"
 #include "ListenSettings.h"
@@ -9,9 +11,11 @@
 #include "LiveListener.h"
 #include "MainWnd.h"
 #include "Notify.h"
+#include "Practice.h"
 #include "Shell.h"
 #include "SongLoader.h"
 #include "SongState.h"
+#include "TabLayout.h"
 #include "MidiStatus.h"
 #include "zentrax.h"
 
@@ -20,7 +24,8 @@
 #include <QString>
 #include <QTimer>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +43,9 @@ constexpr const char *kKey = "WaitForMe";
 constexpr int kPollMs = 20;
 /// Pitches in a row that must match the held key: one stray frame does not let the song go.
 constexpr int kMatchesNeeded = 2;
+/// How long the pitches heard are kept beyond the time tolerance, so that a note begun
+/// before the song came to it is seen from its start.
+constexpr auto kKeptBeyondTolerance = std::chrono::milliseconds(500);
 
 struct State {
     std::unique_ptr<listen::LiveListener> listener;
@@ -51,7 +59,10 @@ struct State {
     int32_t heldTick = -1;
     std::vector<int> heldKeys;         ///< its key, or the keys of its chord
     listen::SteadyClock::time_point heldAt;
-    int matches = 0;
+    /// The pitches heard lately, oldest first: a note may begin shortly before its hold.
+    std::vector<listen::LiveHeard> recent;
+    /// Where the song's timing went on from at the last release: when the note was heard to begin.
+    std::optional<listen::SteadyClock::time_point> wentOnFrom;
 };
 
 State &state()
@@ -78,7 +89,6 @@ void clearHold()
     s.heldIndex = -1;
     s.heldTick = -1;
     s.heldKeys.clear();
-    s.matches = 0;
 }
 
 std::string heldText(const std::vector<int> &keys)
@@ -89,44 +99,53 @@ std::string heldText(const std::vector<int> &keys)
     return text;
 }
 
-void release()
+/// The song goes on from where the held note was heard to begin: the time it took to be
+/// sure of it is not added to the song.
+void release(listen::SteadyClock::time_point begun)
 {
     State &s = state();
     const std::string text = heldText(s.heldKeys);
-    // -3: the hold is gone already (a seek or stop the window has not heard of yet).
-    MIDIRELEASEWAIT(static_cast<int16_t>(s.heldIndex));
+    const auto now = listen::SteadyClock::now();
+    const auto ago = std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - begun).count(), 0, ZX_MAX_HEARD_AGO);
+    // Not 0 (-3): the hold is gone already (a seek or stop the window has not heard of yet).
+    if (MIDIRELEASEWAITSINCE(static_cast<int16_t>(s.heldIndex), static_cast<int32_t>(ago)) == 0)
+        s.wentOnFrom = now - std::chrono::milliseconds(ago);
     clearHold();
+    s.recent.clear(); // what let this note go on lets no later one go
     hintService().showMessage(QString::fromStdString("Heard " + text));
 }
 
+/// The time tolerance of Listen Setup in real time at the practice speed: a note begun that
+/// much before the song came to it is in time.
+listen::SteadyClock::duration toleranceBefore()
+{
+    const double ms = state().settings.toleranceMs * 100.0 / std::max(1, practice::speed());
+    return std::chrono::duration_cast<listen::SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
 /// Takes what the listener heard; while the song holds, lets it go on once the held key
-/// (any key of a held chord) was heard, within the pitch tolerance, since the hold began.
+/// (any key of a held chord) was heard, within the pitch tolerance, from shortly (the time
+/// tolerance) before the hold began.
 void poll()
 {
     State &s = state();
     if (!s.listener)
         return;
     const std::vector<listen::LiveHeard> heard = s.listener->take();
+    s.recent.insert(s.recent.end(), heard.begin(), heard.end());
+    const auto keptFrom = listen::SteadyClock::now() - toleranceBefore() - kKeptBeyondTolerance;
+    s.recent.erase(s.recent.begin(), std::find_if(s.recent.begin(), s.recent.end(),
+                                                  [&](const listen::LiveHeard &h) { return h.at >= keptFrom; }));
     if (s.heldIndex < 0)
         return;
     if (!MIDIISPLAYING()) {
         clearHold();
         return;
     }
-    const double tolerance = s.settings.toleranceCents;
-    for (const listen::LiveHeard &h : heard) {
-        if (h.at < s.heldAt)
-            continue;
-        bool match = false;
-        if (h.pitch.voiced)
-            for (int key : s.heldKeys)
-                match = match || std::fabs(h.pitch.midi - key) * 100.0 <= tolerance;
-        s.matches = match ? s.matches + 1 : 0;
-        if (s.matches >= kMatchesNeeded) {
-            release();
-            return;
-        }
-    }
+    if (const auto begun = listen::heldNoteStart(s.recent, s.heldKeys, s.heldAt, toleranceBefore(),
+                                                 s.settings.toleranceCents, kMatchesNeeded))
+        release(*begun);
 }
 
 void stopListening()
@@ -197,6 +216,8 @@ bool isOn() { return state().listener != nullptr; }
 
 std::vector<int> heldKeys() { return state().heldKeys; }
 
+std::optional<listen::SteadyClock::time_point> wentOnFrom() { return state().wentOnFrom; }
+
 void toggle()
 {
     if (isOn()) {
@@ -219,6 +240,8 @@ void beforeStart()
 {
     State &s = state();
     clearHold();
+    s.recent.clear();
+    s.wentOnFrom.reset();
     if (!s.listener || s.wavPath.empty())
         return;
     // A new start plays the recording afresh from where the song starts.
@@ -258,6 +281,7 @@ void onHold(int32_t eventIndex)
     s.heldIndex = eventIndex;
     s.heldTick = e.time;
     s.heldAt = listen::SteadyClock::now();
+    s.wentOnFrom.reset();
     // The notes of a chord start together: any of them heard lets the song go on.
     const int16_t count = MIDIGETTRACKLENGTH(slot);
     for (int16_t i = static_cast<int16_t>(eventIndex); i < count; ++i) {
@@ -276,6 +300,14 @@ void onHold(int32_t eventIndex)
         return;
     }
     hintService().showMessage(QString::fromStdString("Waiting for you to play " + heldText(s.heldKeys)));
+    // Where the player looks while playing: the note display, in tab.
+    std::string tabs;
+    for (int key : s.heldKeys) {
+        harp::TabEntry entry;
+        tabs += (tabs.empty() ? "" : " or ") +
+                (harp::lookupTab(key, entry) == 0 ? std::string(entry.tabText) : harp::noteLabel(key));
+    }
+    noteDisplay.setText(QString::fromStdString("Play " + tabs));
 }
 
 } // namespace qorvina::shell::waiting

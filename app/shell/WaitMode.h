@@ -2,8 +2,11 @@
 // (MIDISETWAIT: the other tracks hold too and nothing is left sounding) and this waits, on
 // the user-interface thread, for a LiveListener of its own to hear that note: its key within
 // the pitch tolerance of Listen Setup (35 cents unless changed there), any key of a chord.
-// Then the song goes on from exactly there (MIDIRELEASEWAIT). The hint line says what it
-// waits for ("Waiting for you to play 4 Draw").
+// A note begun shortly before the song came to it (within the time tolerance) counts. Then
+// the song goes on from exactly there, timed from when the note was heard to begin
+// (MIDIRELEASEWAITSINCE), so that the detector's delay does not add up from note to note.
+// The hint line says what it waits for ("Waiting for you to play 4 Draw"), the note display
+// in tab where the player looks ("Play 4").
 //
 // The input is Listen's: the microphone chosen in Listen Setup or, when QORVINA_LISTEN_WAV
 // names a WAV file, that recording played in real time from the song's position each time
@@ -12,7 +15,10 @@
 // start-up an input that cannot be opened leaves the item off with a word on the hint line.
 #pragma once
 
+#include "LiveListener.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace qorvina::shell::waiting {
@@ -30,5 +36,9 @@ void onPosition(int32_t tick);
 void onHold(int32_t eventIndex);
 /// The key(s) the song holds for, empty when it does not hold.
 std::vector<int> heldKeys();
+/// Where the song's timing went on from at its last release, when the held note was heard
+/// to begin (not when that was certain); nothing after a new hold or start, or when the
+/// hold ended otherwise.
+std::optional<listen::SteadyClock::time_point> wentOnFrom();
 
 } // namespace qorvina::shell::waiting

@@ -46,7 +46,8 @@ int main(void)
             return 8;
         /* The wait mode: nothing plays, so there is no hold to release. */
         if (MIDISETWAIT(1) != ZX_OK || MIDIRELEASEWAIT(-1) != ZX_ERR_RANGE || MIDIRELEASEWAIT(0) != ZX_ERR_RANGE ||
-            MIDISETWAIT(0) != ZX_OK || MPN_WAIT != 8)
+            MIDIRELEASEWAITSINCE(-1, 40) != ZX_ERR_RANGE || MIDISETWAIT(0) != ZX_OK || MPN_WAIT != 8 ||
+            ZX_MAX_HEARD_AGO != 2000)
             return 12;
         MIDISETSPEED(100);
         MIDISETSPEEDSTEP(0, 100);

@@ -119,6 +119,52 @@ TEST_F(Wait, HoldsAtEachShownNoteSilentAndStillThenGoesOnFromThereAtTheSongsPace
     EXPECT_EQ(valuesOf(window.take(), MPN_NOTE), (std::vector<LPARAM>{2, 3, 4, 5}));
 }
 
+// Going on from a hold timed from when the player's note began: what follows the held tick
+// comes that much sooner, at once when it is due by then; the held tick itself still sounds
+// at the next pass, and the next shown note holds as ever.
+TEST_F(Wait, GoingOnFromWhenTheNoteWasHeardBringsTheRestThatMuchSooner)
+{
+    const struct {
+        int32_t heardMsAgo;
+        double accompaniment; ///< when the note at 120 sounds, ms after the held tick's pass
+        double heldAgain;     ///< when the song holds at 192, ms after it
+    } cases[] = {
+        {0, 125, 500},       // as MIDIRELEASEWAIT
+        {60, 65, 440},
+        {-30, 125, 500},     // nothing is heard later than now
+        {200, 0, 300},       // the note at 120 was due by then: it comes at once
+        {5000, 0, 0},        // at most ZX_MAX_HEARD_AGO: the song runs on at once to the next shown note
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heardMsAgo);
+        load(duet());
+        std::remove(capture.c_str());
+        ASSERT_EQ(MIDISETWAIT(1), ZX_OK);
+        ASSERT_EQ(start(500000, 96, 0, 2), ZX_OK);
+        runToHold();
+        ASSERT_TRUE(holdsStill());
+        run(2000);
+        EXPECT_EQ(MIDIRELEASEWAITSINCE(2, 10), ZX_ERR_RANGE) << "not the note it holds at";
+        const double pass = nowMs() + 1;
+        ASSERT_EQ(MIDIRELEASEWAITSINCE(0, c.heardMsAgo), ZX_OK);
+        EXPECT_EQ(MIDIRELEASEWAITSINCE(0, c.heardMsAgo), ZX_ERR_RANGE) << "released once";
+        const int ran = runToHold();
+        ASSERT_TRUE(holdsStill());
+        EXPECT_EQ(state().position, 192);
+        EXPECT_EQ(ran - 1, c.heldAgain);
+        double held = -1, accompaniment = -1;
+        for (const Timed &t : timed()) {
+            if (t.msg == "92 3c 64")
+                held = t.ms - pass;
+            if (t.msg == "91 34 64")
+                accompaniment = t.ms - pass;
+        }
+        EXPECT_EQ(held, 0) << "the held note sounds at the next pass";
+        EXPECT_EQ(accompaniment, c.accompaniment);
+        MIDISTOPPLAY(0);
+    }
+}
+
 enum class After { Stopped, PlaysOn, Ends };
 
 struct DropCase {

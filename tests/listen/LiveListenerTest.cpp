@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +100,70 @@ TEST(LiveListener, AFileThatIsNoRecordingStartsNothing)
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
     EXPECT_FALSE(listener.running());
     EXPECT_TRUE(listener.take().empty());
+}
+
+/// Pitches every 10 ms from..to (ms after base) at a fractional key; 0 for silence.
+std::vector<LiveHeard> pitchesAt(SteadyClock::time_point base, std::vector<std::tuple<int, int, double>> spans)
+{
+    std::vector<LiveHeard> out;
+    for (const auto &[from, to, midi] : spans)
+        for (int t = from; t < to; t += 10) {
+            LiveHeard h;
+            h.at = base + std::chrono::milliseconds(t);
+            h.pitch.voiced = midi > 0;
+            h.pitch.midi = midi;
+            out.push_back(h);
+        }
+    return out;
+}
+
+// When the note a held song waits for began: a little ahead of the song counts from its
+// start, a note begun long before only while it still sounds, and what is not the note
+// (another key, out of tune, one stray pitch) never.
+TEST(LiveListener, AHeldNoteIsHeardFromWhereItBegan)
+{
+    using std::chrono::milliseconds;
+    const auto heldAt = SteadyClock::now();
+    const struct {
+        const char *name;
+        std::vector<std::tuple<int, int, double>> heard; ///< from, to (ms from the hold), key
+        std::vector<int> keys;
+        std::optional<int> begins; ///< ms from the hold
+    } cases[] = {
+        {"in time, a little ahead of the song", {{-500, -40, 0}, {-40, 200, 62}}, {62}, -40},
+        {"while the song holds", {{-500, 300, 0}, {300, 600, 62.1}}, {62}, 300},
+        {"ahead by more than the tolerance and still sounding", {{-500, -300, 0}, {-300, 100, 62}}, {62}, 0},
+        {"ahead by more than the tolerance and over", {{-500, -300, 0}, {-300, -100, 62}, {-100, 300, 0}}, {62}, {}},
+        {"the same key's last note ending shortly before", {{-600, -50, 62}, {-50, 300, 0}}, {62}, {}},
+        {"sliding up into tune", {{-500, 0, 0}, {0, 30, 61.4}, {30, 300, 62}}, {62}, 30},
+        {"one stray pitch", {{-500, 50, 0}, {50, 60, 62}, {60, 300, 0}}, {62}, {}},
+        {"another key", {{-500, 300, 64}}, {62}, {}},
+        {"half a semitone off", {{-500, 300, 62.5}}, {62}, {}},
+        {"any key of a chord", {{-500, 20, 0}, {20, 300, 66}}, {62, 66}, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto begins = heldNoteStart(pitchesAt(heldAt, c.heard), c.keys, heldAt, milliseconds(80), 35.0, 2);
+        ASSERT_EQ(begins.has_value(), c.begins.has_value());
+        if (begins) {
+            EXPECT_EQ(std::chrono::duration_cast<milliseconds>(*begins - heldAt).count(), *c.begins);
+        }
+    }
+}
+
+// While the song holds its clock stands: what is heard then is heard where the song stands.
+TEST(LiveListener, TheSongClockStandsWhileTheSongHolds)
+{
+    SongClock clock;
+    clock.anchor = SteadyClock::now();
+    clock.anchorSongMs = 1000;
+    clock.speedPercent = 50;
+    const auto at = [&](int ms) { return clock.songMs(clock.anchor + std::chrono::milliseconds(ms)); };
+    EXPECT_DOUBLE_EQ(at(400), 1200);
+    clock.stands = true;
+    EXPECT_DOUBLE_EQ(at(400), 1000);
+    EXPECT_DOUBLE_EQ(at(5000), 1000);
+    EXPECT_DOUBLE_EQ(at(-100), 950) << "what was heard before the hold keeps its time";
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +127,45 @@ TEST(WavReader, RefusesWhatItCannotReadAndSaysWhy)
         EXPECT_TRUE(a.samples.empty());
     }
     EXPECT_NE(readWav("/nonexistent/take.wav").error.find("cannot open"), std::string::npos);
+}
+
+TEST(WavReader, RefusesWhatIsNoFileToReadWithAMessageInsteadOfAnException)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("qorvina-wavreader-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.wav");
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);   // no writer: opening it must not wait
+    const fs::path locked = dir / "locked.wav";
+    {
+        const std::vector<uint8_t> bytes = makeWav16({0.0f}, 48000);
+        std::ofstream(locked, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::permissions(locked, fs::perms::none);
+    struct Case {
+        std::string path;
+        const char *says;
+    } cases[] = {
+        {(dir / "folder.wav").string(), "is a folder, not a WAV file"},
+        {(dir / "fifo.wav").string(), "is a FIFO, not a WAV file"},
+        {"/dev/null", "is a device, not a WAV file"},
+        // A regular file whose reading fails (this process's memory at address 0).
+        {"/proc/self/mem", "cannot read '/proc/self/mem'"},
+        {locked.string(), "cannot open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked.string() && ::geteuid() == 0)
+            continue; // permissions do not keep the superuser out
+        WavAudio a;
+        EXPECT_NO_THROW(a = readWav(c.path));
+        EXPECT_FALSE(a.ok());
+        EXPECT_NE(a.error.find(c.says), std::string::npos) << a.error;
+        EXPECT_TRUE(a.samples.empty());
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qorvina::shell;
@@ -158,6 +159,30 @@ TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
     EXPECT_NE(err.str().find("--tolerance"), std::string::npos);
     EXPECT_EQ(run({"--judge", wav, "--key", "H", mid}), kExitUsage);
     EXPECT_EQ(run({"--judge", wav}), kExitUsage);
+}
+
+TEST_F(JudgeCommandTest, ARecordingThatIsNoFileIsRefusedWithStatusTwo)
+{
+    const std::string mid = song();
+    fs::create_directories(dir / "folder.wav");
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char *says;
+    } cases[] = {
+        {(dir / "folder.wav").string(), "is a folder, not a WAV file"},
+        {(dir / "fifo.wav").string(), "is a FIFO, not a WAV file"},
+        {"/dev/null", "is a device, not a WAV file"},
+        {"/proc/self/mem", "cannot read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        int status = -1;
+        EXPECT_NO_THROW(status = run({"--judge", c.path, mid}));
+        EXPECT_EQ(status, kExitUsage);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 } // namespace

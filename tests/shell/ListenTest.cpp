@@ -11,13 +11,19 @@
 #include "ListenSettings.h"
 #include "ListenSetupDlg.h"
 #include "ProfileFile.h"
+#include "PerSongSettings.h"
 #include "StatisticsDlg.h"
 #include "TabView.h"
+#include "WaitMode.h"
 #include "SineTake.h"
 
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace qorvina;
 using namespace qorvina::test;
@@ -88,6 +94,44 @@ TEST_F(ListenTest, WithoutAnInputTheUserIsToldAndTheItemStaysOff)
     ASSERT_EQ(sinks.boxes.size(), 2u);
     EXPECT_NE(sinks.boxes[1].text.find("not a WAV file"), std::string::npos) << sinks.boxes[1].text;
     EXPECT_FALSE(item()->isChecked());
+}
+
+TEST_F(ListenTest, ARecordingThatIsNoFileLeavesListenAndWaitForMeOffWithAMessage)
+{
+    startWithSong();
+    namespace fs = std::filesystem;
+    fs::create_directories(tempPath("folder.wav"));
+    fs::remove(tempPath("fifo.wav"));
+    ASSERT_EQ(::mkfifo(tempPath("fifo.wav").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char *says;
+    } cases[] = {
+        {tempPath("folder.wav"), "is a folder, not a WAV file"},
+        {tempPath("fifo.wav"), "is a FIFO, not a WAV file"},
+        {"/dev/null", "is a device, not a WAV file"},
+        {"/proc/self/mem", "cannot read"},
+    };
+    QAction *wait = shell::mainWindow->commandAction(res::cmd::WaitForMe);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        setenv("QORVINA_LISTEN_WAV", c.path.c_str(), 1);
+        for (QAction *toggle : {item(), wait}) {
+            sinks.boxes.clear();
+            EXPECT_NO_THROW(toggle->trigger());
+            ASSERT_EQ(sinks.boxes.size(), 1u) << toggle->text().toStdString();
+            EXPECT_NE(sinks.boxes[0].text.find(c.says), std::string::npos) << sinks.boxes[0].text;
+            EXPECT_NE(sinks.boxes[0].text.find("stays off."), std::string::npos) << sinks.boxes[0].text;
+            EXPECT_FALSE(toggle->isChecked());
+        }
+        EXPECT_FALSE(listening::isOn());
+        EXPECT_FALSE(shell::waiting::isOn());
+        // The song is kept and plays.
+        EXPECT_EQ(harp::displayNoteCount, 3);
+        EXPECT_NO_THROW(shell::Play());
+        EXPECT_TRUE(MIDIISPLAYING());
+        MIDISTOPPLAY(0);
+    }
 }
 
 TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
@@ -179,3 +223,123 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     want.toleranceCents = 20;
     EXPECT_EQ(stored(), want);
 }
+
+namespace {
+
+/// A song of one track for each first key, on channels 1, 2 ...: that key and the two whole
+/// steps above it, 400 ms each from 0, 500 and 1000 ms; the tempo track is named after the
+/// file. A volume change 250 ms after the last note ends the song, so that the take's last
+/// note has been heard by then.
+std::string listenSong(const std::string &name, const std::vector<int> &firstKeys)
+{
+    const std::string path = tempPath(name);
+    qorvina::testing::TrackBuilder tempo;
+    tempo.name(0, name).tempo(0, 500000).endOfTrack();
+    qorvina::testing::SmfBuilder song;
+    song.header(1, static_cast<int>(firstKeys.size()) + 1, 96).track(tempo);
+    for (std::size_t t = 0; t < firstKeys.size(); ++t) {
+        qorvina::testing::TrackBuilder notes;
+        const int channel = static_cast<int>(t);
+        for (int i = 0; i < 3; ++i)
+            notes.msg(i == 0 ? 0 : 16, 0x90 | channel, firstKeys[t] + 2 * i, 100)
+                .msg(80, 0x80 | channel, firstKeys[t] + 2 * i, 0);
+        song.track(notes.msg(48, 0xB0 | channel, 7, 100).endOfTrack());
+    }
+    song.writeFile(path);
+    return path;
+}
+
+} // namespace
+
+TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
+{
+    // Listen is on for C D E; then the shown notes become D E F# (as many notes as before),
+    // and a take of D E F# is right throughout.
+    const struct {
+        const char *change;
+        std::function<void()> make;
+    } cases[] = {
+        {"transposed up a whole step",
+         [] {
+             shell::SongSettings s = shell::currentSongSettings();
+             s.transpose = 2;
+             shell::applySongSettings(s);
+         }},
+        {"the other track shown",
+         [] {
+             shell::SongSettings s = shell::currentSongSettings();
+             s.track = 2;
+             shell::applySongSettings(s);
+         }},
+        {"another song", [] { shell::PlayListGoTo(*shell::mainWindow, 1); }},
+    };
+    ASSERT_TRUE(start());
+    const std::string other = listenSong("listen-other.mid", {62});
+    setenv("QORVINA_LISTEN_WAV", sineTake({{62, 0}, {64, 500}, {66, 1000}}).c_str(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        // A song of its own each time: the song memory keeps the last case's transposition or track.
+        loadSongs({listenSong("listen-" + std::to_string(&c - cases) + ".mid", {60, 62}), other});
+        ASSERT_EQ(shell::selectedTrack(), 1);
+        ASSERT_EQ(harp::displayNoteCount, 3);
+        ASSERT_EQ(harp::displayNotes[0].key, 60);
+        item()->trigger();
+        ASSERT_TRUE(listening::isOn());
+        QTest::qWait(120); // the judge has looked at the notes before they change
+        c.make();
+        ASSERT_EQ(harp::displayNoteCount, 3);
+        ASSERT_EQ(harp::displayNotes[0].key, 62);
+        shell::Play();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
+        QTest::qWait(100);
+        EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+                  "Listened: 3 of 3 notes, 100 %");
+        ASSERT_GE(harp::noteEdges.size(), 2u);
+        EXPECT_EQ(harp::noteEdges[0], harp::RightEdge);
+        EXPECT_EQ(harp::noteEdges[1], harp::RightEdge);
+        listening::toggle();
+    }
+}
+
+TEST_F(ListenTest, ListeningEndsWithItsWindowAndWorksInTheNextOne)
+{
+    startWithSong();
+    setenv("QORVINA_LISTEN_WAV", sineTake({{60, 0}, {62, 500}, {64, 1000}}).c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    // The program makes its window again: the input stopped with the first one.
+    ShellEnvironment::app->ExitInstance(0);
+    EXPECT_FALSE(listening::isOn());
+    startWithSong();
+    EXPECT_FALSE(item()->isChecked());
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    EXPECT_TRUE(item()->isChecked());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+              "Listened: 3 of 3 notes, 100 %");
+}
+
+TEST_F(ListenTest, WithWaitForMeTheClockStandsWhileTheSongHolds)
+{
+    startWithSong();
+    // The second note a second late: the song holds for it and goes on when it sounds, so
+    // all three are in time for the song.
+    setenv("QORVINA_LISTEN_WAV", qorvina::test::tempPath("late.wav").c_str(), 1);
+    ASSERT_TRUE(qorvina::testing::writeSineTake(tempPath("late.wav"), {{60, 0}, {62, 1500}, {64, 2000}}, 3));
+    shell::mainWindow->commandAction(res::cmd::WaitForMe)->trigger();
+    ASSERT_TRUE(shell::waiting::isOn());
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::waiting::heldKeys().empty(); }, 5000));
+    QTest::qWait(700); // long past the held note's end, had the song not held
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 6000));
+    QTest::qWait(100);
+    EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
+              "Listened: 3 of 3 notes, 100 %");
+    shell::waiting::toggle();
+}
+

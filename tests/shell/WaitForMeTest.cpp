@@ -99,6 +99,7 @@ TEST_F(WaitForMeTest, TheSongHoldsAtALateNoteUntilTheTakeSoundsItThenGoesOn)
     shell::Play();
     ASSERT_TRUE(QTest::qWaitFor([] { return waiting::heldKeys() == std::vector<int>{62}; }, 5000));
     EXPECT_EQ(hint(), "Waiting for you to play " + listen::heardOnHarp(62));
+    EXPECT_EQ(shell::noteDisplay.text().toStdString(), "Play 1") << "in tab where the player looks: 1 draw";
     EXPECT_EQ(playedKeys(), std::vector<std::string>{"3c"})
         << "the first note was heard and played; the second waits";
     EXPECT_TRUE(MIDIISPLAYING());
@@ -114,3 +115,31 @@ TEST_F(WaitForMeTest, TheSongHoldsAtALateNoteUntilTheTakeSoundsItThenGoesOn)
     EXPECT_FALSE(item()->isChecked());
     EXPECT_NE(readFile(settingsPath()).find("WaitForMe=0"), std::string::npos);
 }
+
+TEST_F(WaitForMeTest, APlayerExactlyInTimeIsNeverLeftBehind)
+{
+    // Twelve short notes, 150 ms each every 250 ms, and a take of exactly them: the time the
+    // detector takes to be sure of each note must not add up until a note is over before the
+    // song comes to it.
+    ASSERT_TRUE(start());
+    std::vector<TestNote> notes;
+    std::vector<std::pair<int, double>> take;
+    for (int i = 0; i < 12; ++i) {
+        const int key = i % 2 == 0 ? 60 : 64;
+        notes.push_back({key, static_cast<uint32_t>(48 * i), 29});
+        take.push_back({key, 250.0 * i});
+    }
+    loadSongs({writeSong("in-time.mid", 96, notes)});
+    ASSERT_EQ(harp::displayNoteCount, 12);
+    const std::string path = tempPath("in-time.wav");
+    ASSERT_TRUE(qorvina::testing::writeSineTake(path, take, 4, 150));
+    setenv("QORVINA_LISTEN_WAV", path.c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(waiting::isOn());
+    before = playedSoFar().size();
+    shell::Play();
+    // The take lasts 2.9 s; a song left waiting for a note already over would never end.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 6000)) << "held for " << hint();
+    EXPECT_EQ(playedKeys().size(), 12u);
+}
+
