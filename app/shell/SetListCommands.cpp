@@ -31,9 +31,12 @@ constexpr const char *kRecentSection = "RecentFiles";
 constexpr const char *kCaption = "Set List";
 
 /// The set list: its file and what it held when read or saved (paths and settings).
+/// Untitled: a list that was cut on opening, kept without its file so that Save asks
+/// for a name.
 struct OpenSetList {
     std::string path;
     std::vector<SetListEntry> saved;
+    bool untitled = false;
 };
 OpenSetList setList;
 
@@ -111,8 +114,7 @@ bool writeTo(const std::string &path)
                  .arg(QFile::decodeName(path.c_str())));
         return false;
     }
-    setList.path = path;
-    setList.saved = entries;
+    setList = OpenSetList{path, entries};
     if (mainWindow)
         mainWindow->refreshTitle();
     addRecentFile(QFile::decodeName(path.c_str()));
@@ -148,11 +150,16 @@ QString recentText(int n, const QString &path)
 
 // ---- The set list
 
-bool setListIsOpen() { return !setList.path.empty(); }
+bool setListIsOpen() { return !setList.path.empty() || setList.untitled; }
 
 const std::string &setListPath() { return setList.path; }
 
-QString setListTitle() { return setListIsOpen() ? displayName(setList.path) : QString(); }
+QString setListTitle()
+{
+    if (setList.untitled)
+        return QStringLiteral("Untitled");
+    return setListIsOpen() ? displayName(setList.path) : QString();
+}
 
 void setListBaseline(int16_t index, const SongSettings &settings)
 {
@@ -185,7 +192,7 @@ bool confirmDropSetList()
 bool openSetList(const std::string &path)
 {
     const QString name = displayName(path);
-    const std::optional<ParsedSetList> list = readSetListFile(path, kPlayListCapacity);
+    const std::optional<ParsedSetList> list = readSetListFile(path, kSetListCapacity);
     if (!list) {
         tell(QStringLiteral("Cannot read %1.\nThe play list was kept.").arg(QFile::decodeName(path.c_str())));
         return false;
@@ -217,8 +224,9 @@ bool openSetList(const std::string &path)
     PlayListClear(); // the song shown is left: its settings are kept first
     for (const SetListEntry &e : list->entries)
         PlayListAdd(e.path, e.settings, e.missing);
-    setList.path = std::filesystem::absolute(path).lexically_normal().string();
-    setList.saved = list->entries;
+    const std::string full = std::filesystem::absolute(path).lexically_normal().string();
+    // A list cut on opening is open untitled: a Save under its name would drop the rest.
+    setList = list->droppedEntries == 0 ? OpenSetList{full, list->entries} : OpenSetList{{}, list->entries, true};
     if (mainWindow) {
         mainWindow->refreshTitle();
         PlayListGoTo(*mainWindow, first);
@@ -233,11 +241,12 @@ bool openSetList(const std::string &path)
                  .arg(name, names));
     }
     if (list->droppedEntries > 0)
-        tell(QStringLiteral("%1 names %2 songs; the play list holds %3, so the first %3 were kept.")
+        tell(QStringLiteral("%1 names %2 songs; the play list holds %3, so the first %3 were kept.\n"
+                            "They are open as a new set list: %1 itself is as it was.")
                  .arg(name)
-                 .arg(list->droppedEntries + kPlayListCapacity)
-                 .arg(kPlayListCapacity));
-    addRecentFile(QFile::decodeName(setList.path.c_str()));
+                 .arg(list->droppedEntries + kSetListCapacity)
+                 .arg(kSetListCapacity));
+    addRecentFile(QFile::decodeName(full.c_str()));
     return true;
 }
 
@@ -291,7 +300,7 @@ void fileNew()
 
 bool fileSave()
 {
-    if (!setListIsOpen())
+    if (setList.path.empty())
         return fileSaveAs();
     return writeTo(setList.path);
 }
@@ -299,7 +308,7 @@ bool fileSave()
 bool fileSaveAs()
 {
     QString suggested;
-    if (setListIsOpen())
+    if (!setList.path.empty())
         suggested = QFile::decodeName(setList.path.c_str());
     else if (PlayListCount() > 0)
         suggested = QFileInfo(QFile::decodeName(PlayListGet(0).c_str())).absolutePath() + QStringLiteral("/Set List.m3u");

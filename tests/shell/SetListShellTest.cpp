@@ -174,15 +174,54 @@ TEST_F(SetListShellTest, BadSetListsSayWhatIsWrongAndKeepThePlayList)
     EXPECT_EQ(shell::PlayListCount(), 2);
 }
 
-TEST_F(SetListShellTest, MoreThan256EntriesKeepTheFirst256AndSaySo)
+TEST_F(SetListShellTest, ALongListOpensSavesAndReopensWhole)
 {
     std::string text = "#EXTM3U\n";
-    for (int i = 0; i < 300; ++i)
-        text += (i % 2 ? "sl-a.mid\n" : "sl-b.mid\n");
-    openWithFileOpen({writeText("long.m3u", text)});
-    EXPECT_EQ(shell::PlayListCount(), 256);
+    for (int i = 0; i < 10000; ++i)
+        text += (i % 3 ? "" : "#QORVINA:speed=" + std::to_string(25 + i % 75) + "\n") +
+                (i % 2 ? "sl-a.mid\n" : "sl-b.mid\n");
+    const std::string list = writeText("long.m3u", text);
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), 10000);
+    EXPECT_TRUE(sinks.boxes.empty());
+    EXPECT_EQ(shell::setListPath(), list);
+    EXPECT_FALSE(shell::setListModified());
+    shell::practice::setSpeed(90); // the first song's, so that Save writes a change
+    run(res::cmd::FileSave);
+    EXPECT_TRUE(readFile(list) == "#EXTM3U\n#QORVINA:speed=90\n" + text.substr(text.find("sl-b.mid")))
+        << "every entry written back as it was read, the first with its new speed";
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), 10000);
+    EXPECT_EQ(shell::PlayListGet(9999), a);
+    ASSERT_TRUE(shell::PlayListSettings(9999 - 9999 % 3));
+    EXPECT_EQ(shell::PlayListSettings(9999 - 9999 % 3)->speed, 25 + 9999 % 75);
+    shell::practice::setSpeed(100);
+}
+
+TEST_F(SetListShellTest, AListCutOnOpeningIsOpenUntitledSoThatSaveCannotShortenIt)
+{
+    std::string text;
+    for (int i = 0; i < shell::kSetListCapacity + 5; ++i)
+        text += "sl-a.mid\n";
+    const std::string list = writeText("huge.m3u", text);
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), shell::kSetListCapacity);
     ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "long.m3u names 300 songs; the play list holds 256, so the first 256 were kept.");
+    EXPECT_EQ(sinks.boxes[0].text, "huge.m3u names 32772 songs; the play list holds 32767, so the first 32767 "
+                                   "were kept.\nThey are open as a new set list: huge.m3u itself is as it was.");
+    EXPECT_TRUE(shell::setListIsOpen());
+    EXPECT_EQ(shell::setListPath(), "");
+    EXPECT_EQ(title(), loadedTitle(a) + " - Untitled");
+
+    saveAs.clear(); // Save asks for a name; cancelled, nothing is written
+    run(res::cmd::FileSave);
+    EXPECT_EQ(suggestedSave.toStdString(), tempPath("Set List.m3u"));
+    EXPECT_TRUE(readFile(list) == text);
+    saveAs = QString::fromStdString(tempPath("cut.m3u"));
+    run(res::cmd::FileSave);
+    EXPECT_EQ(shell::setListPath(), tempPath("cut.m3u"));
+    EXPECT_EQ(title(), loadedTitle(a) + " - cut.m3u");
+    EXPECT_TRUE(readFile(list) == text);
 }
 
 TEST_F(SetListShellTest, DroppedAndCommandLineSetListsPlayTheirFirstSong)
