@@ -161,8 +161,13 @@ int markMissingSongs(std::vector<SetListEntry> &entries)
 
 std::string pathInList(const std::string &path, const fs::path &folder)
 {
-    const fs::path p(path);
-    if (!p.is_absolute() || isForeignAddress(path))
+    if (isForeignAddress(path))
+        return path;
+    // A relative name means the working folder's file: as it stands it would be read
+    // back against the list's folder.
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    if (ec || path.empty())
         return path;
     const fs::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
     if (rel.empty() || rel.begin()->string() == "..")

@@ -60,8 +60,9 @@ ParsedSetList parseSetList(std::string_view text, const std::filesystem::path &f
 /// Sets missing on every entry that names no regular file. The number of missing ones.
 int markMissingSongs(std::vector<SetListEntry> &entries);
 
-/// How path is written in a list kept in folder: relative when the song lies below the
-/// folder, the full path otherwise (and a foreign address as it is).
+/// How path is written in a list kept in folder: relative when the song lies in the
+/// folder or below it, the full path otherwise (a relative path is taken against the
+/// working folder; a foreign address is kept as it is).
 std::string pathInList(const std::string &path, const std::filesystem::path &folder);
 
 /// The text of a set list kept in folder: the header, then per entry its settings line

@@ -243,6 +243,38 @@ TEST_F(SetListShellTest, DroppedAndCommandLineSetListsPlayTheirFirstSong)
     EXPECT_TRUE(MIDIISPLAYING());
 }
 
+TEST_F(SetListShellTest, RelativeCommandLineSongsAreSavedSoThatTheListFindsThem)
+{
+    // cd songs && qorvina rel.mid ../songs/./b.mid, then Save As ../lists/gig.m3u.
+    fs::create_directories(tempPath("songs"));
+    const std::string rel = writeSong("songs/rel.mid", 96, {{60, 0, 96}});
+    writeSong("songs/b.mid", 96, {{62, 0, 96}});
+    fs::create_directories(tempPath("lists"));
+    const fs::path before = fs::current_path();
+    fs::current_path(tempPath("songs"));
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    const bool up = start({"rel.mid", "../songs/./b.mid"});
+    fs::current_path(before); // a relative name must not depend on the folder from now on
+    ASSERT_TRUE(up);
+    shell::Stop();
+    EXPECT_EQ(shell::PlayListGet(0), rel);
+    EXPECT_EQ(shell::PlayListGet(1), tempPath("songs/b.mid"));
+
+    saveAs = QString::fromStdString(tempPath("lists/gig.m3u"));
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(readFile(tempPath("lists/gig.m3u")), "#EXTM3U\n#QORVINA:\n" + rel + "\n" + tempPath("songs/b.mid") + "\n");
+    saveAs = QString::fromStdString(tempPath("songs/beside.m3u"));
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(readFile(tempPath("songs/beside.m3u")), "#EXTM3U\n#QORVINA:\nrel.mid\nb.mid\n");
+
+    run(res::cmd::FileNew);
+    sinks.boxes.clear();
+    openWithFileOpen({tempPath("lists/gig.m3u")});
+    EXPECT_TRUE(sinks.boxes.empty()) << "no song is missing";
+    EXPECT_EQ(loadedPath(), rel);
+}
+
 TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
 {
     openWithFileOpen({a, b});
