@@ -1,5 +1,7 @@
 #include "SetList.h"
 
+#include "TextDecoding.h"
+
 #include <strings.h>
 #include <system_error>
 
@@ -82,6 +84,41 @@ bool isForeignAddress(std::string_view line)
               c == '-' || c == '.'))
             return false;
     return true;
+}
+
+/// Whether a name written on a line as it is would read back as another: one with a
+/// control character (a line break would start an entry of its own, a NUL would make the
+/// list unreadable), a blank at either end (reading drops them) or bytes that are not
+/// UTF-8 (the text of a list is UTF-8, and other players read it so).
+bool needsFileUrl(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (const char end : {name.front(), name.back()})
+        if (end == ' ' || end == '\t')
+            return true;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return midifile::decodeText(name.data(), name.size()) != name;
+}
+
+/// A full path as a file:// address, every byte but letters, digits, "-._~" and '/' as %XX.
+std::string fileUrl(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
 }
 
 std::string resolve(std::string_view line, const fs::path &folder)
@@ -169,11 +206,13 @@ std::string pathInList(const std::string &path, const fs::path &folder)
     const fs::path p = fs::absolute(path, ec);
     if (ec || path.empty())
         return path;
+    const std::string full = p.lexically_normal().string();
     const fs::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
-    if (rel.empty() || rel.begin()->string() == "..")
-        return p.lexically_normal().string();
-    // A name starting with '#' would read as a comment line.
-    return rel.string().front() == '#' ? "./" + rel.string() : rel.string();
+    std::string written = full;
+    if (!rel.empty() && rel.begin()->string() != "..")
+        // A name starting with '#' would read as a comment line.
+        written = rel.string().front() == '#' ? "./" + rel.string() : rel.string();
+    return needsFileUrl(written) ? fileUrl(full) : written;
 }
 
 std::string formatSetList(const std::vector<SetListEntry> &entries, const fs::path &folder)

@@ -8,7 +8,10 @@
 //     /home/me/other songs/waltz.mid
 //
 // A song below the list's folder is written relative to it, any other with its full path;
-// the text is UTF-8 (file names are taken as the bytes the system gives). An empty
+// the text is UTF-8 (file names are taken as the bytes the system gives). A name that
+// would not read back as itself from a line of its own (a control character, a blank at
+// either end, bytes that are not UTF-8) is written as a file:// address instead, its
+// bytes in percent escapes, as other players read them too. An empty
 // "#QORVINA:" line says "every setting at its default", which is not the same as no line
 // at all: an entry without one (as other players write them) takes the song's remembered
 // settings instead.
@@ -62,7 +65,8 @@ int markMissingSongs(std::vector<SetListEntry> &entries);
 
 /// How path is written in a list kept in folder: relative when the song lies in the
 /// folder or below it, the full path otherwise (a relative path is taken against the
-/// working folder; a foreign address is kept as it is).
+/// working folder; a foreign address is kept as it is); a file:// address when the name
+/// would not read back as itself.
 std::string pathInList(const std::string &path, const std::filesystem::path &folder);
 
 /// The text of a set list kept in folder: the header, then per entry its settings line

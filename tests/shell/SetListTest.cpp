@@ -137,6 +137,56 @@ TEST(SetListText, RoundTripsRelativeAbsoluteAndNonAsciiPathsWithSettingsOnSomeEn
     EXPECT_EQ(back.entries, entries);
 }
 
+TEST(SetListText, AwkwardNamesSurviveASaveAndARead)
+{
+    using namespace std::string_literals;
+    const fs::path folder = "/m";
+    struct Case {
+        std::string path;    // as the entry holds it
+        std::string written; // its line in the list
+    };
+    const std::vector<Case> cases = {
+        {"/m/a song with spaces.mid", "a song with spaces.mid"},
+        {"/m/#1 hit.mid", "./#1 hit.mid"},
+        {"/m/#QORVINA:key=G", "./#QORVINA:key=G"},
+        {"/m/#EXTM3U", "./#EXTM3U"},
+        {"/m/Ünïcödé – ハーモニカ.mid", "Ünïcödé – ハーモニカ.mid"},
+        {"/m/100% blues %41.mid", "100% blues %41.mid"},
+        {"/m/file:x.mid", "file:x.mid"},
+        {"/m/caf\xE9 au lait.mid", "file:///m/caf%E9%20au%20lait.mid"}, // Windows-1252
+        {"/m/cut \xE3\x83.mid", "file:///m/cut%20%E3%83.mid"},
+        {"/m/ leading.mid", "file:///m/%20leading.mid"},
+        {"/m/trailing.mid ", "file:///m/trailing.mid%20"},
+        {"/m/\ttab first.mid", "file:///m/%09tab%20first.mid"},
+        {"/other/trailing\t", "file:///other/trailing%09"},
+        {"/m/line\nbreak.mid", "file:///m/line%0Abreak.mid"},
+        {"/m/two\n#QORVINA:key=A\nlines.mid", "file:///m/two%0A%23QORVINA%3Akey%3DA%0Alines.mid"},
+        {"/m/return\r.mid", "file:///m/return%0D.mid"},
+        {"/m/nul\0byte.mid"s, "file:///m/nul%00byte.mid"},
+        {"/m/bell\x07 and del\x7F.mid", "file:///m/bell%07%20and%20del%7F.mid"},
+        {"/m/100%\x01.mid", "file:///m/100%25%01.mid"},
+    };
+    std::vector<SetListEntry> entries;
+    std::string expected = "#EXTM3U\n";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SetListEntry e{cases[i].path, std::nullopt, false};
+        if (i % 2) {
+            e.settings = settingsWith([](SongSettings &s) { s.key = 2; });
+            expected += "#QORVINA:key=A\n";
+        }
+        expected += cases[i].written + "\n";
+        entries.push_back(e);
+    }
+    const std::string text = formatSetList(entries, folder);
+    EXPECT_EQ(text, expected);
+    const ParsedSetList back = parseSetList(text, folder, 256);
+    EXPECT_EQ(back.error, SetListError::None);
+    ASSERT_EQ(back.entries.size(), entries.size()) << "no name adds or loses an entry";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(back.entries[i], entries[i]) << cases[i].written;
+    EXPECT_EQ(formatSetList(back.entries, folder), text) << "and a second save writes the same";
+}
+
 TEST(SetListText, PathsBelowTheFolderAreRelativeAndOthersStayWhole)
 {
     const fs::path folder = "/a/b";
