@@ -13,8 +13,6 @@ namespace {
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kSettingsTag = "#QORVINA:";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-/// No playlist line comes near this; a longer one is taken for a binary file.
-constexpr std::size_t kLongestLine = 8192;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -141,48 +139,60 @@ bool isSetListName(const std::string &path)
     return strcasecmp(ext.c_str(), ".m3u") == 0 || strcasecmp(ext.c_str(), ".m3u8") == 0;
 }
 
+SetListReader::SetListReader(fs::path folder, int capacity) : m_folder(std::move(folder)), m_capacity(capacity) {}
+
+bool SetListReader::addLine(std::string_view raw)
+{
+    if (m_list.error != SetListError::None)
+        return false;
+    if (++m_lineNumber == 1 && raw.substr(0, kBom.size()) == kBom)
+        raw.remove_prefix(kBom.size());
+    if (raw.size() > kLongestSetListLine || holdsControlCharacters(raw)) {
+        m_list = ParsedSetList{};
+        m_list.error = SetListError::NotAPlaylist;
+        m_list.badLine = m_lineNumber;
+        return false;
+    }
+    const std::string_view line = trim(raw);
+    if (line.empty())
+        return true;
+    if (line.front() == '#') {
+        if (m_lineNumber == 1 && startsWithNoCase(line, kHeader))
+            m_list.hasHeader = true;
+        else if (startsWithNoCase(line, kSettingsTag))
+            m_pending = parseSongSettings(line.substr(kSettingsTag.size()));
+        return true; // #EXTINF and every other comment
+    }
+    if (static_cast<int>(m_list.entries.size()) >= m_capacity) {
+        ++m_list.droppedEntries;
+    } else {
+        SetListEntry e;
+        e.path = resolve(line, m_folder);
+        e.settings = m_pending;
+        m_list.entries.push_back(std::move(e));
+    }
+    m_pending.reset();
+    return true;
+}
+
+ParsedSetList SetListReader::finish()
+{
+    if (m_list.error == SetListError::None && m_list.entries.empty())
+        m_list.error = SetListError::Empty;
+    return std::move(m_list);
+}
+
 ParsedSetList parseSetList(std::string_view text, const fs::path &folder, int capacity)
 {
-    ParsedSetList out;
-    if (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
-    std::optional<SongSettings> pending;
-    int lineNumber = 0;
+    SetListReader reader(folder, capacity);
     while (!text.empty()) {
         const auto nl = text.find('\n');
-        std::string_view raw = text.substr(0, nl);
+        const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        ++lineNumber;
-        if (raw.size() > kLongestLine || holdsControlCharacters(raw)) {
-            out.error = SetListError::NotAPlaylist;
-            out.badLine = lineNumber;
-            out.entries.clear();
-            out.droppedEntries = 0;
-            return out;
-        }
-        const std::string_view line = trim(raw);
-        if (line.empty())
-            continue;
-        if (line.front() == '#') {
-            if (lineNumber == 1 && startsWithNoCase(line, kHeader))
-                out.hasHeader = true;
-            else if (startsWithNoCase(line, kSettingsTag))
-                pending = parseSongSettings(line.substr(kSettingsTag.size()));
-            continue; // #EXTINF and every other comment
-        }
-        if (static_cast<int>(out.entries.size()) >= capacity) {
-            ++out.droppedEntries;
-        } else {
-            SetListEntry e;
-            e.path = resolve(line, folder);
-            e.settings = pending;
-            out.entries.push_back(std::move(e));
-        }
-        pending.reset();
+        if (!reader.addLine(raw))
+            break;
     }
-    if (out.entries.empty())
-        out.error = SetListError::Empty;
-    return out;
+    return reader.finish();
 }
 
 int markMissingSongs(std::vector<SetListEntry> &entries)

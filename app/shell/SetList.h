@@ -23,6 +23,7 @@
 
 #include "SongSettings.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,7 +43,15 @@ enum class SetListError {
     None,
     NotAPlaylist, ///< a line holds control characters or is absurdly long (a binary file)
     Empty,        ///< no entries at all
+    NotAFile,     ///< a folder, a FIFO, a device: only regular files are read
+    TooLarge,     ///< larger than kLargestSetList
 };
+
+/// No playlist line comes near this; a longer one is taken for a binary file.
+inline constexpr std::size_t kLongestSetListLine = 8192;
+/// No set list comes near this many bytes (32,767 songs with long paths and settings take
+/// a few MB); a larger file is refused before it is read.
+inline constexpr long long kLargestSetList = 64LL << 20;
 
 struct ParsedSetList {
     SetListError error = SetListError::None;
@@ -54,6 +63,25 @@ struct ParsedSetList {
 
 /// True for names ending in .m3u or .m3u8 (any case).
 bool isSetListName(const std::string &path);
+
+/// Reads a set list line by line, so that a file that is no list is refused at the first
+/// line that shows it, the rest unread. parseSetList below in one call.
+class SetListReader
+{
+public:
+    SetListReader(std::filesystem::path folder, int capacity);
+    /// Takes the next line, without its '\n'. False once the text was refused: stop then.
+    bool addLine(std::string_view raw);
+    /// The list read (Empty when it named no song).
+    ParsedSetList finish();
+
+private:
+    std::filesystem::path m_folder;
+    int m_capacity;
+    int m_lineNumber = 0;
+    std::optional<SongSettings> m_pending;
+    ParsedSetList m_list;
+};
 
 /// Reads the text of a set list whose file lies in folder (relative entries are taken
 /// against it). Keeps the first capacity entries and counts the rest. Does not look at

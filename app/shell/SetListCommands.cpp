@@ -146,6 +146,26 @@ QString recentText(int n, const QString &path)
     return QStringLiteral("&%1 %2").arg(n + 1).arg(shown);
 }
 
+/// Why the list read from path is refused, "" when it is not.
+QString refusal(const ParsedSetList &list, const std::string &path)
+{
+    const QString name = displayName(path);
+    switch (list.error) {
+    case SetListError::None:
+        break;
+    case SetListError::NotAPlaylist:
+        return QStringLiteral("%1 is not a playlist: line %2 holds no file name.").arg(name).arg(list.badLine);
+    case SetListError::Empty:
+        return QStringLiteral("%1 holds no songs.").arg(name);
+    case SetListError::NotAFile:
+        return QStringLiteral("%1 is not a file: a set list is read from files only.")
+            .arg(QFile::decodeName(path.c_str()));
+    case SetListError::TooLarge:
+        return QStringLiteral("%1 is too large for a set list (more than %2 MB).").arg(name).arg(kLargestSetList >> 20);
+    }
+    return {};
+}
+
 } // namespace
 
 // ---- The set list
@@ -197,14 +217,8 @@ bool openSetList(const std::string &path)
         tell(QStringLiteral("Cannot read %1.\nThe play list was kept.").arg(QFile::decodeName(path.c_str())));
         return false;
     }
-    if (list->error == SetListError::NotAPlaylist) {
-        tell(QStringLiteral("%1 is not a playlist: line %2 holds no file name.\nThe play list was kept.")
-                 .arg(name)
-                 .arg(list->badLine));
-        return false;
-    }
-    if (list->error == SetListError::Empty) {
-        tell(QStringLiteral("%1 holds no songs.\nThe play list was kept.").arg(name));
+    if (const QString why = refusal(*list, path); !why.isEmpty()) {
+        tell(why + QStringLiteral("\nThe play list was kept."));
         return false;
     }
     QStringList missing;

@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace qorvina;
 using namespace qorvina::test;
 namespace fs = std::filesystem;
@@ -167,11 +169,25 @@ TEST_F(SetListShellTest, BadSetListsSayWhatIsWrongAndKeepThePlayList)
         EXPECT_EQ(title(), loadedTitle(a));
         EXPECT_FALSE(shell::setListIsOpen());
     }
-    sinks.boxes.clear();
-    openWithFileOpen({tempPath("no-such-list.m3u")});
-    ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "Cannot read " + tempPath("no-such-list.m3u") + ".\nThe play list was kept.");
-    EXPECT_EQ(shell::PlayListCount(), 2);
+    // Refused before they are read: no list at all, no file, a file too large for a list.
+    const std::string fifo = tempPath("fifo.m3u");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = writeText("huge.m3u", "sl-a.mid\n");
+    fs::resize_file(huge, 3ULL << 30); // sparse: it takes no room
+    const std::pair<std::string, std::string> unread[] = {
+        {tempPath("no-such-list.m3u"), "Cannot read " + tempPath("no-such-list.m3u") + ".\nThe play list was kept."},
+        {fifo, fifo + " is not a file: a set list is read from files only.\nThe play list was kept."},
+        {huge, "huge.m3u is too large for a set list (more than 64 MB).\nThe play list was kept."},
+    };
+    for (const auto &[path, message] : unread) {
+        sinks.boxes.clear();
+        openWithFileOpen({path});
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].text, message);
+        EXPECT_EQ(shell::PlayListCount(), 2);
+    }
+    fs::remove(fifo);
+    fs::remove(huge);
 }
 
 TEST_F(SetListShellTest, ALongListOpensSavesAndReopensWhole)

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qorvina::shell;
@@ -312,7 +313,6 @@ TEST_F(OnDisk, FileRoundTripMarksMissingSongsAndKeepsThem)
 TEST_F(OnDisk, UnreadableListIsNothingAndAFailedWriteKeepsTheOldFile)
 {
     EXPECT_FALSE(readSetListFile((dir / "none.m3u").string(), 256));
-    EXPECT_FALSE(readSetListFile(dir.string(), 256)) << "a folder is no list";
     EXPECT_FALSE(writeSetListFile((dir / "no/such/folder/gig.m3u").string(), {}));
 
     // A write that fails half way (a file size limit, which holds for root too) leaves
@@ -333,6 +333,50 @@ TEST_F(OnDisk, UnreadableListIsNothingAndAFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(wrote);
     EXPECT_EQ(read(list), "#EXTM3U\nold.mid\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(OnDisk, OnlyRegularFilesOfAListsSizeAreReadAndOnlyUpToTheirFirstBadLine)
+{
+    const std::string fifo = (dir / "fifo.m3u").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir / "folder.m3u").string();
+    fs::create_directories(folder);
+    // Sparse files: as large as they say, without taking the room.
+    auto sparse = [this](const char *name, long long size, const std::string &start) {
+        const std::string p = write(name, start);
+        fs::resize_file(p, static_cast<std::uintmax_t>(size));
+        return p;
+    };
+    struct Case {
+        const char *what;
+        std::string path;
+        SetListError error;
+        int badLine;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO, which nothing writes to", fifo, SetListError::NotAFile, 0},
+        {"a folder", folder, SetListError::NotAFile, 0},
+        {"a device", "/dev/zero", SetListError::NotAFile, 0},
+        {"3 GB", sparse("huge.m3u", 3LL << 30, "#EXTM3U\na.mid\n"), SetListError::TooLarge, 0},
+        {"one byte past the limit", sparse("over.m3u", kLargestSetList + 1, "a.mid\n"), SetListError::TooLarge, 0},
+        {"64 MB of zero bytes", sparse("zeros.m3u", kLargestSetList, ""), SetListError::NotAPlaylist, 1},
+        {"a line too long, then zero bytes", sparse("long.m3u", kLargestSetList, "a.mid\n" + std::string(9000, 'x')),
+         SetListError::NotAPlaylist, 2},
+        {"list, then binary", write("then-binary.m3u", "a.mid\nb.mid\n\x01\x02"), SetListError::NotAPlaylist, 3},
+    };
+    for (const Case &c : cases) {
+        const auto list = readSetListFile(c.path, 256);
+        ASSERT_TRUE(list) << c.what;
+        EXPECT_EQ(list->error, c.error) << c.what;
+        EXPECT_EQ(list->badLine, c.badLine) << c.what;
+        EXPECT_TRUE(list->entries.empty()) << c.what;
+    }
+
+    // The last line needs no line break.
+    const auto last = readSetListFile(write("no-end.m3u", "#EXTM3U\r\na.mid\r\nb.mid"), 256);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->entries.size(), 2u);
+    EXPECT_EQ(last->entries[1].path, (dir / "b.mid").string());
 }
 
 // ---- The per-song memory
