@@ -124,8 +124,10 @@ void applySongSettings(const SongSettings &s)
         toggleShowNotes();
     practice::setSpeed(s.speed); // refused, with the speed kept, outside 25..200
     if (songLoaded()) {
-        // A load starts with no loop; the song's own loop comes back after it.
-        if (s.hasLoop())
+        // A load starts with no loop; the song's own loop comes back after it, when it
+        // starts inside the song (as the loop kept in the settings must): one from past
+        // the end would hold playback in silence for ever.
+        if (s.hasLoop() && s.loopStart < songLength())
             practice::setLoop(s.loopStart, s.loopEnd);
         else
             practice::clearLoop();

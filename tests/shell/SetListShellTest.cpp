@@ -356,6 +356,30 @@ TEST_F(SetListShellTest, SpeedAndLoopComeWithEachSong)
     shell::practice::clearLoop();
 }
 
+TEST_F(SetListShellTest, AStoredLoopIsSetOnlyWhenItStartsInsideTheSong)
+{
+    // a is 192 ticks long.
+    struct Case {
+        const char *loop;
+        shell::practice::Loop expected;
+    };
+    const Case cases[] = {
+        {"96-192", {96, 192}},
+        {"0-96", {0, 96}},
+        {"191-288", {191, 288}},    // the loop keys snap to a beat, which may lie past the end
+        {"192-384", {}},            // from the end on: nothing left to play
+        {"960000-1920000", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.loop);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        openWithFileOpen({writeText("loop.m3u", std::string("#QORVINA:loop=") + k.loop + "\nsl-a.mid\nsl-b.mid\n")});
+        ASSERT_EQ(loadedPath(), a);
+        EXPECT_EQ(shell::practice::loop(), k.expected);
+    }
+    shell::practice::clearLoop();
+}
+
 TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
 {
     const std::string two = tempPath("two-tracks.mid");
