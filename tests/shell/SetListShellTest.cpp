@@ -380,7 +380,8 @@ TEST_F(SetListShellTest, AStoredLoopIsSetOnlyWhenItStartsInsideTheSong)
     shell::practice::clearLoop();
 }
 
-TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
+/// A format-1 song of a tempo track and two tracks of notes; the loader shows track 1.
+static std::string writeTwoTrackSong()
 {
     const std::string two = tempPath("two-tracks.mid");
     qorvina::testing::TrackBuilder tempo, t1, t2;
@@ -390,7 +391,46 @@ TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
     qorvina::testing::SmfBuilder song;
     song.header(1, 3, 96).track(tempo).track(t1).track(t2);
     song.writeFile(two);
+    return two;
+}
 
+TEST_F(SetListShellTest, TheTrackAListNamesIsKeptEvenWhenTheLoaderWouldChooseIt)
+{
+    writeTwoTrackSong();
+    struct Case {
+        const char *settings; // the entry's line, as read and as saved again
+        int shown;
+    };
+    const Case cases[] = {
+        {"#QORVINA:track=1\n", 1}, // the loader's own choice
+        {"#QORVINA:track=2\n", 2},
+        {"#QORVINA:\n", 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.settings);
+        const std::string text = std::string("#EXTM3U\n") + k.settings + "two-tracks.mid\n";
+        const std::string list = writeText("tracks.m3u", text);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        openWithFileOpen({list});
+        EXPECT_EQ(shell::selectedTrack(), k.shown);
+        EXPECT_FALSE(shell::setListModified()) << "opening changes nothing";
+        run(res::cmd::FileSave);
+        EXPECT_EQ(readFile(list), text);
+
+        // Another track and back again: as it was.
+        shell::SongSettings s = shell::currentSongSettings();
+        s.track = k.shown == 1 ? 2 : 1;
+        shell::applySongSettings(s);
+        EXPECT_TRUE(shell::setListModified());
+        s.track = k.shown;
+        shell::applySongSettings(s);
+        EXPECT_FALSE(shell::setListModified());
+    }
+}
+
+TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
+{
+    const std::string two = writeTwoTrackSong();
     openWithFileOpen({two, a});
     ASSERT_EQ(shell::selectedTrack(), 1);
     shell::SongSettings s = shell::currentSongSettings();
