@@ -28,11 +28,12 @@ constexpr const char *kRememberKey = "RememberSongSettings";
 bool rememberOn = true;
 
 /// What is known of the loaded song: its content hash ("" when none is loaded or it
-/// could not be read), the track the loader chose for it, and what the memory was last
-/// given for it.
+/// could not be read), the track the loader chose for it, the track its settings named
+/// (-1 when none) and what the memory was last given for it.
 struct LoadedSong {
     std::string hash;
     int loaderTrack = -1;
+    int namedTrack = -1;
     std::optional<SongSettings> stored;
 };
 LoadedSong loaded;
@@ -55,8 +56,10 @@ void onLoaded(int16_t index)
         settings = songMemory().recall(loaded.hash);
     // The memory is written when the song is left even if nothing changed, so that it
     // counts as used most recently.
-    if (settings)
+    if (settings) {
+        loaded.namedTrack = settings->track;
         applySongSettings(*settings);
+    }
     // What the entry now says is what it says unchanged by the user.
     const SongSettings now = currentSongSettings();
     if (!PlayListSettings(index))
@@ -81,8 +84,12 @@ SongSettings currentSongSettings()
             s.loopStart = l.start;
             s.loopEnd = l.end;
         }
+        // The track shown is written when it is not the loader's choice or when the
+        // settings put into effect named it: a list naming the track the loader would
+        // choose anyway keeps its word.
         const int track = selectedTrack();
-        if (track != loaded.loaderTrack && track >= 0 && track < midifile::kSlotCount)
+        if ((track != loaded.loaderTrack || track == loaded.namedTrack) && track >= 0 &&
+            track < midifile::kSlotCount)
             s.track = track;
         if (track >= 0 && track < midifile::kSlotCount)
             s.transpose = midifile::slotTranspose[static_cast<std::size_t>(track)];
@@ -124,8 +131,10 @@ void applySongSettings(const SongSettings &s)
         toggleShowNotes();
     practice::setSpeed(s.speed); // refused, with the speed kept, outside 25..200
     if (songLoaded()) {
-        // A load starts with no loop; the song's own loop comes back after it.
-        if (s.hasLoop())
+        // A load starts with no loop; the song's own loop comes back after it, when it
+        // starts inside the song (as the loop kept in the settings must): one from past
+        // the end would hold playback in silence for ever.
+        if (s.hasLoop() && s.loopStart < songLength())
             practice::setLoop(s.loopStart, s.loopEnd);
         else
             practice::clearLoop();

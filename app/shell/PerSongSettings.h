@@ -18,7 +18,8 @@ namespace qorvina::shell {
 /// The loaded song's settings as the program stands.
 SongSettings currentSongSettings();
 /// Puts settings into effect: harp key, octave and tuning at once; the track, its
-/// transpose and Show Notes when a song is loaded. Values out of range are left alone.
+/// transpose, Show Notes and the loop when a song is loaded. Values out of range are left
+/// alone; a loop that starts at or after the song's end is not set.
 void applySongSettings(const SongSettings &settings);
 
 /// The "Remember Song Settings" option (on unless QORVINA.INI says [Player]

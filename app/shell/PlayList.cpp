@@ -27,6 +27,21 @@ void leaveLoadedSong()
         hooks.leaving(playListLoaded);
 }
 
+int16_t addEntry(const std::string &path, std::optional<SongSettings> settings, bool missing, int16_t capacity)
+{
+    if (playList.size() >= static_cast<std::size_t>(capacity))
+        return -1;
+    try {
+        playListExtras.reserve(playList.size() + 1);
+        playList.push_back(path);
+    } catch (const std::bad_alloc &) {
+        // The name is dropped silently; the callers go on with the next one.
+        return PlayListCount();
+    }
+    playListExtras.push_back({std::move(settings), missing}); // room reserved: cannot fail
+    return PlayListCount();
+}
+
 } // namespace
 
 void PlayListClear()
@@ -40,21 +55,11 @@ void PlayListClear()
     playListLoaded = -1;
 }
 
-int16_t PlayListAdd(const std::string &path) { return PlayListAdd(path, std::nullopt, false); }
+int16_t PlayListAdd(const std::string &path) { return addEntry(path, std::nullopt, false, kPlayListCapacity); }
 
 int16_t PlayListAdd(const std::string &path, std::optional<SongSettings> settings, bool missing)
 {
-    if (playList.size() >= static_cast<std::size_t>(kPlayListCapacity))
-        return -1;
-    try {
-        playListExtras.reserve(playList.size() + 1);
-        playList.push_back(path);
-    } catch (const std::bad_alloc &) {
-        // The name is dropped silently; the callers go on with the next one.
-        return PlayListCount();
-    }
-    playListExtras.push_back({std::move(settings), missing}); // room reserved: cannot fail
-    return PlayListCount();
+    return addEntry(path, std::move(settings), missing, kSetListCapacity);
 }
 
 const std::optional<SongSettings> &PlayListSettings(int16_t index)

@@ -13,15 +13,17 @@
 
 namespace qorvina::shell {
 
-/// Most entries the list holds.
+/// Most entries the list holds when filled by File Open, a drop or the command line.
 inline constexpr int16_t kPlayListCapacity = 256;
+/// Most entries a set list puts into it: as many as its 16-bit indices reach.
+inline constexpr int16_t kSetListCapacity = INT16_MAX;
 
 /// Empties the list; count and current become 0.
 void PlayListClear();
 /// Appends a full path (of any length the system accepts). The new count; -1 when the
 /// list is full; the unchanged count when no memory was left for the entry.
 int16_t PlayListAdd(const std::string &path);
-/// Number of entries, 0..256.
+/// Number of entries, 0..256 (up to kSetListCapacity from a set list).
 int16_t PlayListCount();
 /// Index of the entry the next load takes: one past the loaded entry, 0 when nothing
 /// has been loaded from the current list.
@@ -30,7 +32,8 @@ int16_t PlayListCurrent();
 const std::string &PlayListGet(int16_t index);
 
 /// Appends an entry with the settings a set list gives it (or none) and whether its file
-/// was missing when the list was read. Results as PlayListAdd.
+/// was missing when the list was read. Results as PlayListAdd, with room for
+/// kSetListCapacity entries.
 int16_t PlayListAdd(const std::string &path, std::optional<SongSettings> settings, bool missing);
 /// The settings an entry carries: given by a set list, or kept when the song was left.
 /// Nothing outside the list or when it has none.

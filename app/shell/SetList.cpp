@@ -1,5 +1,7 @@
 #include "SetList.h"
 
+#include "TextDecoding.h"
+
 #include <strings.h>
 #include <system_error>
 
@@ -11,8 +13,6 @@ namespace {
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kSettingsTag = "#QORVINA:";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-/// No playlist line comes near this; a longer one is taken for a binary file.
-constexpr std::size_t kLongestLine = 8192;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -84,6 +84,41 @@ bool isForeignAddress(std::string_view line)
     return true;
 }
 
+/// Whether a name written on a line as it is would read back as another: one with a
+/// control character (a line break would start an entry of its own, a NUL would make the
+/// list unreadable), a blank at either end (reading drops them) or bytes that are not
+/// UTF-8 (the text of a list is UTF-8, and other players read it so).
+bool needsFileUrl(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (const char end : {name.front(), name.back()})
+        if (end == ' ' || end == '\t')
+            return true;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return midifile::decodeText(name.data(), name.size()) != name;
+}
+
+/// A full path as a file:// address, every byte but letters, digits, "-._~" and '/' as %XX.
+std::string fileUrl(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string resolve(std::string_view line, const fs::path &folder)
 {
     if (auto p = fileUrlPath(line))
@@ -104,48 +139,60 @@ bool isSetListName(const std::string &path)
     return strcasecmp(ext.c_str(), ".m3u") == 0 || strcasecmp(ext.c_str(), ".m3u8") == 0;
 }
 
+SetListReader::SetListReader(fs::path folder, int capacity) : m_folder(std::move(folder)), m_capacity(capacity) {}
+
+bool SetListReader::addLine(std::string_view raw)
+{
+    if (m_list.error != SetListError::None)
+        return false;
+    if (++m_lineNumber == 1 && raw.substr(0, kBom.size()) == kBom)
+        raw.remove_prefix(kBom.size());
+    if (raw.size() > kLongestSetListLine || holdsControlCharacters(raw)) {
+        m_list = ParsedSetList{};
+        m_list.error = SetListError::NotAPlaylist;
+        m_list.badLine = m_lineNumber;
+        return false;
+    }
+    const std::string_view line = trim(raw);
+    if (line.empty())
+        return true;
+    if (line.front() == '#') {
+        if (m_lineNumber == 1 && startsWithNoCase(line, kHeader))
+            m_list.hasHeader = true;
+        else if (startsWithNoCase(line, kSettingsTag))
+            m_pending = parseSongSettings(line.substr(kSettingsTag.size()));
+        return true; // #EXTINF and every other comment
+    }
+    if (static_cast<int>(m_list.entries.size()) >= m_capacity) {
+        ++m_list.droppedEntries;
+    } else {
+        SetListEntry e;
+        e.path = resolve(line, m_folder);
+        e.settings = m_pending;
+        m_list.entries.push_back(std::move(e));
+    }
+    m_pending.reset();
+    return true;
+}
+
+ParsedSetList SetListReader::finish()
+{
+    if (m_list.error == SetListError::None && m_list.entries.empty())
+        m_list.error = SetListError::Empty;
+    return std::move(m_list);
+}
+
 ParsedSetList parseSetList(std::string_view text, const fs::path &folder, int capacity)
 {
-    ParsedSetList out;
-    if (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
-    std::optional<SongSettings> pending;
-    int lineNumber = 0;
+    SetListReader reader(folder, capacity);
     while (!text.empty()) {
         const auto nl = text.find('\n');
-        std::string_view raw = text.substr(0, nl);
+        const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        ++lineNumber;
-        if (raw.size() > kLongestLine || holdsControlCharacters(raw)) {
-            out.error = SetListError::NotAPlaylist;
-            out.badLine = lineNumber;
-            out.entries.clear();
-            out.droppedEntries = 0;
-            return out;
-        }
-        const std::string_view line = trim(raw);
-        if (line.empty())
-            continue;
-        if (line.front() == '#') {
-            if (lineNumber == 1 && startsWithNoCase(line, kHeader))
-                out.hasHeader = true;
-            else if (startsWithNoCase(line, kSettingsTag))
-                pending = parseSongSettings(line.substr(kSettingsTag.size()));
-            continue; // #EXTINF and every other comment
-        }
-        if (static_cast<int>(out.entries.size()) >= capacity) {
-            ++out.droppedEntries;
-        } else {
-            SetListEntry e;
-            e.path = resolve(line, folder);
-            e.settings = pending;
-            out.entries.push_back(std::move(e));
-        }
-        pending.reset();
+        if (!reader.addLine(raw))
+            break;
     }
-    if (out.entries.empty())
-        out.error = SetListError::Empty;
-    return out;
+    return reader.finish();
 }
 
 int markMissingSongs(std::vector<SetListEntry> &entries)
@@ -161,14 +208,21 @@ int markMissingSongs(std::vector<SetListEntry> &entries)
 
 std::string pathInList(const std::string &path, const fs::path &folder)
 {
-    const fs::path p(path);
-    if (!p.is_absolute() || isForeignAddress(path))
+    if (isForeignAddress(path))
         return path;
+    // A relative name means the working folder's file: as it stands it would be read
+    // back against the list's folder.
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    if (ec || path.empty())
+        return path;
+    const std::string full = p.lexically_normal().string();
     const fs::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
-    if (rel.empty() || rel.begin()->string() == "..")
-        return p.lexically_normal().string();
-    // A name starting with '#' would read as a comment line.
-    return rel.string().front() == '#' ? "./" + rel.string() : rel.string();
+    std::string written = full;
+    if (!rel.empty() && rel.begin()->string() != "..")
+        // A name starting with '#' would read as a comment line.
+        written = rel.string().front() == '#' ? "./" + rel.string() : rel.string();
+    return needsFileUrl(written) ? fileUrl(full) : written;
 }
 
 std::string formatSetList(const std::vector<SetListEntry> &entries, const fs::path &folder)

@@ -32,9 +32,12 @@ constexpr const char *kRecentSection = "RecentFiles";
 constexpr const char *kCaption = "Set List";
 
 /// The set list: its file and what it held when read or saved (paths and settings).
+/// Untitled: a list that was cut on opening, kept without its file so that Save asks
+/// for a name.
 struct OpenSetList {
     std::string path;
     std::vector<SetListEntry> saved;
+    bool untitled = false;
 };
 OpenSetList setList;
 
@@ -112,8 +115,7 @@ bool writeTo(const std::string &path)
                  .arg(QFile::decodeName(path.c_str())));
         return false;
     }
-    setList.path = path;
-    setList.saved = entries;
+    setList = OpenSetList{path, entries};
     if (mainWindow)
         mainWindow->refreshTitle();
     addRecentFile(QFile::decodeName(path.c_str()));
@@ -145,15 +147,40 @@ QString recentText(int n, const QString &path)
     return QStringLiteral("&%1 %2").arg(n + 1).arg(shown);
 }
 
+/// Why the list read from path is refused, "" when it is not.
+QString refusal(const ParsedSetList &list, const std::string &path)
+{
+    const QString name = displayName(path);
+    switch (list.error) {
+    case SetListError::None:
+        break;
+    case SetListError::NotAPlaylist:
+        return QStringLiteral("%1 is not a playlist: line %2 holds no file name.").arg(name).arg(list.badLine);
+    case SetListError::Empty:
+        return QStringLiteral("%1 holds no songs.").arg(name);
+    case SetListError::NotAFile:
+        return QStringLiteral("%1 is not a file: a set list is read from files only.")
+            .arg(QFile::decodeName(path.c_str()));
+    case SetListError::TooLarge:
+        return QStringLiteral("%1 is too large for a set list (more than %2 MB).").arg(name).arg(kLargestSetList >> 20);
+    }
+    return {};
+}
+
 } // namespace
 
 // ---- The set list
 
-bool setListIsOpen() { return !setList.path.empty(); }
+bool setListIsOpen() { return !setList.path.empty() || setList.untitled; }
 
 const std::string &setListPath() { return setList.path; }
 
-QString setListTitle() { return setListIsOpen() ? displayName(setList.path) : QString(); }
+QString setListTitle()
+{
+    if (setList.untitled)
+        return QStringLiteral("Untitled");
+    return setListIsOpen() ? displayName(setList.path) : QString();
+}
 
 void setListBaseline(int16_t index, const SongSettings &settings)
 {
@@ -186,19 +213,13 @@ bool confirmDropSetList()
 bool openSetList(const std::string &path)
 {
     const QString name = displayName(path);
-    const std::optional<ParsedSetList> list = readSetListFile(path, kPlayListCapacity);
+    const std::optional<ParsedSetList> list = readSetListFile(path, kSetListCapacity);
     if (!list) {
         tell(QStringLiteral("Cannot read %1.\nThe play list was kept.").arg(QFile::decodeName(path.c_str())));
         return false;
     }
-    if (list->error == SetListError::NotAPlaylist) {
-        tell(QStringLiteral("%1 is not a playlist: line %2 holds no file name.\nThe play list was kept.")
-                 .arg(name)
-                 .arg(list->badLine));
-        return false;
-    }
-    if (list->error == SetListError::Empty) {
-        tell(QStringLiteral("%1 holds no songs.\nThe play list was kept.").arg(name));
+    if (const QString why = refusal(*list, path); !why.isEmpty()) {
+        tell(why + QStringLiteral("\nThe play list was kept."));
         return false;
     }
     QStringList missing;
@@ -218,8 +239,9 @@ bool openSetList(const std::string &path)
     PlayListClear(); // the song shown is left: its settings are kept first
     for (const SetListEntry &e : list->entries)
         PlayListAdd(e.path, e.settings, e.missing);
-    setList.path = std::filesystem::absolute(path).lexically_normal().string();
-    setList.saved = list->entries;
+    const std::string full = std::filesystem::absolute(path).lexically_normal().string();
+    // A list cut on opening is open untitled: a Save under its name would drop the rest.
+    setList = list->droppedEntries == 0 ? OpenSetList{full, list->entries} : OpenSetList{{}, list->entries, true};
     if (mainWindow) {
         mainWindow->refreshTitle();
         PlayListGoTo(*mainWindow, first);
@@ -234,11 +256,12 @@ bool openSetList(const std::string &path)
                  .arg(name, names));
     }
     if (list->droppedEntries > 0)
-        tell(QStringLiteral("%1 names %2 songs; the play list holds %3, so the first %3 were kept.")
+        tell(QStringLiteral("%1 names %2 songs; the play list holds %3, so the first %3 were kept.\n"
+                            "They are open as a new set list: %1 itself is as it was.")
                  .arg(name)
-                 .arg(list->droppedEntries + kPlayListCapacity)
-                 .arg(kPlayListCapacity));
-    addRecentFile(QFile::decodeName(setList.path.c_str()));
+                 .arg(list->droppedEntries + kSetListCapacity)
+                 .arg(kSetListCapacity));
+    addRecentFile(QFile::decodeName(full.c_str()));
     return true;
 }
 
@@ -292,7 +315,7 @@ void fileNew()
 
 bool fileSave()
 {
-    if (!setListIsOpen())
+    if (setList.path.empty())
         return fileSaveAs();
     return writeTo(setList.path);
 }
@@ -300,7 +323,7 @@ bool fileSave()
 bool fileSaveAs()
 {
     QString suggested;
-    if (setListIsOpen())
+    if (!setList.path.empty())
         suggested = QFile::decodeName(setList.path.c_str());
     else if (PlayListCount() > 0)
         suggested = QFileInfo(QFile::decodeName(PlayListGet(0).c_str())).absolutePath() + QStringLiteral("/Set List.m3u");

@@ -28,11 +28,12 @@ namespace qorvina::shell {
 /// Recent files kept and shown.
 inline constexpr int kRecentFileCount = 8;
 
-/// True while the play list is a set list read from or saved to a file.
+/// True while the play list is a set list read from or saved to a file, or one that was
+/// cut on opening (more than kSetListCapacity songs), open untitled.
 bool setListIsOpen();
-/// The set list's file, "" when none is open.
+/// The set list's file, "" when none is open or it is untitled.
 const std::string &setListPath();
-/// What the title shows of the set list: its file name, "" when none is open.
+/// What the title shows of the set list: its file name, "Untitled", "" when none is open.
 QString setListTitle();
 /// Takes what a loaded entry says, unchanged by the user, as what the list said, when it
 /// said nothing for that entry (so that merely playing a song changes no list).
@@ -48,8 +49,9 @@ bool confirmDropSetList();
 /// set list is dropped. Loads the first song and, when play is set, plays it. False when
 /// nothing was changed (cancelled, or the set list refused with a message).
 bool openFiles(const QStringList &names, bool play);
-/// Opens a set list, telling the user what was missing or left out. False when the list
-/// was refused (a message said why) and the play list was kept.
+/// Opens a set list, telling the user what was missing or left out (a list cut to
+/// kSetListCapacity songs opens untitled). False when the list was refused (a message
+/// said why) and the play list was kept.
 bool openSetList(const std::string &path);
 
 /// The File commands.

@@ -11,8 +11,10 @@
 
 namespace qorvina::shell {
 
-/// The list in the file at path, with missing set on the entries that name no file.
-/// Nothing when the file cannot be read.
+/// The list in the file at path, with missing set on the entries that name no file,
+/// read line by line up to the first line that shows it is no list. NotAFile for anything
+/// but a regular file (a FIFO is not waited for), TooLarge past kLargestSetList bytes.
+/// Nothing when the file cannot be opened or read.
 std::optional<ParsedSetList> readSetListFile(const std::string &path, int capacity);
 
 /// Writes the entries as a set list to path. False, with any old file left as it was,

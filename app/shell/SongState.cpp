@@ -8,7 +8,23 @@
 #include <QFile>
 #include <QStringList>
 
+#include <filesystem>
+#include <system_error>
+
 namespace qorvina::shell {
+namespace {
+
+/// A name as the full path it names now: a name relative to the working folder (from the
+/// command line) would mean another file once written into a set list kept elsewhere.
+/// Kept as it is when the working folder is gone.
+std::string fullPath(const std::string &name)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(name, ec);
+    return ec ? name : full.lexically_normal().string();
+}
+
+} // namespace
 
 int16_t &loadedTrackCount() { return midifile::loadedTrackCount; }
 int16_t &selectedTrack() { return midifile::selectedTrack; }
@@ -25,7 +41,7 @@ void playListReplace(const QStringList &names)
     PlayListClear();
     for (const QString &name : names)
         if (!name.isEmpty())
-            PlayListAdd(QFile::encodeName(name).toStdString());
+            PlayListAdd(fullPath(QFile::encodeName(name).toStdString()));
 }
 void playListGoTo(int index)
 {

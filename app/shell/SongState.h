@@ -20,8 +20,9 @@ int loadNextSong();
 int loadPreviousSong();
 void playListClear();
 void playListAdd(const std::string &path);
-/// Replaces the play list by these file names, in order (an empty name names no file; the
-/// list keeps its first 256). Names go to the loader in the system's file-name encoding.
+/// Replaces the play list by these file names, in order, each as a full path (an empty
+/// name names no file; the list keeps its first 256). Names go to the loader in the
+/// system's file-name encoding.
 void playListReplace(const QStringList &names);
 /// Loads entry index (nothing when there is none).
 void playListGoTo(int index);

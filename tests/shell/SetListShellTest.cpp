@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace qorvina;
 using namespace qorvina::test;
 namespace fs = std::filesystem;
@@ -167,22 +169,75 @@ TEST_F(SetListShellTest, BadSetListsSayWhatIsWrongAndKeepThePlayList)
         EXPECT_EQ(title(), loadedTitle(a));
         EXPECT_FALSE(shell::setListIsOpen());
     }
-    sinks.boxes.clear();
-    openWithFileOpen({tempPath("no-such-list.m3u")});
-    ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "Cannot read " + tempPath("no-such-list.m3u") + ".\nThe play list was kept.");
-    EXPECT_EQ(shell::PlayListCount(), 2);
+    // Refused before they are read: no list at all, no file, a file too large for a list.
+    const std::string fifo = tempPath("fifo.m3u");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = writeText("huge.m3u", "sl-a.mid\n");
+    fs::resize_file(huge, 3ULL << 30); // sparse: it takes no room
+    const std::pair<std::string, std::string> unread[] = {
+        {tempPath("no-such-list.m3u"), "Cannot read " + tempPath("no-such-list.m3u") + ".\nThe play list was kept."},
+        {fifo, fifo + " is not a file: a set list is read from files only.\nThe play list was kept."},
+        {huge, "huge.m3u is too large for a set list (more than 64 MB).\nThe play list was kept."},
+    };
+    for (const auto &[path, message] : unread) {
+        sinks.boxes.clear();
+        openWithFileOpen({path});
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].text, message);
+        EXPECT_EQ(shell::PlayListCount(), 2);
+    }
+    fs::remove(fifo);
+    fs::remove(huge);
 }
 
-TEST_F(SetListShellTest, MoreThan256EntriesKeepTheFirst256AndSaySo)
+TEST_F(SetListShellTest, ALongListOpensSavesAndReopensWhole)
 {
     std::string text = "#EXTM3U\n";
-    for (int i = 0; i < 300; ++i)
-        text += (i % 2 ? "sl-a.mid\n" : "sl-b.mid\n");
-    openWithFileOpen({writeText("long.m3u", text)});
-    EXPECT_EQ(shell::PlayListCount(), 256);
+    for (int i = 0; i < 10000; ++i)
+        text += (i % 3 ? "" : "#QORVINA:speed=" + std::to_string(25 + i % 75) + "\n") +
+                (i % 2 ? "sl-a.mid\n" : "sl-b.mid\n");
+    const std::string list = writeText("long.m3u", text);
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), 10000);
+    EXPECT_TRUE(sinks.boxes.empty());
+    EXPECT_EQ(shell::setListPath(), list);
+    EXPECT_FALSE(shell::setListModified());
+    shell::practice::setSpeed(90); // the first song's, so that Save writes a change
+    run(res::cmd::FileSave);
+    EXPECT_TRUE(readFile(list) == "#EXTM3U\n#QORVINA:speed=90\n" + text.substr(text.find("sl-b.mid")))
+        << "every entry written back as it was read, the first with its new speed";
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), 10000);
+    EXPECT_EQ(shell::PlayListGet(9999), a);
+    ASSERT_TRUE(shell::PlayListSettings(9999 - 9999 % 3));
+    EXPECT_EQ(shell::PlayListSettings(9999 - 9999 % 3)->speed, 25 + 9999 % 75);
+    shell::practice::setSpeed(100);
+}
+
+TEST_F(SetListShellTest, AListCutOnOpeningIsOpenUntitledSoThatSaveCannotShortenIt)
+{
+    std::string text;
+    for (int i = 0; i < shell::kSetListCapacity + 5; ++i)
+        text += "sl-a.mid\n";
+    const std::string list = writeText("huge.m3u", text);
+    openWithFileOpen({list});
+    EXPECT_EQ(shell::PlayListCount(), shell::kSetListCapacity);
     ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "long.m3u names 300 songs; the play list holds 256, so the first 256 were kept.");
+    EXPECT_EQ(sinks.boxes[0].text, "huge.m3u names 32772 songs; the play list holds 32767, so the first 32767 "
+                                   "were kept.\nThey are open as a new set list: huge.m3u itself is as it was.");
+    EXPECT_TRUE(shell::setListIsOpen());
+    EXPECT_EQ(shell::setListPath(), "");
+    EXPECT_EQ(title(), loadedTitle(a) + " - Untitled");
+
+    saveAs.clear(); // Save asks for a name; cancelled, nothing is written
+    run(res::cmd::FileSave);
+    EXPECT_EQ(suggestedSave.toStdString(), tempPath("Set List.m3u"));
+    EXPECT_TRUE(readFile(list) == text);
+    saveAs = QString::fromStdString(tempPath("cut.m3u"));
+    run(res::cmd::FileSave);
+    EXPECT_EQ(shell::setListPath(), tempPath("cut.m3u"));
+    EXPECT_EQ(title(), loadedTitle(a) + " - cut.m3u");
+    EXPECT_TRUE(readFile(list) == text);
 }
 
 TEST_F(SetListShellTest, DroppedAndCommandLineSetListsPlayTheirFirstSong)
@@ -202,6 +257,38 @@ TEST_F(SetListShellTest, DroppedAndCommandLineSetListsPlayTheirFirstSong)
     EXPECT_EQ(loadedPath(), c);
     EXPECT_EQ(title(), loadedTitle(c) + " - drop.m3u");
     EXPECT_TRUE(MIDIISPLAYING());
+}
+
+TEST_F(SetListShellTest, RelativeCommandLineSongsAreSavedSoThatTheListFindsThem)
+{
+    // cd songs && qorvina rel.mid ../songs/./b.mid, then Save As ../lists/gig.m3u.
+    fs::create_directories(tempPath("songs"));
+    const std::string rel = writeSong("songs/rel.mid", 96, {{60, 0, 96}});
+    writeSong("songs/b.mid", 96, {{62, 0, 96}});
+    fs::create_directories(tempPath("lists"));
+    const fs::path before = fs::current_path();
+    fs::current_path(tempPath("songs"));
+    ShellEnvironment::app->ExitInstance(0);
+    started = false;
+    const bool up = start({"rel.mid", "../songs/./b.mid"});
+    fs::current_path(before); // a relative name must not depend on the folder from now on
+    ASSERT_TRUE(up);
+    shell::Stop();
+    EXPECT_EQ(shell::PlayListGet(0), rel);
+    EXPECT_EQ(shell::PlayListGet(1), tempPath("songs/b.mid"));
+
+    saveAs = QString::fromStdString(tempPath("lists/gig.m3u"));
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(readFile(tempPath("lists/gig.m3u")), "#EXTM3U\n#QORVINA:\n" + rel + "\n" + tempPath("songs/b.mid") + "\n");
+    saveAs = QString::fromStdString(tempPath("songs/beside.m3u"));
+    run(res::cmd::FileSaveAs);
+    EXPECT_EQ(readFile(tempPath("songs/beside.m3u")), "#EXTM3U\n#QORVINA:\nrel.mid\nb.mid\n");
+
+    run(res::cmd::FileNew);
+    sinks.boxes.clear();
+    openWithFileOpen({tempPath("lists/gig.m3u")});
+    EXPECT_TRUE(sinks.boxes.empty()) << "no song is missing";
+    EXPECT_EQ(loadedPath(), rel);
 }
 
 TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
@@ -269,7 +356,32 @@ TEST_F(SetListShellTest, SpeedAndLoopComeWithEachSong)
     shell::practice::clearLoop();
 }
 
-TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
+TEST_F(SetListShellTest, AStoredLoopIsSetOnlyWhenItStartsInsideTheSong)
+{
+    // a is 192 ticks long.
+    struct Case {
+        const char *loop;
+        shell::practice::Loop expected;
+    };
+    const Case cases[] = {
+        {"96-192", {96, 192}},
+        {"0-96", {0, 96}},
+        {"191-288", {191, 288}},    // the loop keys snap to a beat, which may lie past the end
+        {"192-384", {}},            // from the end on: nothing left to play
+        {"960000-1920000", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.loop);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        openWithFileOpen({writeText("loop.m3u", std::string("#QORVINA:loop=") + k.loop + "\nsl-a.mid\nsl-b.mid\n")});
+        ASSERT_EQ(loadedPath(), a);
+        EXPECT_EQ(shell::practice::loop(), k.expected);
+    }
+    shell::practice::clearLoop();
+}
+
+/// A format-1 song of a tempo track and two tracks of notes; the loader shows track 1.
+static std::string writeTwoTrackSong()
 {
     const std::string two = tempPath("two-tracks.mid");
     qorvina::testing::TrackBuilder tempo, t1, t2;
@@ -279,7 +391,46 @@ TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
     qorvina::testing::SmfBuilder song;
     song.header(1, 3, 96).track(tempo).track(t1).track(t2);
     song.writeFile(two);
+    return two;
+}
 
+TEST_F(SetListShellTest, TheTrackAListNamesIsKeptEvenWhenTheLoaderWouldChooseIt)
+{
+    writeTwoTrackSong();
+    struct Case {
+        const char *settings; // the entry's line, as read and as saved again
+        int shown;
+    };
+    const Case cases[] = {
+        {"#QORVINA:track=1\n", 1}, // the loader's own choice
+        {"#QORVINA:track=2\n", 2},
+        {"#QORVINA:\n", 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.settings);
+        const std::string text = std::string("#EXTM3U\n") + k.settings + "two-tracks.mid\n";
+        const std::string list = writeText("tracks.m3u", text);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        openWithFileOpen({list});
+        EXPECT_EQ(shell::selectedTrack(), k.shown);
+        EXPECT_FALSE(shell::setListModified()) << "opening changes nothing";
+        run(res::cmd::FileSave);
+        EXPECT_EQ(readFile(list), text);
+
+        // Another track and back again: as it was.
+        shell::SongSettings s = shell::currentSongSettings();
+        s.track = k.shown == 1 ? 2 : 1;
+        shell::applySongSettings(s);
+        EXPECT_TRUE(shell::setListModified());
+        s.track = k.shown;
+        shell::applySongSettings(s);
+        EXPECT_FALSE(shell::setListModified());
+    }
+}
+
+TEST_F(SetListShellTest, TrackAndTransposeAreRememberedToo)
+{
+    const std::string two = writeTwoTrackSong();
     openWithFileOpen({two, a});
     ASSERT_EQ(shell::selectedTrack(), 1);
     shell::SongSettings s = shell::currentSongSettings();

@@ -15,6 +15,7 @@
 #include <vector>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,56 @@ TEST(SetListText, RoundTripsRelativeAbsoluteAndNonAsciiPathsWithSettingsOnSomeEn
     EXPECT_EQ(back.error, SetListError::None);
     EXPECT_TRUE(back.hasHeader);
     EXPECT_EQ(back.entries, entries);
+}
+
+TEST(SetListText, AwkwardNamesSurviveASaveAndARead)
+{
+    using namespace std::string_literals;
+    const fs::path folder = "/m";
+    struct Case {
+        std::string path;    // as the entry holds it
+        std::string written; // its line in the list
+    };
+    const std::vector<Case> cases = {
+        {"/m/a song with spaces.mid", "a song with spaces.mid"},
+        {"/m/#1 hit.mid", "./#1 hit.mid"},
+        {"/m/#QORVINA:key=G", "./#QORVINA:key=G"},
+        {"/m/#EXTM3U", "./#EXTM3U"},
+        {"/m/Ünïcödé – ハーモニカ.mid", "Ünïcödé – ハーモニカ.mid"},
+        {"/m/100% blues %41.mid", "100% blues %41.mid"},
+        {"/m/file:x.mid", "file:x.mid"},
+        {"/m/caf\xE9 au lait.mid", "file:///m/caf%E9%20au%20lait.mid"}, // Windows-1252
+        {"/m/cut \xE3\x83.mid", "file:///m/cut%20%E3%83.mid"},
+        {"/m/ leading.mid", "file:///m/%20leading.mid"},
+        {"/m/trailing.mid ", "file:///m/trailing.mid%20"},
+        {"/m/\ttab first.mid", "file:///m/%09tab%20first.mid"},
+        {"/other/trailing\t", "file:///other/trailing%09"},
+        {"/m/line\nbreak.mid", "file:///m/line%0Abreak.mid"},
+        {"/m/two\n#QORVINA:key=A\nlines.mid", "file:///m/two%0A%23QORVINA%3Akey%3DA%0Alines.mid"},
+        {"/m/return\r.mid", "file:///m/return%0D.mid"},
+        {"/m/nul\0byte.mid"s, "file:///m/nul%00byte.mid"},
+        {"/m/bell\x07 and del\x7F.mid", "file:///m/bell%07%20and%20del%7F.mid"},
+        {"/m/100%\x01.mid", "file:///m/100%25%01.mid"},
+    };
+    std::vector<SetListEntry> entries;
+    std::string expected = "#EXTM3U\n";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SetListEntry e{cases[i].path, std::nullopt, false};
+        if (i % 2) {
+            e.settings = settingsWith([](SongSettings &s) { s.key = 2; });
+            expected += "#QORVINA:key=A\n";
+        }
+        expected += cases[i].written + "\n";
+        entries.push_back(e);
+    }
+    const std::string text = formatSetList(entries, folder);
+    EXPECT_EQ(text, expected);
+    const ParsedSetList back = parseSetList(text, folder, 256);
+    EXPECT_EQ(back.error, SetListError::None);
+    ASSERT_EQ(back.entries.size(), entries.size()) << "no name adds or loses an entry";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(back.entries[i], entries[i]) << cases[i].written;
+    EXPECT_EQ(formatSetList(back.entries, folder), text) << "and a second save writes the same";
 }
 
 TEST(SetListText, PathsBelowTheFolderAreRelativeAndOthersStayWhole)
@@ -264,7 +315,6 @@ TEST_F(OnDisk, FileRoundTripMarksMissingSongsAndKeepsThem)
 TEST_F(OnDisk, UnreadableListIsNothingAndAFailedWriteKeepsTheOldFile)
 {
     EXPECT_FALSE(readSetListFile((dir / "none.m3u").string(), 256));
-    EXPECT_FALSE(readSetListFile(dir.string(), 256)) << "a folder is no list";
     EXPECT_FALSE(writeSetListFile((dir / "no/such/folder/gig.m3u").string(), {}));
 
     // A write that fails half way (a file size limit, which holds for root too) leaves
@@ -285,6 +335,50 @@ TEST_F(OnDisk, UnreadableListIsNothingAndAFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(wrote);
     EXPECT_EQ(read(list), "#EXTM3U\nold.mid\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(OnDisk, OnlyRegularFilesOfAListsSizeAreReadAndOnlyUpToTheirFirstBadLine)
+{
+    const std::string fifo = (dir / "fifo.m3u").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir / "folder.m3u").string();
+    fs::create_directories(folder);
+    // Sparse files: as large as they say, without taking the room.
+    auto sparse = [this](const char *name, long long size, const std::string &start) {
+        const std::string p = write(name, start);
+        fs::resize_file(p, static_cast<std::uintmax_t>(size));
+        return p;
+    };
+    struct Case {
+        const char *what;
+        std::string path;
+        SetListError error;
+        int badLine;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO, which nothing writes to", fifo, SetListError::NotAFile, 0},
+        {"a folder", folder, SetListError::NotAFile, 0},
+        {"a device", "/dev/zero", SetListError::NotAFile, 0},
+        {"3 GB", sparse("huge.m3u", 3LL << 30, "#EXTM3U\na.mid\n"), SetListError::TooLarge, 0},
+        {"one byte past the limit", sparse("over.m3u", kLargestSetList + 1, "a.mid\n"), SetListError::TooLarge, 0},
+        {"64 MB of zero bytes", sparse("zeros.m3u", kLargestSetList, ""), SetListError::NotAPlaylist, 1},
+        {"a line too long, then zero bytes", sparse("long.m3u", kLargestSetList, "a.mid\n" + std::string(9000, 'x')),
+         SetListError::NotAPlaylist, 2},
+        {"list, then binary", write("then-binary.m3u", "a.mid\nb.mid\n\x01\x02"), SetListError::NotAPlaylist, 3},
+    };
+    for (const Case &c : cases) {
+        const auto list = readSetListFile(c.path, 256);
+        ASSERT_TRUE(list) << c.what;
+        EXPECT_EQ(list->error, c.error) << c.what;
+        EXPECT_EQ(list->badLine, c.badLine) << c.what;
+        EXPECT_TRUE(list->entries.empty()) << c.what;
+    }
+
+    // The last line needs no line break.
+    const auto last = readSetListFile(write("no-end.m3u", "#EXTM3U\r\na.mid\r\nb.mid"), 256);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->entries.size(), 2u);
+    EXPECT_EQ(last->entries[1].path, (dir / "b.mid").string());
 }
 
 // ---- The per-song memory
