@@ -24,8 +24,11 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -188,6 +191,38 @@ int Cwm_AppBase::run()
     // Qt starts its main loop afresh even after exit(): a signal taken during start-up
     // must not leave the program running without its window.
     return m_terminating ? 0 : exec();
+}
+
+namespace {
+
+// Qt cannot let an exception pass through its event loop (it would end the process with
+// the user's song, list and settings); it is told once per event, and a box raised by the
+// report itself is not reported again.
+void reportEventFault(const char *what)
+{
+    static bool reporting = false;
+    std::fprintf(stderr, "qorvina: an error was caught: %s\n", what);
+    if (reporting)
+        return;
+    reporting = true;
+    ui::messageBox(std::string("Qorvina met an error and went on: ") + what +
+                       "\nThe song and the play list were kept.",
+                   "Error", ui::MessageIcon::Stop, ui::mainWindowId());
+    reporting = false;
+}
+
+} // namespace
+
+bool Cwm_AppBase::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        reportEventFault(e.what());
+    } catch (...) {
+        reportEventFault("an unknown error");
+    }
+    return true;
 }
 
 // ---- Cwm_App ----

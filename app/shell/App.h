@@ -35,6 +35,9 @@ public:
     /// Runs the main event loop and returns its exit code; 0 at once when a termination
     /// signal already arrived during start-up.
     int run();
+    /// Delivers an event; an exception that a handler lets out is reported in a box and the
+    /// event taken as handled, so that the program, its song and its lists live on.
+    bool notify(QObject *receiver, QEvent *event) override;
     /// True once a termination signal (SIGTERM, SIGINT, SIGHUP) was taken.
     bool terminationRequested() const { return m_terminating; }
 

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <stdexcept>
+
 using namespace qorvina;
 using namespace qorvina::test;
 
@@ -178,4 +180,37 @@ TEST_F(ShellTest, NoCommandLineLoadsNothing)
     EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
     EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
     EXPECT_EQ(shell::tempoText.text(), "Tempo: 120 bpm");
+}
+
+namespace {
+
+// A handler that fails the way a library call deep inside one can.
+class ThrowingObject : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("cannot read the recording");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// An exception that a handler lets out is reported and the program goes on with its window
+// and song, instead of ending inside the event loop.
+TEST_F(ShellTest, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(start());
+    ThrowingObject failing;
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(sinks.boxes.size(), 2u);
+    EXPECT_EQ(sinks.boxes[0].text,
+              "Qorvina met an error and went on: cannot read the recording\nThe song and the play list were kept.");
+    EXPECT_EQ(sinks.boxes[0].caption, "Error");
+    EXPECT_TRUE(shell::mainWindow && shell::mainWindow->isVisible());
 }
