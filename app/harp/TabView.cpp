@@ -467,7 +467,7 @@ void TabView::invalidateNoteStrip()
         r.setTop(std::max(0, std::min(r.top(), kTopLineY + 1 - tabView.noteBoxHeight + 2)));
     update(r);
     if (wordsShown(song()))
-        update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
+        update(wordsBandRect());
 }
 
 // ---- The words line
@@ -475,19 +475,25 @@ void TabView::invalidateNoteStrip()
 void TabView::setWords(std::vector<Word> words)
 {
     words_ = std::move(words);
-    wordTexts_.clear();
-    wordsLayout_ = WordsLayout{};
+    verses_.clear();
     wordsLayoutStale_ = true;
-    paintedSung_ = -1;
     if (tabView.geometry.viewWidth > 0)
-        update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
+        update(wordsBandRect());
+}
+
+QRect TabView::wordsBandRect() const
+{
+    // Before the words are laid out, the band of every verse they have.
+    const int verses = wordsLayoutStale_ ? verseCount(words_) : static_cast<int>(verses_.size());
+    return toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height(), verses));
 }
 
 void TabView::wordsOptionChanged()
 {
     // The strip's own repaint takes the words line only while it shows: turning the
     // option off must erase it too.
-    paintedSung_ = -1;
+    for (VerseLine &v : verses_)
+        v.paintedSung = -1;
     update();
 }
 
@@ -496,59 +502,78 @@ bool TabView::wordsShown(const SongView &s) const
     return s.showLyrics && s.division > 0 && !words_.empty();
 }
 
-const WordsLayout &TabView::wordsLayout()
+void TabView::layOutWords()
 {
-    // Made again when the song's division or the zoom (scale and font) changed.
+    // Made again when the song's division, the zoom (scale and font) or the shown track's
+    // first note changed.
     const int division = song().division;
     const int zoom = tabView.geometry.zoomPercent;
-    if (!wordsLayoutStale_ && wordsLayout_.division == division &&
-        wordsLayout_.zoomPercent == zoom)
-        return wordsLayout_;
+    const int32_t from = shownTrackWordsFrom(division);
+    if (!wordsLayoutStale_ && !verses_.empty() && verses_.front().layout.division == division &&
+        verses_.front().layout.zoomPercent == zoom && wordsFrom_ == from)
+        return;
     const QFontMetrics fm(viewFont());
     const int widest = maxWordWidth(tabView.geometry);
-    wordTexts_.clear();
-    wordTexts_.reserve(words_.size());
-    std::vector<int32_t> widths;
-    widths.reserve(words_.size());
-    for (const Word &w : words_) {
-        // A syllable wider than the line can show (a long text event) is cut, not allowed
-        // to push the rest of the song's words off their notes.
-        QString text = fm.elidedText(QString::fromStdString(w.text), Qt::ElideRight, widest);
-        widths.push_back(fm.horizontalAdvance(text));
-        wordTexts_.push_back(std::move(text));
+    verses_.assign(static_cast<std::size_t>(std::max(verseCount(words_, from), 1)), VerseLine{});
+    for (std::size_t k = 0; k < verses_.size(); ++k) {
+        const std::vector<Word> words = verseWords(words_, static_cast<int>(k), from);
+        VerseLine &line = verses_[k];
+        line.texts.reserve(words.size());
+        std::vector<int32_t> widths;
+        widths.reserve(words.size());
+        for (const Word &w : words) {
+            // A syllable wider than the line can show (a long text event) is cut, not
+            // allowed to push the rest of the song's words off their notes.
+            QString text = fm.elidedText(QString::fromStdString(w.text), Qt::ElideRight, widest);
+            widths.push_back(fm.horizontalAdvance(text));
+            line.texts.push_back(std::move(text));
+        }
+        line.layout = layoutWords(words, widths, division, zoom);
     }
-    wordsLayout_ = layoutWords(words_, widths, division, zoom);
+    wordsFrom_ = from;
     wordsLayoutStale_ = false;
-    return wordsLayout_;
+}
+
+const WordsLayout &TabView::wordsLayout(int verse)
+{
+    static const WordsLayout kNone;
+    layOutWords();
+    if (verse < 0 || static_cast<std::size_t>(verse) >= verses_.size())
+        return kNone;
+    return verses_[static_cast<std::size_t>(verse)].layout;
 }
 
 void TabView::paintWords(QPainter &painter, const SongView &s)
 {
-    const WordsLayout &layout = wordsLayout();
+    layOutWords();
     painter.save();
     painter.setFont(viewFont());
     const int textHeight = painter.fontMetrics().height();
-    const int sung = sungWord(layout, s.songPosition);
-    const VisibleWords v = visibleWords(tabView, layout);
-    for (int i = v.first; i < v.end; ++i) {
-        const WordLook look = wordLook(tabView, layout, i, sung, textHeight);
-        if (look.filled)
-            painter.fillRect(toQRect(look.box), QColor(look.fill.r, look.fill.g, look.fill.b));
-        painter.setPen(QPen(QColor(look.ink.r, look.ink.g, look.ink.b), 0));
-        drawTextAt(painter, look.box.left + 1, look.box.top + 1,
-                   wordTexts_[static_cast<std::size_t>(i)]);
+    for (std::size_t k = 0; k < verses_.size(); ++k) {
+        VerseLine &line = verses_[k];
+        const int sung = sungWord(line.layout, s.songPosition);
+        const VisibleWords v = visibleWords(tabView, line.layout);
+        for (int i = v.first; i < v.end; ++i) {
+            const WordLook look =
+                wordLook(tabView, line.layout, i, sung, textHeight, static_cast<int>(k));
+            if (look.filled)
+                painter.fillRect(toQRect(look.box), QColor(look.fill.r, look.fill.g, look.fill.b));
+            painter.setPen(QPen(QColor(look.ink.r, look.ink.g, look.ink.b), 0));
+            drawTextAt(painter, look.box.left + 1, look.box.top + 1,
+                       line.texts[static_cast<std::size_t>(i)]);
+        }
+        line.paintedSung = sung;
     }
     painter.restore();
-    paintedSung_ = sung;
 }
 
-QRect TabView::wordRepaintRect(int index)
+QRect TabView::wordRepaintRect(int index, int verse)
 {
-    const WordsLayout &layout = wordsLayout();
+    const WordsLayout &layout = wordsLayout(verse);
     if (index < 0 || index >= static_cast<int>(layout.ticks.size()))
         return {};
     const int textHeight = QFontMetrics(viewFont()).height();
-    return toQRect(wordLook(tabView, layout, index, -1, textHeight).box).adjusted(-1, -1, 1, 1);
+    return toQRect(wordLook(tabView, layout, index, -1, textHeight, verse).box).adjusted(-1, -1, 1, 1);
 }
 
 void TabView::followWords()
@@ -556,18 +581,21 @@ void TabView::followWords()
     const SongView s = song();
     if (!wordsShown(s) || tabView.noteBoxHeight == -1 || pagingDue(tabView, s))
         return; // nothing shown, never painted yet, or the next paint draws a new page
-    const WordsLayout &layout = wordsLayout();
-    const int sung = sungWord(layout, s.songPosition);
-    if (sung == paintedSung_)
-        return;
-    // Every syllable between the old and the new one changes its look (sung or ahead).
-    const VisibleWords v = visibleWords(tabView, layout);
-    const int from = std::max(std::min(sung, paintedSung_), v.first);
-    const int to = std::min(std::max(sung, paintedSung_), v.end - 1);
+    layOutWords();
     QRegion region;
-    for (int i = from; i <= to; ++i)
-        region += wordRepaintRect(i);
-    paintedSung_ = sung;
+    for (std::size_t k = 0; k < verses_.size(); ++k) {
+        VerseLine &line = verses_[k];
+        const int sung = sungWord(line.layout, s.songPosition);
+        if (sung == line.paintedSung)
+            continue;
+        // Every syllable between the old and the new one changes its look (sung or ahead).
+        const VisibleWords v = visibleWords(tabView, line.layout);
+        const int from = std::max(std::min(sung, line.paintedSung), v.first);
+        const int to = std::min(std::max(sung, line.paintedSung), v.end - 1);
+        for (int i = from; i <= to; ++i)
+            region += wordRepaintRect(i, static_cast<int>(k));
+        line.paintedSung = sung;
+    }
     if (!region.isEmpty())
         update(region);
 }

@@ -93,19 +93,21 @@ public:
     void invalidateNoteStrip();
 
     /// The song's words, drawn under the ruler while the song's Show Lyrics is on; none: no
-    /// words line, the view as without words.
+    /// words line, the view as without words. The band shows a line per verse and starts
+    /// at wordsSungFrom the shown track's first note.
     void setWords(std::vector<Word> words);
     const std::vector<Word> &words() const { return words_; }
     /// The Show Lyrics option changed: the view is drawn again at once, so that the words
     /// line appears, or goes, without waiting for a resize.
     void wordsOptionChanged();
-    /// The words laid out for the song's division (made at the first paint that needs them).
-    const WordsLayout &wordsLayout();
+    /// The words of a verse laid out for the song's division and the shown track (made at
+    /// the first paint that needs them); an empty layout for a verse the song has not.
+    const WordsLayout &wordsLayout(int verse = 0);
     /// Follows the position with the highlight: repaints the syllables whose look changed
     /// since the last paint. Call it on every position notification.
     void followWords();
-    /// The pixels of syllable index as drawn now (its box and text).
-    QRect wordRepaintRect(int index);
+    /// The pixels of syllable index of a verse's layout as drawn now (its box and text).
+    QRect wordRepaintRect(int index, int verse = 0);
 
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
@@ -147,11 +149,19 @@ private:
     int wheelTurn_ = 0; ///< eighths of a degree turned with Ctrl, not yet a whole zoom step
     bool rulerDrag_ = false;  ///< the left button went down on the ruler and is held
     int dragX0_ = 0, dragX1_ = 0;
+    /// One line of the words band: a verse's syllables from the shown track's start on.
+    struct VerseLine {
+        std::vector<QString> texts;  ///< as drawn: cut to kMaxWordWidth
+        WordsLayout layout;
+        int paintedSung = -1;        ///< the syllable drawn highlighted by the last paint
+    };
+    void layOutWords();
+    QRect wordsBandRect() const;
+
     std::vector<Word> words_;
-    std::vector<QString> wordTexts_;  ///< as drawn: cut to kMaxWordWidth
-    WordsLayout wordsLayout_;
+    std::vector<VerseLine> verses_;
+    int32_t wordsFrom_ = 0;           ///< the tick the laid-out words start at
     bool wordsLayoutStale_ = true;
-    int paintedSung_ = -1;            ///< the syllable drawn highlighted by the last paint
 };
 
 /// The edge of each display note's box while listening: NoEdge, RightEdge (green) or

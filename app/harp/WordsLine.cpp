@@ -1,4 +1,5 @@
 #include "WordsLine.h"
+#include "DisplayNotes.h"
 
 #include <algorithm>
 #include <limits>
@@ -70,10 +71,42 @@ WordsLayout layoutWords(const std::vector<Word> &words, const std::vector<int32_
     return l;
 }
 
-NoteRect wordsLineRect(const ViewGeometry &g, int textHeight)
+int32_t wordsSungFrom(int32_t firstNoteTick, int division, bool trackHasNotes)
+{
+    if (!trackHasNotes)
+        return std::numeric_limits<int32_t>::min();
+    return clamp32(int64_t{firstNoteTick} - std::max(division, 0) / 2);
+}
+
+int32_t shownTrackWordsFrom(int division)
+{
+    return wordsSungFrom(displayNoteCount > 0 ? displayNotes[0].startTick : 0, division,
+                         displayNoteCount > 0);
+}
+
+std::vector<Word> verseWords(const std::vector<Word> &words, int verse, int32_t from)
+{
+    std::vector<Word> out;
+    for (const Word &w : words)
+        if (w.verse == verse && w.tick >= from)
+            out.push_back(w);
+    return out;
+}
+
+int verseCount(const std::vector<Word> &words, int32_t from)
+{
+    int n = 0;
+    for (const Word &w : words)
+        if (w.tick >= from)
+            n = std::max(n, w.verse + 1);
+    return n;
+}
+
+NoteRect wordsLineRect(const ViewGeometry &g, int textHeight, int verses)
 {
     const int32_t top = g.rulerY + kWordsLineOffset;
-    return NoteRect{g.viewLeft, top, g.viewLeft + g.viewWidth, top + textHeight + 2};
+    return NoteRect{g.viewLeft, top, g.viewLeft + g.viewWidth,
+                    top + std::max(verses, 1) * (textHeight + 2)};
 }
 
 VisibleWords visibleWords(const TabViewState &state, const WordsLayout &l)
@@ -121,11 +154,13 @@ WordState wordState(int index, int sung)
 }
 
 WordLook wordLook(const TabViewState &state, const WordsLayout &l, int index, int sung,
-                  int textHeight)
+                  int textHeight, int verse)
 {
     WordLook look{};
     const auto i = static_cast<std::size_t>(index);
-    const NoteRect line = wordsLineRect(state.geometry, textHeight);
+    NoteRect line = wordsLineRect(state.geometry, textHeight);
+    line.top += verse * (textHeight + 2);
+    line.bottom += verse * (textHeight + 2);
     const int32_t x = clamp32(int64_t{tickToX(state, l.ticks[i], l.division)} + l.shifts[i]);
     look.box = NoteRect{x, line.top, clamp32(int64_t{x} + l.widths[i] + 2), line.bottom};
     look.state = wordState(index, sung);

@@ -6,6 +6,11 @@
 // pixels right of its tick's x), so paging and scrolling move the words exactly with the notes
 // and a paint only looks up the few syllables inside the time window. The text widths come
 // from the view, which measures them with its font.
+//
+// A song of several verses shows them as lines of the band, one under the other, each laid
+// out on its own. Words that stand well before the shown track's first note are the song's
+// credits, not the first syllable held through the introduction: the band starts at
+// wordsSungFrom.
 #pragma once
 
 #include "TabLayout.h"
@@ -24,7 +29,21 @@ struct Word {
     int32_t tick = 0;      ///< when it is sung
     std::string text;      ///< UTF-8
     WordEnd end = WordEnd::None;
+    int verse = 0;         ///< the line of the band it is sung on
 };
+
+/// The tick the shown track's words start at: an eighth note before its first note (karaoke
+/// editors often set a syllable a little ahead of its note); INT32_MIN, every word, for a
+/// track without notes. The words before it are the song's credits.
+int32_t wordsSungFrom(int32_t firstNoteTick, int division, bool trackHasNotes);
+/// wordsSungFrom for the display note list, the shown track.
+int32_t shownTrackWordsFrom(int division);
+
+/// The words of one verse from tick `from` on, in their order.
+std::vector<Word> verseWords(const std::vector<Word> &words, int verse, int32_t from);
+/// The number of verses among the words from tick `from` on: one past the highest verse, 0
+/// without words.
+int verseCount(const std::vector<Word> &words, int32_t from = INT32_MIN);
 
 /// Pixels kept free between two syllables that would otherwise touch; more after the end of a
 /// line or a paragraph, so that the lines of the song stay apart.
@@ -57,8 +76,8 @@ WordsLayout layoutWords(const std::vector<Word> &words, const std::vector<int32_
                         int division, int zoomPercent = kZoomNormal);
 
 /// The band of the words line: from the ruler's kWordsLineOffset downward, one text line and
-/// the highlight's border high, across the view.
-NoteRect wordsLineRect(const ViewGeometry &g, int textHeight);
+/// the highlight's border high for each verse, across the view.
+NoteRect wordsLineRect(const ViewGeometry &g, int textHeight, int verses = 1);
 
 /// Index range [first, end) of the syllables inside the time window; first = end when none.
 struct VisibleWords {
@@ -83,8 +102,8 @@ struct WordLook {
     bool filled;         ///< the box is filled with `fill` (the syllable being sung)
     Rgb fill;
 };
-/// The look of syllable index in the view now.
+/// The look of syllable index of a verse's layout in the view now: on the band's line verse.
 WordLook wordLook(const TabViewState &state, const WordsLayout &layout, int index, int sung,
-                  int textHeight);
+                  int textHeight, int verse = 0);
 
 } // namespace qorvina::harp

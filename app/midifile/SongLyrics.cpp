@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 
 namespace qorvina::midifile {
@@ -52,6 +53,25 @@ int SongLyrics::sungAt(int32_t tick) const
     return static_cast<int>(it - syllables.begin()) - 1;
 }
 
+std::size_t SongLyrics::countBefore(int32_t tick) const
+{
+    const auto it = std::lower_bound(syllables.begin(), syllables.end(), tick,
+                                     [](const LyricSyllable &s, int32_t t) { return s.tick < t; });
+    return static_cast<std::size_t>(it - syllables.begin());
+}
+
+std::vector<std::string> SongLyrics::creditLines(int32_t tick) const
+{
+    std::vector<std::string> out;
+    const std::size_t n = countBefore(tick);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string &t = syllables[i].text;
+        const std::size_t first = t.find_first_not_of(' ');
+        out.push_back(t.substr(first, t.find_last_not_of(' ') - first + 1));
+    }
+    return out;
+}
+
 void LyricsCollector::clear()
 {
     lyricEvents_.clear();
@@ -86,11 +106,30 @@ void LyricsCollector::addMeta(int track, int type, int32_t tick, const char *tex
 
 namespace {
 
+// The syllables of one reading in tick order, before their verses are known: each with its
+// track and the break its leading marks ask of the line before it.
+struct Gathered {
+    SongLyrics out;
+    std::vector<int> tracks;
+    std::vector<LyricBreak> before;
+    std::vector<int> lastOfTrack; // per track chunk, its latest syllable; -1 none yet
+
+    int &lastOf(int track)
+    {
+        const auto t = static_cast<std::size_t>(track);
+        if (t >= lastOfTrack.size())
+            lastOfTrack.resize(t + 1, -1);
+        return lastOfTrack[t];
+    }
+};
+
 // One word event: an information line ("@..."), or a syllable with the breaks its marks
-// give (at the front they end what came before; at the back, lyric events only, this
-// syllable), control characters shown as blanks. A bare mark adds only its breaks.
-void addWord(SongLyrics &out, int32_t tick, const std::string &s, bool fromLyrics)
+// give (at the front they end the line before it; at the back, lyric events only, this
+// syllable), control characters shown as blanks. A bare mark ends the line of its track's
+// latest syllable.
+void addWord(Gathered &g, int track, int32_t tick, const std::string &s, bool fromLyrics)
 {
+    SongLyrics &out = g.out;
     if (!s.empty() && s[0] == '@') {
         if (fromLyrics && out.infoLines.size() < kMaxLyricTexts)
             out.infoLines.push_back(s);
@@ -103,27 +142,62 @@ void addWord(SongLyrics &out, int32_t tick, const std::string &s, bool fromLyric
     if (fromLyrics)
         for (LyricBreak b; end > begin && (b = markBreak(s[end - 1], false)) != LyricBreak::None; --end)
             after = stronger(after, b);
-    if (before != LyricBreak::None && !out.syllables.empty())
-        out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, before);
 
     std::string text(s, begin, end - begin);
     for (char &c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
+    int &last = g.lastOf(track);
     if (text.find_first_not_of(' ') == std::string::npos) {
         // Nothing to show: a bare mark, an empty or a blank event.
-        if (after != LyricBreak::None && !out.syllables.empty())
-            out.syllables.back().breakAfter = stronger(out.syllables.back().breakAfter, after);
+        if (last >= 0) {
+            LyricBreak &b = out.syllables[static_cast<std::size_t>(last)].breakAfter;
+            b = stronger(b, stronger(before, after));
+        }
         return;
     }
+    last = static_cast<int>(out.syllables.size());
     out.syllables.push_back({tick, std::move(text), after});
+    g.tracks.push_back(track);
+    g.before.push_back(before);
+}
+
+// Gives every syllable its verse (see the header) and hands each leading mark's break to the
+// syllable before it on the same verse.
+void assignVerses(Gathered &g)
+{
+    std::vector<LyricSyllable> &syl = g.out.syllables;
+    const bool severalTracks =
+        std::adjacent_find(g.tracks.begin(), g.tracks.end(), std::not_equal_to<>()) != g.tracks.end();
+    std::vector<int> verseOfTrack(g.lastOfTrack.size(), 0);
+    std::vector<int> lastOfVerse(kMaxVerses, -1);
+    for (std::size_t i = 0; i < syl.size();) {
+        std::size_t groupEnd = i + 1;
+        while (groupEnd < syl.size() && syl[groupEnd].tick == syl[i].tick)
+            ++groupEnd;
+        for (std::size_t k = i; k < groupEnd; ++k) {
+            const auto track = static_cast<std::size_t>(g.tracks[k]);
+            int verse = std::min<int>(static_cast<int>(k - i), kMaxVerses - 1);
+            if (groupEnd - i == 1 && severalTracks)
+                verse = verseOfTrack[track];
+            syl[k].verse = static_cast<uint8_t>(verse);
+            verseOfTrack[track] = verse;
+            if (const int previous = lastOfVerse[static_cast<std::size_t>(verse)]; previous >= 0) {
+                LyricBreak &b = syl[static_cast<std::size_t>(previous)].breakAfter;
+                b = stronger(b, g.before[k]);
+            }
+            lastOfVerse[static_cast<std::size_t>(verse)] = static_cast<int>(k);
+        }
+        i = groupEnd;
+    }
 }
 
 } // namespace
 
 SongLyrics LyricsCollector::finish() const
 {
-    SongLyrics out;
+    Gathered g;
+    SongLyrics &out = g.out;
     auto namedWords = [this](int track) {
         return static_cast<std::size_t>(track) < namedWords_.size() &&
                namedWords_[static_cast<std::size_t>(track)] != 0;
@@ -157,8 +231,9 @@ SongLyrics LyricsCollector::finish() const
     out.syllables.reserve(words.size());
 
     for (const Text *t : words)
-        addWord(out, t->tick, t->text, fromLyrics);
-    return out;
+        addWord(g, t->track, t->tick, t->text, fromLyrics);
+    assignVerses(g);
+    return std::move(g.out);
 }
 
 } // namespace qorvina::midifile

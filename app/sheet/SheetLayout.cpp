@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qorvina::sheet {
 namespace {
@@ -20,6 +21,8 @@ bool validSignature(const TimeSignature &s)
         return false;
     return (s.denominator & (s.denominator - 1)) == 0;
 }
+
+int verseRow(const Syllable &s) { return std::clamp(s.verse, 0, kMaxSheetVerses - 1); }
 
 int32_t barLength(int numerator, int denominator, int division)
 {
@@ -128,13 +131,15 @@ int nominalColumns(int32_t ticks, int division, int columnsPerQuarter)
     return static_cast<int>(std::clamp<int64_t>(c, 2, kMaxNominalColumns));
 }
 
-// The notes and the syllable that start at one tick: the chord is
-// SheetContent::chordNotes[firstNote, firstNote + noteCount), highest key first.
+// The notes and the syllables (one a verse) that start at one tick: the chord is
+// SheetContent::chordNotes[firstNote, firstNote + noteCount), highest key first, the
+// syllables SheetContent::onsetWords[firstWord, firstWord + wordCount).
 struct Onset {
     int32_t tick = 0;
     std::size_t firstNote = 0;
     std::size_t noteCount = 0;
-    const Syllable *syllable = nullptr;
+    std::size_t firstWord = 0;
+    std::size_t wordCount = 0;
 };
 
 // A bar with what starts in it, before it is placed in a system: its onsets are
@@ -152,6 +157,7 @@ struct BarContent {
 // bar and per chord.
 struct SheetContent {
     std::vector<const SheetNote *> chordNotes;
+    std::vector<const Syllable *> onsetWords;
     std::vector<Onset> onsets;
     std::vector<BarContent> bars;   // in time order, runs of empty bars merged
 };
@@ -191,6 +197,7 @@ public:
                               [](const Syllable &s) { return s.tick; }))
     {
         m_content.chordNotes.reserve(m_notes.size());
+        m_content.onsetWords.reserve(m_words.size());
         m_content.onsets.reserve(m_notes.size() + m_words.size());
     }
 
@@ -199,6 +206,7 @@ public:
 private:
     int64_t nextOnset() const;
     void gatherOnsets(int32_t barEnd, bool lastBar);
+    void gatherWords(int32_t tick, Onset &onset);
     void addEmpty(const BarSpan &first, int number, int lastNumber, int32_t endTick, bool held);
     void endRun();
 
@@ -278,16 +286,29 @@ void ContentGatherer::gatherOnsets(int32_t barEnd, bool lastBar)
             ++m_ni;
         }
         onset.noteCount = m_content.chordNotes.size() - onset.firstNote;
-        // Two syllables at one tick: the first is sung there, the next waits its turn
-        // at the following onset, so that no word is lost.
-        if (m_wi < m_words.size() && m_words[m_wi]->tick <= tick)
-            onset.syllable = m_words[m_wi++];
+        gatherWords(tick, onset);
         if (onset.noteCount > 1)
             std::stable_sort(m_content.chordNotes.begin() + static_cast<std::ptrdiff_t>(onset.firstNote),
                              m_content.chordNotes.end(),
                              [](const SheetNote *a, const SheetNote *b) { return a->key > b->key; });
         m_content.onsets.push_back(onset);
     }
+}
+
+// The syllables sung at an onset: those due by its tick, one a verse. A second syllable of
+// a verse at one tick waits its turn at the following onset, so that no word is lost.
+void ContentGatherer::gatherWords(int32_t tick, Onset &onset)
+{
+    onset.firstWord = m_content.onsetWords.size();
+    unsigned taken = 0; // a bit per verse
+    while (m_wi < m_words.size() && m_words[m_wi]->tick <= tick) {
+        const unsigned bit = 1u << verseRow(*m_words[m_wi]);
+        if (taken & bit)
+            break;
+        taken |= bit;
+        m_content.onsetWords.push_back(m_words[m_wi++]);
+    }
+    onset.wordCount = m_content.onsetWords.size() - onset.firstWord;
 }
 
 void ContentGatherer::addEmpty(const BarSpan &first, int number, int lastNumber, int32_t endTick,
@@ -319,6 +340,7 @@ void ContentGatherer::endRun()
 struct BarTexts {
     std::vector<PlacedText> notes, words;
     int chordRows = 1;
+    int wordRows = 0;
 };
 
 // The columns a bar takes before its notes: its length at the nominal spacing (a merged run
@@ -357,9 +379,11 @@ int placeOnsets(const BarContent &bc, const SheetContent &c, int content, BarTex
             width = std::max(width, textColumns(n.text));
             texts.notes.push_back({2 + x, static_cast<int>(r), n.text, n.playable});
         }
-        if (o.syllable) {
-            width = std::max(width, textColumns(o.syllable->text));
-            texts.words.push_back({2 + x, 0, o.syllable->text, true});
+        for (std::size_t w = o.firstWord; w < o.firstWord + o.wordCount; ++w) {
+            const Syllable &syllable = *c.onsetWords[w];
+            width = std::max(width, textColumns(syllable.text));
+            texts.words.push_back({2 + x, verseRow(syllable), syllable.text, true});
+            texts.wordRows = std::max(texts.wordRows, verseRow(syllable) + 1);
         }
         texts.chordRows = std::max(texts.chordRows, static_cast<int>(o.noteCount));
         end = x + std::max(width, 1);
@@ -391,6 +415,7 @@ SheetBar placeBar(const BarContent &bc, const SheetContent &c, const BarSpan *pr
     texts.notes.clear();
     texts.words.clear();
     texts.chordRows = 1;
+    texts.wordRows = 0;
     SheetBar bar;
     bar.number = bc.number;
     bar.lastNumber = bc.lastNumber;
@@ -426,6 +451,7 @@ public:
             m_system.words.push_back(std::move(t));
         }
         m_system.chordRows = std::max(m_system.chordRows, texts.chordRows);
+        m_system.wordRows = std::max(m_system.wordRows, texts.wordRows);
         m_system.width += bar.width;
         m_system.bars.push_back(std::move(bar));
     }
@@ -497,12 +523,50 @@ std::vector<std::string> legendLines()
     };
 }
 
+namespace {
+
+// The legend's lines by what they explain, in legendLines' order.
+enum LegendLine { LegendBlow, LegendDraw, LegendDrawBend, LegendBlowBend, LegendOver,
+                  LegendOffHarp, LegendBarLine, LegendLineCount };
+
+// The legend line a note's text calls for; LegendLineCount for a note name (no tab symbol).
+LegendLine legendLineOf(const SheetNote &n)
+{
+    if (!n.playable)
+        return LegendOffHarp;
+    const std::string &t = n.text;
+    const std::size_t digits = t.find_first_of("0123456789");
+    if (t.empty() || digits == std::string::npos || digits > 1 || (digits == 1 && t[0] != '+'))
+        return LegendLineCount;
+    if (t.back() == 'o')
+        return LegendOver;
+    if (t.find('\'') != std::string::npos)
+        return std::atoi(t.c_str() + digits) >= 7 ? LegendBlowBend : LegendDrawBend;
+    return t[0] == '+' ? LegendBlow : LegendDraw;
+}
+
+} // namespace
+
+std::vector<std::string> legendLines(const std::vector<SheetNote> &notes)
+{
+    bool used[LegendLineCount + 1] = {};
+    used[LegendBarLine] = true;
+    for (const SheetNote &n : notes)
+        used[legendLineOf(n)] = true;
+    const std::vector<std::string> all = legendLines();
+    std::vector<std::string> out;
+    for (int i = 0; i < LegendLineCount; ++i)
+        if (used[i])
+            out.push_back(all[static_cast<std::size_t>(i)]);
+    return out;
+}
+
 SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style)
 {
     SheetLayout layout;
     layout.title = input.title;
     layout.harpLine = harpLine(input);
-    layout.legend = legendLines();
+    layout.legend = legendLines(input.notes);
 
     const int division = input.division > 0 ? input.division : 96;
     int32_t lastTick = -1;
@@ -533,6 +597,7 @@ void paginate(SheetLayout &layout, int linesPerPage)
     SheetPage page;
     page.header = true;
     int used = kHeaderLines;
+    int lastUsed = 0; // lines the page's last system took, with the gap before it
     for (std::size_t s = 0; s < layout.systems.size(); ++s) {
         const int need = layout.systems[s].lines() + (page.systemCount > 0 ? kSystemGap : 0);
         if (used + need > linesPerPage && (page.systemCount > 0 || !page.header)) {
@@ -540,20 +605,28 @@ void paginate(SheetLayout &layout, int linesPerPage)
             page = SheetPage{};
             page.number = static_cast<int>(layout.pages.size()) + 1;
             page.firstSystem = static_cast<int>(s);
-            used = 0;
-            used += layout.systems[s].lines();
+            used = layout.systems[s].lines();
+            lastUsed = used;
         } else {
             used += need;
+            lastUsed = need;
         }
         ++page.systemCount;
     }
     // The legend: a blank line, its heading and its lines.
     const int legendNeed = 2 + static_cast<int>(layout.legend.size());
     if (used + legendNeed > linesPerPage && (page.systemCount > 0 || page.header)) {
+        // Rather than a page of the legend alone, the last system goes over with it when
+        // both fit on a page and the system leaves tab behind.
+        const int carried = page.systemCount > 1 ? lastUsed - kSystemGap : 0;
+        const bool carry = carried > 0 && carried + legendNeed <= linesPerPage;
+        if (carry)
+            --page.systemCount;
         layout.pages.push_back(page);
         page = SheetPage{};
         page.number = static_cast<int>(layout.pages.size()) + 1;
-        page.firstSystem = static_cast<int>(layout.systems.size());
+        page.firstSystem = static_cast<int>(layout.systems.size()) - (carry ? 1 : 0);
+        page.systemCount = carry ? 1 : 0;
     }
     page.legend = true;
     layout.pages.push_back(page);

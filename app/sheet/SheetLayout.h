@@ -32,11 +32,15 @@ struct TimeSignature {
     bool operator==(const TimeSignature &) const = default;
 };
 
-/// One sung syllable at the tick it is sung (UTF-8).
+/// One sung syllable at the tick it is sung (UTF-8), on the words line of its verse.
 struct Syllable {
     int32_t tick = 0;
     std::string text;
+    int verse = 0;          ///< 0 the first verse; at most kMaxSheetVerses - 1
 };
+
+/// The most verses a sheet prints, one words line each; later ones share the last line.
+inline constexpr int kMaxSheetVerses = 4;
 
 /// Everything the sheet shows about a song. The optional fields stay empty when the song
 /// or the program has nothing to say (no finder estimate, standard tuning, no words).
@@ -70,7 +74,7 @@ struct BarSpan {
 };
 
 /// A text placed in a system: column from the system's left edge; row 0 is the top of a
-/// chord's stack (the highest note), words are all in row 0 of the words line.
+/// chord's stack (the highest note); a syllable's row is the words line of its verse.
 struct PlacedText {
     int column = 0;
     int row = 0;
@@ -96,8 +100,9 @@ struct SheetSystem {
     std::vector<PlacedText> words;
     int width = 0;       ///< columns including the closing bar line
     int chordRows = 1;   ///< lines the tab takes: the largest chord
-    /// Lines of text: the bar numbers, the tab rows and, with words, the words line.
-    int lines() const { return 1 + chordRows + (words.empty() ? 0 : 1); }
+    int wordRows = 0;    ///< words lines: one per verse sung in it, none without words
+    /// Lines of text: the bar numbers, the tab rows and the words lines.
+    int lines() const { return 1 + chordRows + wordRows; }
 };
 
 /// A page: systems [firstSystem, firstSystem + systemCount).
@@ -137,13 +142,18 @@ std::string harpLine(const SheetInput &input);
 
 /// The legend of the tab symbols, one line each.
 std::vector<std::string> legendLines();
+/// The lines of the legend that the notes' texts use (the bar line's always), in the
+/// legend's order: a short song's sheet keeps its legend on its one page.
+std::vector<std::string> legendLines(const std::vector<SheetNote> &notes);
 
 /// Lays out the whole sheet (without pages).
 SheetLayout layoutSheet(const SheetInput &input, const SheetStyle &style = {});
 
 /// Cuts the systems into pages of linesPerPage lines: a system never breaks, the first page
-/// starts with the header, the legend follows the last system (on a page of its own when it
-/// does not fit). A system taller than a page gets a page to itself.
+/// starts with the header, the legend follows the last system. Where it does not fit there,
+/// the last system goes over to the next page with it, so that the legend never stands on a
+/// page of its own while a page of tab can take it. A system taller than a page gets a page
+/// to itself.
 void paginate(SheetLayout &layout, int linesPerPage);
 
 } // namespace qorvina::sheet

@@ -136,7 +136,7 @@ void paintTabRows(QPainter &painter, const SheetSystem &system, const SystemFram
     }
 }
 
-// One system from y: the bar numbers, the tab rows and the words line when it has words.
+// One system from y: the bar numbers, the tab rows and a words line for each verse.
 // Returns the top of the line after it.
 double paintSystem(QPainter &painter, const SheetLayout &layout, int s, const PageMetrics &m, double y)
 {
@@ -155,10 +155,9 @@ double paintSystem(QPainter &painter, const SheetLayout &layout, int s, const Pa
         painter.setPen(kInk);
         painter.setFont(font("DejaVu Sans", f.fontSize * 0.9, painter, false, true));
         for (const PlacedText &t : system.words)
-            textAt(painter, f.x(t.column), y, f.lineH, qs(t.text));
-        y += f.lineH;
+            textAt(painter, f.x(t.column), y + t.row * f.lineH, f.lineH, qs(t.text));
     }
-    return y;
+    return y + system.wordRows * f.lineH;
 }
 
 // The last page's table of symbols, after a blank line.

@@ -112,12 +112,12 @@ std::vector<std::string> systemTextLines(const SheetSystem &system)
     std::vector<std::string> lines{numbers.text()};
     for (const CellLine &row : rows)
         lines.push_back(row.text());
-    if (!system.words.empty()) {
-        CellLine words;
-        for (const PlacedText &t : system.words)
-            words.put(t.column, t.text);
-        lines.push_back(words.text());
-    }
+    std::vector<CellLine> words(static_cast<std::size_t>(std::max(system.wordRows, 0)));
+    for (const PlacedText &t : system.words)
+        if (t.row >= 0 && static_cast<std::size_t>(t.row) < words.size())
+            words[static_cast<std::size_t>(t.row)].put(t.column, t.text);
+    for (const CellLine &line : words)
+        lines.push_back(line.text());
     return lines;
 }
 

@@ -8,8 +8,11 @@
 #include "SongLoader.h"
 #include "SongLyrics.h"
 #include "TabLayout.h"
+#include "WordsLine.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -137,6 +140,51 @@ SheetNote sheetNote(int key, int32_t startTick, int32_t endTick, bool showNotes)
     return n;
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text may take a hyphen: it ends in a letter or a digit (any character
+// beyond ASCII counts as a letter), not in punctuation or a hyphen of its own.
+bool endsInLetter(const std::string &text)
+{
+    const auto last = static_cast<unsigned char>(text.back());
+    return last >= 0x80 || std::isalnum(last);
+}
+
+} // namespace
+
+std::vector<Syllable> sheetWords(const std::vector<midifile::LyricSyllable> &syllables)
+{
+    const bool blanksEndWords =
+        std::any_of(syllables.begin(), syllables.end(), [](const midifile::LyricSyllable &s) {
+            return !s.text.empty() && (isBlank(s.text.front()) || isBlank(s.text.back()));
+        });
+    std::vector<Syllable> out;
+    out.reserve(syllables.size());
+    // Per verse, the syllable before in out and whether its word ended with it.
+    std::array<int, kMaxSheetVerses> previous;
+    previous.fill(-1);
+    std::array<bool, kMaxSheetVerses> wordEnded{};
+    for (const midifile::LyricSyllable &s : syllables) {
+        const std::string text = trimmed(s.text);
+        if (text.empty())
+            continue;
+        const int verse = std::min<int>(s.verse, kMaxSheetVerses - 1);
+        const auto v = static_cast<std::size_t>(verse);
+        if (previous[v] >= 0 && !wordEnded[v] && !isBlank(s.text.front())) {
+            std::string &before = out[static_cast<std::size_t>(previous[v])].text;
+            if (endsInLetter(before))
+                before += '-';
+        }
+        previous[v] = static_cast<int>(out.size());
+        wordEnded[v] = !blanksEndWords || isBlank(s.text.back()) ||
+                       s.breakAfter != midifile::LyricBreak::None;
+        out.push_back({s.tick, text, verse});
+    }
+    return out;
+}
+
 SheetInput songSheetInput(const std::string &path, bool showNotes)
 {
     SheetInput in;
@@ -155,11 +203,11 @@ SheetInput songSheetInput(const std::string &path, bool showNotes)
         const harp::DisplayNote &d = harp::displayNotes[i];
         in.notes.push_back(sheetNote(d.key, d.startTick, d.endTick, showNotes));
     }
-    for (const midifile::LyricSyllable &s : midifile::songLyrics.syllables) {
-        const std::string text = trimmed(s.text);
-        if (!text.empty())
-            in.words.push_back({s.tick, text});
-    }
+    // The words before the shown track starts are the song's credits, not sung.
+    const std::vector<midifile::LyricSyllable> &all = midifile::songLyrics.syllables;
+    const std::size_t credits =
+        midifile::songLyrics.countBefore(harp::shownTrackWordsFrom(in.division));
+    in.words = sheetWords({all.begin() + static_cast<std::ptrdiff_t>(credits), all.end()});
     return in;
 }
 

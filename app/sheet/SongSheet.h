@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SheetLayout.h"
+#include "SongLyrics.h"
 
 #include <string>
 
@@ -38,8 +39,15 @@ bool isConductorName(const std::string &name);
 std::string songTitle(const SongMeta &meta, const std::vector<std::string> &karaokeTitles,
                       const std::string &path);
 
+/// The sheet's words from syllables of a song (in tick order): each without its blanks, on
+/// the line of its verse, and with a hyphen after it where its word goes on in the next
+/// syllable of the verse, as songbooks print them ("A- ma- zing"). A song marks the ends of
+/// its words with blanks ("zing "), else with the end of a line; in one that writes no
+/// blank at all every syllable may be a word, and only the hyphens it writes itself stand.
+std::vector<Syllable> sheetWords(const std::vector<midifile::LyricSyllable> &syllables);
+
 /// The sheet of the loaded song: the display notes under the current harp and tuning, the
-/// harp caption, the song's words, the title as songTitle gives it, and the meta of the file
+/// harp caption, the song's words from the shown track's start on (sheetWords), the title as songTitle gives it, and the meta of the file
 /// at path.
 SheetInput songSheetInput(const std::string &path, bool showNotes);
 

@@ -13,6 +13,7 @@
 #include "TabLayout.h"
 #include "WavReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -49,6 +50,33 @@ std::string takeTolerance(std::vector<std::string> &args, listen::JudgeSettings 
         break;
     }
     return {};
+}
+
+// Seconds as a player reads them: tenths below ten seconds ("0.3 s"), else whole ("43 s").
+std::string secondsText(double ms)
+{
+    const long tenths = std::lround(std::max(ms, 0.0) / 100.0);
+    if (tenths < 100)
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+    return std::to_string((tenths + 5) / 10) + " s";
+}
+
+// A recording that stops before the shown track's last note starts cannot have caught the
+// notes after its end: the score alone would not say why it is low.
+void tellShortRecording(const listen::WavAudio &audio, const std::string &program, std::ostream &err)
+{
+    const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
+    const std::vector<listen::JudgeNote> notes = listen::shownTrackNotes(map);
+    if (notes.empty() || audio.rate <= 0)
+        return;
+    const double recordingMs = 1000.0 * static_cast<double>(audio.samples.size()) / audio.rate;
+    if (recordingMs >= notes.back().startMs)
+        return;
+    double songMs = 0;
+    for (const listen::JudgeNote &n : notes)
+        songMs = std::max(songMs, n.endMs);
+    err << program << ": the recording ends at " << secondsText(recordingMs) << "; the song at "
+        << secondsText(songMs) << '\n';
 }
 
 // The shown track's notes judged against the recording: one line a note (ticks, key, tab,
@@ -118,8 +146,10 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
     }
 
     const CommandSong song = loadCommandSong(options, err);
-    if (song.loaded)
+    if (song.loaded) {
         printJudgement(audio, settings, out);
+        tellShortRecording(audio, program, err);
+    }
     PlayListClear();
     return song.loaded ? kExitLoaded : kExitNotLoaded;
 }

@@ -402,7 +402,8 @@ void Cwm_MainWnd::setLyrics(const midifile::SongLyrics &lyrics)
         words.push_back({s.tick, s.text,
                          s.breakAfter == midifile::LyricBreak::Paragraph ? harp::WordEnd::Paragraph
                          : s.breakAfter == midifile::LyricBreak::Line    ? harp::WordEnd::Line
-                                                                         : harp::WordEnd::None});
+                                                                         : harp::WordEnd::None,
+                         s.verse});
     m_view->setWords(std::move(words));
 }
 

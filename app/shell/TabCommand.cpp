@@ -12,6 +12,7 @@
 #include "SongLyrics.h"
 #include "TabLayout.h"
 #include "TextSongWindow.h"
+#include "WordsLine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -510,9 +511,16 @@ int runLyricsCommand(const std::string &program, const std::vector<std::string> 
         loaded = midifile::loadedTrackCount > 0;
         PlayListClear();
     }
-    for (const midifile::LyricSyllable &s : midifile::songLyrics.syllables)
+    // The texts before the shown track starts are the song's credits: information lines.
+    const midifile::SongLyrics &lyrics = midifile::songLyrics;
+    const int32_t from = harp::shownTrackWordsFrom(midifile::songReader.division);
+    for (std::size_t i = lyrics.countBefore(from); i < lyrics.syllables.size(); ++i) {
+        const midifile::LyricSyllable &s = lyrics.syllables[i];
         out << s.tick << '\t' << s.text << '\t' << breakMark(s.breakAfter) << '\n';
-    for (const std::string &line : midifile::songLyrics.infoLines)
+    }
+    for (const std::string &line : lyrics.infoLines)
+        out << line << '\n';
+    for (const std::string &line : lyrics.creditLines(from))
         out << line << '\n';
     out.flush();
     return loaded ? kExitLoaded : kExitNotLoaded;

@@ -564,5 +564,47 @@ TEST_F(TabViewTest, TheWordsLineShowsTheSyllablesAndFollowsTheSong)
     EXPECT_FALSE(covers(recorder->painted, qrect(wordsLineRect(tabView.geometry, textHeight))));
 }
 
+// Two verses on the same ticks stand on two lines of the band, each followed on its own; a
+// credit before the shown track's first note is left off, and comes back as a syllable for
+// a track that starts with it.
+TEST_F(TabViewTest, TheWordsBandShowsEachVerseOnItsLineAndLeavesTheCreditsOut)
+{
+    MIDIFREEMEMORY();
+    const Ev late[] = {{192, 0x90, 60, 90}, {240, 0x80, 60, 0}, {240, 0x90, 64, 90},
+                       {288, 0x80, 64, 0}, {300, 0xB0, 7, 100}};
+    ASSERT_TRUE(storeAndBuild(late));
+    view->setWords({{0, "Made with an editor", WordEnd::None, 0},
+                    {190, "ci", WordEnd::None, 0}, {190, "the", WordEnd::None, 1},
+                    {240, "ty", WordEnd::Line, 0}, {240, "town", WordEnd::Line, 1}});
+    song.showLyrics = true;
+    paint(); // pages from tick 0
+    ASSERT_EQ(tabView.viewStart, 0);
+    song.songPosition = 200;
+    const QImage image = paint();
+    const int textHeight = view->fontMetrics().height();
+
+    const WordsLayout &first = view->wordsLayout(0);
+    EXPECT_EQ(first.ticks, (std::vector<int32_t>{190, 240})) << "the credit is not a syllable";
+    EXPECT_EQ(view->wordsLayout(1).ticks, (std::vector<int32_t>{190, 240}));
+    EXPECT_TRUE(view->wordsLayout(2).empty());
+    const WordLook ci = wordLook(tabView, view->wordsLayout(0), 0, 0, textHeight, 0);
+    const WordLook the = wordLook(tabView, view->wordsLayout(1), 0, 0, textHeight, 1);
+    EXPECT_EQ(the.box.left, ci.box.left) << "the verses stand one under the other";
+    EXPECT_EQ(the.box.top, ci.box.bottom);
+    const QColor blue = rgb(BrushSounded);
+    EXPECT_EQ(image.pixelColor(ci.box.left, ci.box.top), blue) << "each verse is sung";
+    EXPECT_EQ(image.pixelColor(the.box.left, the.box.top), blue);
+    const NoteRect band = wordsLineRect(tabView.geometry, textHeight, 2);
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = 0; x < ci.box.left - 1; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << "ink of the credit at " << x;
+
+    // The shown track starts with the credit: it is the first syllable again.
+    MIDIFREEMEMORY();
+    const Ev early[] = {{0, 0x90, 60, 90}, {240, 0x80, 60, 0}, {300, 0xB0, 7, 100}};
+    ASSERT_TRUE(storeAndBuild(early));
+    EXPECT_EQ(view->wordsLayout(0).ticks, (std::vector<int32_t>{0, 190, 240}));
+}
+
 } // namespace
 } // namespace qorvina::harp

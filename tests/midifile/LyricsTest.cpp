@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 namespace qorvina::midifile {
 void PrintTo(const LyricSyllable &s, std::ostream *os)
 {
-    *os << s.tick << " \"" << s.text << "\" " << static_cast<int>(s.breakAfter);
+    *os << s.tick << " \"" << s.text << "\" " << static_cast<int>(s.breakAfter) << " verse "
+        << int{s.verse};
 }
 } // namespace qorvina::midifile
 
@@ -126,14 +127,14 @@ std::vector<Case> cases()
         c.push_back({"PlainTextEventsAreNoWords", karaoke(w, false), {}, {}});
     }
     {
-        // Equal ticks keep their order; empty and blank texts vanish but their marks stay;
-        // a mark before the first syllable ends nothing.
+        // Equal ticks keep their order (the second is a second verse's); empty and blank
+        // texts vanish but their marks stay; a mark before the first syllable ends nothing.
         TrackBuilder w;
         w.name(0, "Words");
         text(text(text(text(w, 0, "/"), 0, "first"), 0, "second"), 0, "");
         text(text(text(w, 10, "  "), 0, "\\"), 5, "third\ttab");
         c.push_back({"EqualTicksEmptyAndBlankTexts", karaoke(w),
-                     {{0, "first", None}, {0, "second", Para}, {15, "third tab", None}},
+                     {{0, "first", None}, {0, "second", Para, 1}, {15, "third tab", None}},
                      {"@KMIDI KARAOKE FILE", "@V0100"}});
     }
     {
@@ -180,6 +181,33 @@ std::vector<Case> cases()
                          .bytes,
                      {{50, "b50", None}, {150, "b150", None}, {192, "a0", None},
                       {292, "a100", None}},
+                     {}});
+    }
+    {
+        // A second verse on the same ticks in the same track: the second syllable at a tick
+        // is the second verse's, and each verse's marks end its own line.
+        TrackBuilder t;
+        lyric(lyric(lyric(lyric(t, 0, "ci"), 0, "the"), 48, "ty\r"), 0, "town\r");
+        lyric(lyric(t, 48, "Go"), 0, "\rCome");
+        c.push_back({"SecondVerseOnTheSameTicks",
+                     SmfBuilder().header(1, 2, 96).track(melody().endOfTrack())
+                         .track(t.endOfTrack()).bytes,
+                     {{0, "ci", None, 0}, {0, "the", None, 1}, {48, "ty", Line, 0},
+                      {48, "town", Line, 1}, {96, "Go", None, 0}, {96, "Come", None, 1}},
+                     {}});
+    }
+    {
+        // A second verse in a track of its own: a syllable alone at its tick stays on its
+        // track's verse, and a bare mark ends the line of its own track.
+        TrackBuilder a, b;
+        lyric(lyric(lyric(a, 0, "ci"), 48, "ty"), 0, "\r");
+        lyric(lyric(lyric(lyric(b, 0, "ci"), 48, "ty"), 24, "y"), 0, "\n");
+        lyric(a, 48, "next");
+        c.push_back({"SecondVerseInATrackOfItsOwn",
+                     SmfBuilder().header(1, 3, 96).track(melody().endOfTrack())
+                         .track(a.endOfTrack()).track(b.endOfTrack()).bytes,
+                     {{0, "ci", None, 0}, {0, "ci", None, 1}, {48, "ty", Line, 0},
+                      {48, "ty", None, 1}, {72, "y", Para, 1}, {96, "next", None, 0}},
                      {}});
     }
     return c;

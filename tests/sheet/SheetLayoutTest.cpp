@@ -2,6 +2,7 @@
 // notes, chords, rests and words fall in them, and how systems fill lines and pages. The
 // systems are compared as the text renderer prints them, which shows every column at once.
 #include "SheetLayout.h"
+#include "SongSheet.h"
 #include "SheetText.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,15 @@ TEST(SheetLayout, NotesRestsChordsAndWordsInBars)
          "| +4 4       +5    |\n"
          "  Oh Susanna don't\n"
          "--\n"},
+        {"a second verse on a words line of its own",
+         {},
+         {note(0, Q, "+4"), note(Q, Q, "4")},
+         {{0, "ci", 0}, {0, "the", 1}, {Q, "ty", 0}, {Q, "town", 1}},
+         "1 4/4\n"
+         "| +4  4           |\n"
+         "  ci  ty\n"
+         "  the town\n"
+         "--\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,33 +298,116 @@ TEST(SheetLayout, PagesHeaderAndLegend)
     SheetInput in;
     in.division = Q;
     in.title = "Song";
-    for (int i = 0; i < 40 * 4; ++i)   // 40 bars: 10 systems of 3 lines
+    for (int i = 0; i < 40 * 4; ++i)   // 40 bars: 10 systems of 2 lines
         in.notes.push_back(note(i * Q, Q, "+4"));
     SheetLayout layout = layoutSheet(in);
     ASSERT_EQ(layout.systems.size(), 10u);
     ASSERT_EQ(layout.systems[0].lines(), 2);
+    ASSERT_EQ(layout.legend.size(), 2u) << "blow and bar line";
 
-    // 12 lines a page: the header (4) and three systems (2 + 1 + 2 + 1 + 2), then four
-    // systems a page; the legend (2 + its lines) does not fit after the last three and takes
-    // a page of its own.
-    paginate(layout, 12);
-    ASSERT_EQ(layout.pages.size(), 4u);
-    const std::vector<std::pair<int, int>> systems = {{0, 3}, {3, 4}, {7, 3}, {10, 0}};
-    for (std::size_t p = 0; p < systems.size(); ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(layout.pages[p].firstSystem, systems[p].first);
-        EXPECT_EQ(layout.pages[p].systemCount, systems[p].second);
-        EXPECT_EQ(layout.pages[p].header, p == 0);
-        EXPECT_EQ(layout.pages[p].number, static_cast<int>(p) + 1);
+    // Pages of 12 lines: the header (4) and three systems (2 + 1 + 2 + 1 + 2), then four
+    // systems a page (11 lines). The legend takes 2 + its lines.
+    struct Case {
+        const char *name;
+        std::size_t legendLines;
+        std::vector<std::pair<int, int>> systems; // first and count, page by page
+    };
+    const Case cases[] = {
+        // 8 lines of tab on the last page and 4 of legend: it stays there.
+        {"the legend fits after the last system", 2, {{0, 3}, {3, 4}, {7, 3}}},
+        // 8 + 9 lines do not fit: the last system goes over with the legend (2 + 9).
+        {"the last system goes over with the legend", 7, {{0, 3}, {3, 4}, {7, 2}, {9, 1}}},
+        // Not even one system fits with it: the legend has a page of its own.
+        {"a legend as long as a page stands alone", 10, {{0, 3}, {3, 4}, {7, 3}, {10, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.legend.assign(c.legendLines, "legend line");
+        paginate(layout, 12);
+        ASSERT_EQ(layout.pages.size(), c.systems.size());
+        for (std::size_t p = 0; p < c.systems.size(); ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(layout.pages[p].firstSystem, c.systems[p].first);
+            EXPECT_EQ(layout.pages[p].systemCount, c.systems[p].second);
+            EXPECT_EQ(layout.pages[p].header, p == 0);
+            EXPECT_EQ(layout.pages[p].legend, p + 1 == c.systems.size());
+            EXPECT_EQ(layout.pages[p].number, static_cast<int>(p) + 1);
+        }
     }
-    EXPECT_FALSE(layout.pages[2].legend);
-    EXPECT_TRUE(layout.pages[3].legend);
 
     // A long page holds everything and the legend.
     paginate(layout, 100);
     ASSERT_EQ(layout.pages.size(), 1u);
     EXPECT_TRUE(layout.pages[0].header && layout.pages[0].legend);
     EXPECT_EQ(layout.pages[0].systemCount, 10);
+}
+
+// The legend explains the symbols the sheet uses, in its own order; note names need none.
+TEST(SheetLayout, TheLegendListsTheSymbolsTheSheetUses)
+{
+    const std::vector<std::string> all = legendLines();
+    ASSERT_EQ(all.size(), 7u);
+    struct Case {
+        std::vector<std::string> texts;
+        std::vector<std::size_t> lines; // of legendLines()
+    };
+    const Case cases[] = {
+        {{}, {6}},
+        {{"+4", "4", "3''"}, {0, 1, 2, 6}},
+        {{"+10", "10''", "8'", "6o", "7o"}, {0, 3, 4, 6}},
+        {{"2'", "[C#+1]"}, {2, 5, 6}},
+        {{"C", "D#", "Bb"}, {6}},
+    };
+    for (const Case &c : cases) {
+        std::vector<SheetNote> notes;
+        for (const std::string &t : c.texts)
+            notes.push_back(note(0, Q, t, 60, t[0] != '['));
+        std::vector<std::string> expected;
+        for (std::size_t i : c.lines)
+            expected.push_back(all[i]);
+        EXPECT_EQ(legendLines(notes), expected) << ::testing::PrintToString(c.texts);
+    }
+}
+
+// The words of a song as the sheet prints them: blanks off, a hyphen where the word goes on
+// in the verse's next syllable.
+TEST(SheetWords, SyllablesThatContinueTakeAHyphen)
+{
+    using qorvina::midifile::LyricBreak;
+    using qorvina::midifile::LyricSyllable;
+    struct Case {
+        const char *name;
+        std::vector<LyricSyllable> syllables;
+        std::vector<std::string> texts;
+    };
+    const LyricBreak line = LyricBreak::Line;
+    const Case cases[] = {
+        {"karaoke words end in a blank",
+         {{0, "A"}, {1, "ma"}, {2, "zing "}, {3, "grace, "}, {4, "how"}, {5, " sweet "}},
+         {"A-", "ma-", "zing", "grace,", "how", "sweet"}},
+        {"the end of a line, punctuation and a written hyphen take none",
+         {{0, "sa", line}, {1, "ved "}, {2, "well,"}, {3, "done "}, {4, "Jac-"}, {5, "ques"}},
+         {"sa", "ved", "well,", "done", "Jac-", "ques"}},
+        {"each verse goes on in its own next syllable",
+         {{0, "ci", {}, 0}, {0, "the ", {}, 1}, {1, "ty ", {}, 0}, {1, "Cit", {}, 1}, {2, "y ", {}, 1}},
+         {"ci-", "the", "ty", "Cit-", "y"}},
+        {"a song without blanks tells no word ends",
+         {{0, "Dai"}, {1, "sy"}, {2, "Bell"}},
+         {"Dai", "sy", "Bell"}},
+        {"blank syllables are left out",
+         {{0, "la"}, {1, "  "}, {2, "la "}},
+         {"la-", "la"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        for (const Syllable &w : sheetWords(c.syllables))
+            texts.push_back(w.text);
+        EXPECT_EQ(texts, c.texts);
+    }
+    const std::vector<Syllable> verses = sheetWords(cases[2].syllables);
+    EXPECT_EQ(verses[1].verse, 1);
+    EXPECT_EQ(verses[1].tick, 0);
 }
 
 TEST(SheetLayout, HarpLine)

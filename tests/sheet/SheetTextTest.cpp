@@ -1,6 +1,6 @@
 // The text renderer: a small song with a chord, words, a rest and a note off the harp,
 // compared with the whole text a forum post would get. The word "Jac-" is wider than its
-// note and widens the first bar by one column.
+// note and widens the first bar by one column; the legend explains the symbols it uses.
 #include "SheetLayout.h"
 #include "SheetText.h"
 
@@ -31,9 +31,6 @@ TEST(SheetText, SmallSongAsForumText)
               "Symbols\n"
               "+4      blow hole 4\n"
               "4       draw hole 4\n"
-              "4'      draw bend, a semitone down (3'' two, 3''' three semitones)\n"
-              "8'      blow bend on holes 7 to 10 (10'' two semitones)\n"
-              "6o      overblow on holes 1 to 6; 7o overdraw on holes 7 to 10\n"
               "[C#+1]  a note this harp cannot play: its pitch and octave (+0 from middle C)\n"
               "|       bar line; the numbers above count the bars\n");
 }

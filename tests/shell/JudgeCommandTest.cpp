@@ -72,6 +72,15 @@ protected:
                                                     static_cast<std::streamsize>(bytes.size()));
         return path;
     }
+    // A WAV file of silence at 48 kHz.
+    std::string silence(const std::string &name, std::size_t samples)
+    {
+        const auto bytes = qorvina::listen::makeWav16(std::vector<float>(samples, 0.0f), 48000);
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
     int run(const std::vector<std::string> &args)
     {
         out.str("");
@@ -139,15 +148,25 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
 {
     const std::string mid = song();
-    const std::vector<float> silence(48000, 0.0f);
-    const auto bytes = qorvina::listen::makeWav16(silence, 48000);
-    const std::string wav = (dir / "silence.wav").string();
-    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    const std::string wav = silence("silence.wav", 48000);
     // Silence: every note missed.
     ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded);
     EXPECT_NE(out.str().find("0\t400\t72\t+4\tmissed\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("0 of 4 notes, 0 %"), std::string::npos);
+    // The second of silence stops before the last note (at 1.5 s) starts: standard error
+    // says why the score is low. A take as long as the last start says nothing.
+    EXPECT_EQ(err.str(), "qorvina: the recording ends at 1.0 s; the song at 1.9 s\n");
+    ASSERT_EQ(run({"--judge", silence("longer.wav", 72000), mid}), kExitLoaded);
+    EXPECT_EQ(err.str(), "");
+    // Past ten seconds the song's end is told in whole seconds: a take of 0.3 s against a
+    // song whose last note ends at 43 s.
+    const std::string tail = (dir / "tail.mid").string();
+    ASSERT_TRUE(SmfBuilder().header(0, 1, 480)
+                    .track(TrackBuilder().tempo(0, 500000).noteOn(0, 0, 72).noteOff(400, 0, 72)
+                               .noteOn(40400, 0, 74).noteOff(480, 0, 74).endOfTrack())
+                    .writeFile(tail));
+    ASSERT_EQ(run({"--judge", silence("short.wav", 14400), tail}), kExitLoaded);
+    EXPECT_EQ(err.str(), "qorvina: the recording ends at 0.3 s; the song at 43 s\n");
     // A song that is not there: 1, as --tab.
     EXPECT_EQ(run({"--judge", wav, (dir / "none.mid").string()}), kExitNotLoaded);
     // A MIDI file given as the recording, a missing recording, bad options: 2.
