@@ -356,6 +356,7 @@ void Cwm_MainWnd::songLoaded()
 {
     practice::songLoaded();
     listening::songLoaded();
+    prepareSongSound();
 }
 
 void Cwm_MainWnd::seekTo(int32_t ticks)

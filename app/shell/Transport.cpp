@@ -9,6 +9,10 @@
 #include "ShellState.h"
 #include "SongState.h"
 
+#include "HintService.h"
+#include "SoundPlan.h"
+#include "SoundSetup.h"
+
 #include "DisplayNotes.h"
 #include "Notify.h"
 #include "zentrax.h"
@@ -39,6 +43,45 @@ void startPlayer()
         ui::messageBox("Cannot Play", "Error", ui::MessageIcon::None, ui::mainWindowId());
 }
 
+/// A Play that waits for the built-in synthesizer to load (its SoundFont, the song's presets).
+bool waitingForSound = false;
+
+/// What the loaded song needs of the synthesizer, the practice clicks included.
+MMSYNTHPLAN songPlan() { return midiout::storedSongSoundPlan(practice::clicksMaySound() ? ZX_CLICK_CHANNEL : -1); }
+
+void stopWaitingForSound()
+{
+    if (!waitingForSound)
+        return;
+    waitingForSound = false;
+    hintService().endMessage(QString::fromLatin1(LoadingSoundText));
+}
+
+/// Starts the player at once when the sound can follow the song from its first note, else
+/// as soon as it can: the song's time starts when its sound is loaded, so that no note is
+/// lost or late.
+void startWhenSoundReady()
+{
+    if (!midiout::chosenDeviceIsSynth() || midiout::soundReadyFor(songPlan())) {
+        stopWaitingForSound();
+        startPlayer();
+        return;
+    }
+    if (waitingForSound)
+        return;
+    waitingForSound = true;
+    hintService().showMessage(QString::fromLatin1(LoadingSoundText));
+    midiout::whenSoundSetupIdle([] {
+        if (!waitingForSound)
+            return; // stopped meanwhile
+        waitingForSound = false;
+        if (loadedTrackCount() != 0 && !MIDIISPLAYING())
+            startWhenSoundReady();
+        else
+            stopWaitingForSound();
+    });
+}
+
 /// Previous Song and Next Song: step through the play list, keeping playback running.
 int stepSong(bool forward)
 {
@@ -51,7 +94,7 @@ int stepSong(bool forward)
     if (wasPlaying) {
         clearPositionDisplays();
         if (loadedTrackCount() != 0)
-            startPlayer();
+            startWhenSoundReady();
     }
     return 0;
 }
@@ -62,12 +105,21 @@ int Play()
     clearPositionDisplays();
     if (loadedTrackCount() == 0)
         return 0;
-    startPlayer();
+    startWhenSoundReady();
     return 0;
+}
+
+bool waitingToPlay() { return waitingForSound; }
+
+void prepareSongSound()
+{
+    if (loadedTrackCount() != 0 && midiout::chosenDeviceIsSynth())
+        midiout::soundReadyFor(songPlan());
 }
 
 int Stop()
 {
+    stopWaitingForSound();
     songPosition = MIDISTOPPLAY(static_cast<int16_t>(windowHandle()));
     return 0;
 }

@@ -323,6 +323,7 @@ TEST_F(SoundSetupTest, StartUpRepairsADamagedSetupAndSaysWhenItsSoundFontIsRefus
         ASSERT_TRUE(file.writeString("SoundSetup", "SoundFont", tempPath("gone.sf2")));
     }
     ASSERT_TRUE(start());
+    waitForLoad(); // the stored SoundFont is read on the worker while the window comes up
     ASSERT_EQ(sinks.boxes.size(), 1u);
     EXPECT_NE(sinks.boxes[0].text.find("gone.sf2"), std::string::npos) << sinks.boxes[0].text;
     EXPECT_EQ(sinks.boxes[0].caption, "Sound Setup");
