@@ -10,6 +10,7 @@
 #include "mmsystem.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -400,12 +402,40 @@ private:
     void *noticeContext_ = nullptr;
 };
 
+/// QORVINA_STARTUP_STAMP names a file that gets the line "note NANOSECONDS" (the monotonic
+/// clock) when the first note-on of the process reaches the synthesizer: the start-up
+/// benchmark (bench/startup) times a song named on the command line to its first note.
+void stampFirstNote(uint32_t message)
+{
+    static std::atomic<bool> done{false};
+    if (done.load(std::memory_order_relaxed) || (message & 0xF0) != 0x90 || ((message >> 16) & 0x7F) == 0 ||
+        done.exchange(true))
+        return;
+    const char *file = std::getenv("QORVINA_STARTUP_STAMP");
+    if (!file || !*file)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "note %lld\n",
+                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, static_cast<size_t>(n)); // one line at once
+    ::close(fd);
+}
+
 class SynthPort : public Port {
 public:
     explicit SynthPort(QorvinaFluidSynth *synth) : synth_(synth) {}
     ~SynthPort() override { Synth::instance().portClosed(); }
 
-    void send(uint32_t message, int) override { fluid()->send(synth_, message); }
+    void send(uint32_t message, int) override
+    {
+        stampFirstNote(message);
+        fluid()->send(synth_, message);
+    }
 
     void reset(const std::vector<uint32_t> &messages) override
     {
