@@ -57,29 +57,42 @@ void stopWaitingForSound()
     hintService().endMessage(QString::fromLatin1(LoadingSoundText));
 }
 
+/// Whether the player can start with the sound following the song from its first note.
+bool soundReady() { return !midiout::chosenDeviceIsSynth() || midiout::soundReadyFor(songPlan()); }
+
+/// Starts the waiting Play once the worker is idle (and what it loaded is still what the
+/// song needs; a song loaded meanwhile, or the clicks turned on, ask for more).
+void startOnceIdle()
+{
+    midiout::whenSoundSetupIdle([] {
+        if (!waitingForSound)
+            return; // stopped meanwhile
+        if (loadedTrackCount() == 0 || MIDIISPLAYING()) {
+            stopWaitingForSound();
+        } else if (soundReady()) {
+            stopWaitingForSound();
+            startPlayer();
+        } else {
+            startOnceIdle();
+        }
+    });
+}
+
 /// Starts the player at once when the sound can follow the song from its first note, else
 /// as soon as it can: the song's time starts when its sound is loaded, so that no note is
 /// lost or late.
 void startWhenSoundReady()
 {
-    if (!midiout::chosenDeviceIsSynth() || midiout::soundReadyFor(songPlan())) {
+    if (soundReady()) {
         stopWaitingForSound();
         startPlayer();
         return;
     }
     if (waitingForSound)
-        return;
+        return; // already started once idle
     waitingForSound = true;
     hintService().showMessage(QString::fromLatin1(LoadingSoundText));
-    midiout::whenSoundSetupIdle([] {
-        if (!waitingForSound)
-            return; // stopped meanwhile
-        waitingForSound = false;
-        if (loadedTrackCount() != 0 && !MIDIISPLAYING())
-            startWhenSoundReady();
-        else
-            stopWaitingForSound();
-    });
+    startOnceIdle();
 }
 
 /// Previous Song and Next Song: step through the play list, keeping playback running.
