@@ -264,6 +264,7 @@ bool Cwm_App::InitInstance()
 
 int Cwm_App::ExitInstance(int exitCode)
 {
+    shell::cancelWaitingPlay(); // the worker's last report must not start a song
     midiout::waitForSoundSetup();
     // The song is left: its settings are kept (also one that stays after New).
     shell::keepLoadedSongSettings();

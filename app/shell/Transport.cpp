@@ -124,6 +124,8 @@ int Play()
 
 bool waitingToPlay() { return waitingForSound; }
 
+void cancelWaitingPlay() { stopWaitingForSound(); }
+
 void prepareSongSound()
 {
     if (loadedTrackCount() != 0 && midiout::chosenDeviceIsSynth())

@@ -13,8 +13,9 @@ inline constexpr const char *LoadingSoundText = "Loading the sound...";
 /// On the built-in synthesizer, while its SoundFont or the song's presets still load, the
 /// song starts once they have, and the hint line says LoadingSoundText meanwhile.
 int Play();
-/// Whether a Play waits for the built-in synthesizer.
+/// Whether a Play waits for the built-in synthesizer; and taking that Play back.
 bool waitingToPlay();
+void cancelWaitingPlay();
 /// Has the built-in synthesizer, when it is the chosen device, load what the loaded song
 /// needs, so that a Play finds it ready (after each load).
 void prepareSongSound();
