@@ -1,7 +1,9 @@
 #include "SoundSetup.h"
 
+#include "MidiOut.h"
 #include "NumberText.h"
 #include "ProfileFile.h"
+#include "SoundPlan.h"
 #include "XdgDirs.h"
 
 #include <QCoreApplication>
@@ -13,8 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -62,15 +67,75 @@ std::vector<std::filesystem::path> splitDirs(const char *value, std::vector<std:
     return out.empty() ? fallback : out;
 }
 
+/// The one thread that builds synthesizers and loads their samples: jobs run in order.
 struct Worker {
     std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
     std::thread thread;
+    // Kept on the user interface's thread only:
+    int unfinished = 0; ///< jobs queued or running whose done has not been called
+    std::vector<std::function<void()>> whenIdle;
+    std::optional<MMSYNTHPLAN> prepared; ///< the plan last handed to the worker
 };
 
 Worker &worker()
 {
     static Worker *w = new Worker; // joined by waitForSoundSetup, never by static destruction
     return *w;
+}
+
+void runJobs(Worker &w)
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(w.mutex);
+            w.wake.wait(lock, [&w] { return w.stopping || !w.jobs.empty(); });
+            if (w.jobs.empty())
+                return; // stopping, and nothing left
+            job = std::move(w.jobs.front());
+            w.jobs.pop_front();
+        }
+        job();
+    }
+}
+
+/// Runs work on the worker, then done (with its result) on the user interface's thread.
+void queue(std::function<MMRESULT(std::string &message)> work, SoundSetupDone done)
+{
+    Worker &w = worker();
+    QPointer<QCoreApplication> app = QCoreApplication::instance();
+    ++w.unfinished;
+    auto job = [work = std::move(work), done = std::move(done), app] {
+        std::string message;
+        const MMRESULT r = work(message);
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [done, r, message] {
+                Worker &w = worker();
+                --w.unfinished;
+                if (done)
+                    done(r, message);
+                if (w.unfinished > 0)
+                    return;
+                auto ready = std::move(w.whenIdle);
+                w.whenIdle.clear();
+                for (auto &f : ready)
+                    f();
+            },
+            Qt::QueuedConnection);
+    };
+    std::lock_guard lock(w.mutex);
+    w.jobs.push_back(std::move(job));
+    if (!w.thread.joinable()) {
+        w.stopping = false;
+        w.thread = std::thread([&w] { runJobs(w); });
+    }
+    w.wake.notify_one();
 }
 
 } // namespace
@@ -184,27 +249,71 @@ std::vector<std::filesystem::path> findSoundFonts()
 
 void applySoundSetupInBackground(const MMSYNTHSETUP &setup, SoundSetupDone done)
 {
+    queue(
+        [setup](std::string &message) {
+            char text[2048];
+            const MMRESULT r = mmSynthApplySetup(&setup, text, sizeof text);
+            message = text;
+            return r;
+        },
+        std::move(done));
+}
+
+void prepareSoundInBackground(const MMSYNTHPLAN *plan, SoundSetupDone done)
+{
+    std::optional<MMSYNTHPLAN> copy;
+    if (plan)
+        worker().prepared = copy = *plan;
+    queue(
+        [copy](std::string &message) {
+            char text[2048];
+            const MMRESULT r = mmSynthPrepare(copy ? &*copy : nullptr, text, sizeof text);
+            message = text;
+            return r;
+        },
+        std::move(done));
+}
+
+bool isSynthDevice(int id)
+{
+    const int synth = mmSynthDeviceId();
+    if (synth < 0 || id >= theMidiOut.m_nDevices)
+        return false;
+    return (id == MIDI_MAPPER ? 0 : id) == synth;
+}
+
+bool chosenDeviceIsSynth() { return isSynthDevice(theMidiOut.m_nDeviceId); }
+
+bool soundSetupBusy() { return worker().unfinished > 0; }
+
+void whenSoundSetupIdle(std::function<void()> ready)
+{
     Worker &w = worker();
-    std::lock_guard lock(w.mutex);
-    if (w.thread.joinable())
-        w.thread.join();
-    QPointer<QCoreApplication> app = QCoreApplication::instance();
-    w.thread = std::thread([setup, done = std::move(done), app] {
-        char message[2048];
-        const MMRESULT r = mmSynthApplySetup(&setup, message, sizeof message);
-        if (!done || !app)
-            return;
-        const std::string text = message;
-        QMetaObject::invokeMethod(app, [done, r, text] { done(r, text); }, Qt::QueuedConnection);
-    });
+    if (w.unfinished == 0)
+        ready();
+    else
+        w.whenIdle.push_back(std::move(ready));
+}
+
+bool soundReadyFor(const MMSYNTHPLAN &plan)
+{
+    Worker &w = worker();
+    if (!w.prepared || !(*w.prepared == plan))
+        prepareSoundInBackground(&plan, {});
+    return w.unfinished == 0;
 }
 
 void waitForSoundSetup()
 {
     Worker &w = worker();
-    std::lock_guard lock(w.mutex);
-    if (w.thread.joinable())
-        w.thread.join();
+    std::unique_lock lock(w.mutex);
+    if (!w.thread.joinable())
+        return;
+    w.stopping = true;
+    w.wake.notify_one();
+    std::thread t = std::move(w.thread);
+    lock.unlock();
+    t.join();
 }
 
 } // namespace qorvina::midiout

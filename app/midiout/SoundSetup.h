@@ -38,10 +38,25 @@ std::vector<std::filesystem::path> findSoundFonts();
 
 /// Applies setup to the synthesizer on a worker thread and calls done on the user
 /// interface's thread with the result (MMSYSERR_NOERROR, or an error and its message).
-/// A second call while one runs waits for it first, so setups apply in order.
+/// The worker runs its work in order: a setup applies after the work queued before it.
 using SoundSetupDone = std::function<void(MMRESULT result, const std::string &message)>;
 void applySoundSetupInBackground(const MMSYNTHSETUP &setup, SoundSetupDone done);
-/// Waits for a background apply in progress (at exit).
+/// Makes the synthesizer ready to sound on the worker (mmSynthPrepare: built, its audio
+/// output open, what plan names loaded; null keeps the last plan), then calls done.
+void prepareSoundInBackground(const MMSYNTHPLAN *plan, SoundSetupDone done);
+/// Whether the device id (the mapper is device 0) is the built-in synthesizer, and
+/// whether it is the chosen device of theMidiOut, the one the player opens.
+bool isSynthDevice(int id);
+bool chosenDeviceIsSynth();
+/// Whether work handed to the worker is queued or running (its done not yet called).
+bool soundSetupBusy();
+/// Calls ready on the user interface's thread once the worker has nothing left to do: at
+/// once when it is idle, else after the last done.
+void whenSoundSetupIdle(std::function<void()> ready);
+/// Whether the synthesizer can sound a song with plan at once: the worker is idle and
+/// the last plan handed to it is this one. Hands it plan when it is not.
+bool soundReadyFor(const MMSYNTHPLAN &plan);
+/// Waits for the work in progress and queued (at exit).
 void waitForSoundSetup();
 
 } // namespace qorvina::midiout

@@ -45,16 +45,6 @@ void sayRefused(const std::string &reason)
                    ui::MessageIcon::Exclamation, ownerHandle());
 }
 
-/// Whether the device the player opens is the built-in synthesizer (the mapper is device 0).
-bool chosenDeviceIsSynth()
-{
-    const int synth = mmSynthDeviceId();
-    if (synth < 0)
-        return false;
-    const int chosen = theMidiOut.m_nDeviceId == MIDI_MAPPER ? 0 : theMidiOut.m_nDeviceId;
-    return chosen == synth;
-}
-
 bool sameSoundAside(const MMSYNTHSETUP &a, const MMSYNTHSETUP &b)
 {
     return std::string(a.soundFont) == b.soundFont && a.sampleRate == b.sampleRate;
@@ -84,15 +74,19 @@ void applyStoredSoundSetup()
     mmSynthSetNoticeCallback(showNotice, nullptr);
     settings::ProfileFile file = settingsFile();
     int repaired = 0;
-    MMSYNTHSETUP stored = readSoundSetup(file, &repaired);
-    char message[2048];
-    if (mmSynthApplySetup(&stored, message, sizeof message) != MMSYSERR_NOERROR) {
-        sayRefused(message);
-        mmSynthGetSetup(&stored);
-        repaired = 1; // the refused SoundFont leaves the file
-    }
+    const MMSYNTHSETUP stored = readSoundSetup(file, &repaired);
     if (repaired)
         writeSoundSetup(file, stored);
+    // A SoundFont of its own is read on the worker, while the window comes up.
+    applySoundSetupInBackground(stored, [](MMRESULT r, const std::string &message) {
+        if (r == MMSYSERR_NOERROR)
+            return;
+        sayRefused(message);
+        MMSYNTHSETUP kept;
+        mmSynthGetSetup(&kept);
+        settings::ProfileFile file = settingsFile();
+        writeSoundSetup(file, kept); // the refused SoundFont leaves the file
+    });
 }
 
 } // namespace qorvina::midiout

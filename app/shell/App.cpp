@@ -253,8 +253,18 @@ bool Cwm_App::InitInstance()
 
     // 2. Check that it opens; the mapper stands in for a number beyond the devices.
     theMidiOut.m_nDevices = static_cast<int16_t>(midiOutGetNumDevs());
-    if (theMidiOut.SelectDevice(static_cast<int16_t>(stored)) != 0)
+    if (midiout::isSynthDevice(stored)) {
+        // Opening the built-in synthesizer builds it and reads its SoundFont: that is done
+        // on the sound setup's worker while the window comes up, and a failure is told
+        // once it is known. A Play meanwhile waits for it.
+        theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
+        midiout::prepareSoundInBackground(nullptr, [](MMRESULT r, const std::string &) {
+            if (r != MMSYSERR_NOERROR)
+                ui::messageBox("Cannot Open Midi Device!", "Error");
+        });
+    } else if (theMidiOut.SelectDevice(static_cast<int16_t>(stored)) != 0) {
         ui::messageBox("Cannot Open Midi Device!", "Error");
+    }
 
     // 3. The tab table of a C harp with no octave shift.
     harp::harpKey = 5;
@@ -289,6 +299,7 @@ bool Cwm_App::InitInstance()
 
 int Cwm_App::ExitInstance(int exitCode)
 {
+    shell::cancelWaitingPlay(); // the worker's last report must not start a song
     midiout::waitForSoundSetup();
     // The song is left: its settings are kept (also one that stays after New).
     shell::keepLoadedSongSettings();

@@ -243,6 +243,13 @@ void HintService::showText(const QString &text)
         ui::CSimControl(d).setText(text);
 }
 
+void HintService::endMessage(const QString &text)
+{
+    QWidget *d = display();
+    if (d && ui::CSimControl(d).text() == text)
+        showText(idleText);
+}
+
 void HintService::showPrompt(int id)
 {
     if (!hintsEnabled)

@@ -74,6 +74,8 @@ public:
     /// Shows a message of the program (a score, what was just heard) on the line until the
     /// next prompt or the idle text replaces it.
     void showMessage(const QString &text) { showText(text); }
+    /// Puts the idle text back when the line still shows the message text.
+    void endMessage(const QString &text);
 
     /// Forgets the window the pointer was last handled over, so that the next pointer
     /// report is handled even over the same window.

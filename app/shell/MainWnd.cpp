@@ -107,9 +107,10 @@ void Cwm_MainBaseWnd::receive(void *context, HWND, UINT message, WPARAM wParam, 
 
 namespace {
 
-// QORVINA_STARTUP_STAMP names a file that gets one line, "mapped NANOSECONDS", with the
+// QORVINA_STARTUP_STAMP names a file that gets the line "mapped NANOSECONDS", with the
 // monotonic clock's time when the main window is first painted on the screen: the start-up
-// benchmark (bench/startup) times exec to a visible window with it.
+// benchmark (bench/startup) times exec to a visible window with it. Appended: the
+// built-in synthesizer adds the time of the first note to the same file.
 void stampFirstPaint()
 {
     static bool done = false;
@@ -121,7 +122,7 @@ void stampFirstPaint()
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (FILE *f = std::fopen(file, "w")) {
+    if (FILE *f = std::fopen(file, "a")) {
         std::fprintf(f, "mapped %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         std::fclose(f);
     }
@@ -368,6 +369,7 @@ void Cwm_MainWnd::songLoaded()
 {
     practice::songLoaded();
     listening::songLoaded();
+    prepareSongSound();
 }
 
 void Cwm_MainWnd::seekTo(int32_t ticks)

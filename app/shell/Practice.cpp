@@ -92,6 +92,12 @@ void writeLoop()
 
 bool clicksAllowed() { return !state().drums || state().clicksAsked; }
 
+} // namespace
+
+bool clicksMaySound() { return clicksAllowed() && (state().countInBars > 0 || state().metronome); }
+
+namespace {
+
 void applyClicks() { MIDISETMETRONOME(clicksAllowed() && state().metronome ? 1 : 0); }
 
 void applyTrainer()

@@ -48,6 +48,8 @@ int countInBars();
 void setCountInBars(int bars);
 bool metronome();
 void setMetronome(bool on);
+/// Whether the count-in or the metronome may click when the song plays now.
+bool clicksMaySound();
 
 /// The speed trainer's values: from start % up by step % at each return to the loop's
 /// start, up to target %.

@@ -2,6 +2,7 @@
 // with the real timer and finds each note's onset in the audio. The onsets should follow
 // the song within the synthesizer's period (10 ms) plus a constant offset.
 #include "BenchSong.h"
+#include "SoundPlan.h"
 #include "zentrax.h"
 
 #include <ManualClock.h>
@@ -117,7 +118,12 @@ int main()
     std::vector<int32_t> hits;
     const std::vector<Event> song = makeHits(hits);
     const TempoMap map(song, kDivision);
-    if (!store(song) || MIDISTARTPLAY(0, 2, map.firstTempo(), kDivision, 0, 0, 0, 1) != ZX_OK) {
+    // As the program does before it plays: the synthesizer loads what the song needs (the
+    // drum kit) first, so that the first hits are timed like the others.
+    const bool stored = store(song);
+    const MMSYNTHPLAN plan = qorvina::midiout::storedSongSoundPlan(-1);
+    if (!stored || mmSynthPrepare(&plan, nullptr, 0) != MMSYSERR_NOERROR ||
+        MIDISTARTPLAY(0, 2, map.firstTempo(), kDivision, 0, 0, 0, 1) != ZX_OK) {
         std::fprintf(stderr, "synth onsets: the built-in synthesizer cannot be opened\n");
         return 1;
     }

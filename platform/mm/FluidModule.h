@@ -23,7 +23,8 @@ extern "C" {
 #define QORVINA_FLUID_MODULE_FILE "libqorvina_fluid.so"
 #define QORVINA_FLUID_MODULE_ENTRY "qorvinaFluidModule"
 
-/** A FluidSynth synthesizer with its settings and one SoundFont loaded. */
+/** A FluidSynth synthesizer with its settings and one SoundFont, whose samples load only
+ *  for the presets its channels use. */
 typedef struct QorvinaFluidSynth QorvinaFluidSynth;
 /** An audio output rendering one synthesizer. */
 typedef struct QorvinaFluidDriver QorvinaFluidDriver;
@@ -44,10 +45,14 @@ typedef struct QorvinaFluidModule {
     QorvinaFluidDriver *(*openDriver)(QorvinaFluidSynth *synth, const char *driverName,
                                       const char *wavFile);
     void (*closeDriver)(QorvinaFluidDriver *driver);
-    /** Plays one channel message (status byte first, as midiOutShortMsg takes it). */
+    /** Plays one channel message (status byte first, as midiOutShortMsg takes it). A note on
+     *  a channel that has no preset yet gives it its default first. */
     void (*send)(QorvinaFluidSynth *synth, uint32_t message);
     /** The voices synth is sounding now, releasing ones included. */
     int (*activeVoices)(QorvinaFluidSynth *synth);
+    /** Loads and holds what plan names (see MMSYNTHPLAN), letting go of the presets held
+     *  for the last plan that this one does not name. */
+    void (*hold)(QorvinaFluidSynth *synth, const MMSYNTHPLAN *plan);
 } QorvinaFluidModule;
 
 typedef const QorvinaFluidModule *(*QorvinaFluidModuleEntry)(void);

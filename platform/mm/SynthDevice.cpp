@@ -10,6 +10,7 @@
 #include "mmsystem.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -76,6 +79,7 @@ struct Engine {
     QorvinaFluidSynth *synth = nullptr;
     std::string soundFont;
     int sampleRate = 0;
+    unsigned planGeneration = 0; ///< the plan whose presets it holds
 
     explicit operator bool() const { return synth != nullptr; }
 
@@ -161,23 +165,31 @@ public:
     /// null when it cannot sound. A synthesizer built aside takes over here.
     QorvinaFluidSynth *start()
     {
-        std::lock_guard lock(mutex_);
-        if (pending_ && openPorts_ == 0)
-            swapLocked();
-        if (!current_) {
-            std::string error;
-            current_ = buildEngine(chosenSoundFontLocked(), setup_, error);
-            if (!current_)
-                return nullptr;
-        }
-        if (driver_ && driverOutput_ != setup_.audioOutput && openPorts_ == 0)
-            closeDriverLocked();
-        if (!driver_)
-            openDriverLocked();
-        if (!driver_)
+        std::unique_lock lock(mutex_);
+        std::string error;
+        if (!soundingLocked(lock, error))
             return nullptr;
         ++openPorts_;
         return current_.synth;
+    }
+
+    MMRESULT prepare(const MMSYNTHPLAN *plan, std::string &error)
+    {
+        std::unique_lock lock(mutex_);
+        if (plan) {
+            plan_ = *plan;
+            plan_.count = std::min<uint16_t>(plan_.count, MM_SYNTH_HELD_PRESETS);
+            ++planGeneration_;
+        }
+        if (!soundingLocked(lock, error)) {
+            if (error.empty())
+                error = "The built-in synthesizer cannot open an audio output.";
+            return MMSYSERR_ERROR;
+        }
+        for (Engine *e : {&current_, &pending_})
+            if (*e && e->planGeneration != planGeneration_)
+                holdLocked(*e);
+        return MMSYSERR_NOERROR;
     }
 
     void portClosed()
@@ -214,12 +226,18 @@ public:
         // Built without the lock: a large SoundFont takes long, and the running
         // synthesizer keeps sounding meanwhile.
         const MMSYNTHSETUP s = setup_;
+        const MMSYNTHPLAN plan = plan_;
+        const unsigned generation = planGeneration_;
         lock.unlock();
         Engine built = buildEngine(font, s, error);
+        if (built)
+            hold(built, plan, generation); // the song's sound is whole before it takes over
         lock.lock();
         if (!built)
             return MMSYSERR_ERROR;
         applyLive(built.synth, setup_); // in case the setup changed while it was built
+        if (built.planGeneration != planGeneration_)
+            holdLocked(built);
         std::memcpy(setup_.soundFont, wanted.soundFont, sizeof setup_.soundFont);
         if (!current_) {
             current_ = built;
@@ -280,6 +298,54 @@ public:
 private:
     Synth() { mmSynthDefaultSetup(&setup_); }
 
+    static void hold(Engine &e, const MMSYNTHPLAN &plan, unsigned generation)
+    {
+        fluid()->hold(e.synth, &plan);
+        e.planGeneration = generation;
+    }
+
+    void holdLocked(Engine &e) { hold(e, plan_, planGeneration_); }
+
+    /// A synthesizer built and its audio output open, a waiting one taking over when no
+    /// port holds the old one. The SoundFont is read without the lock (a large one takes
+    /// long; the setup's calls and the device list must not wait for it), one build at a
+    /// time: a second caller waits for the first one's.
+    bool soundingLocked(std::unique_lock<std::mutex> &lock, std::string &error)
+    {
+        built_.wait(lock, [this] { return !building_; });
+        if (pending_ && openPorts_ == 0)
+            swapLocked();
+        if (!current_) {
+            building_ = true;
+            const std::string font = chosenSoundFontLocked();
+            const MMSYNTHSETUP s = setup_;
+            const MMSYNTHPLAN plan = plan_;
+            const unsigned generation = planGeneration_;
+            lock.unlock();
+            Engine e = buildEngine(font, s, error);
+            if (e)
+                hold(e, plan, generation);
+            lock.lock();
+            building_ = false;
+            built_.notify_all();
+            if (!e)
+                return false;
+            if (current_) { // set by an apply meanwhile
+                e.destroy();
+            } else {
+                current_ = e;
+                applyLive(current_.synth, setup_);
+            }
+            if (current_.planGeneration != planGeneration_)
+                holdLocked(current_);
+        }
+        if (driver_ && driverOutput_ != setup_.audioOutput && openPorts_ == 0)
+            closeDriverLocked();
+        if (!driver_)
+            openDriverLocked();
+        return driver_ != nullptr;
+    }
+
     std::string fontFor(const char *setupFont) const
     {
         if (const char *env = environmentSoundFont())
@@ -328,7 +394,11 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable built_; ///< a build has ended
+    bool building_ = false;
     MMSYNTHSETUP setup_{};
+    MMSYNTHPLAN plan_{};            ///< what the song needs loaded, for every synthesizer
+    unsigned planGeneration_ = 1;   ///< counts the plans; a new engine has held none
     Engine current_;
     Engine pending_;
     QorvinaFluidDriver *driver_ = nullptr;
@@ -338,12 +408,40 @@ private:
     void *noticeContext_ = nullptr;
 };
 
+/// QORVINA_STARTUP_STAMP names a file that gets the line "note NANOSECONDS" (the monotonic
+/// clock) when the first note-on of the process reaches the synthesizer: the start-up
+/// benchmark (bench/startup) times a song named on the command line to its first note.
+void stampFirstNote(uint32_t message)
+{
+    static std::atomic<bool> done{false};
+    if (done.load(std::memory_order_relaxed) || (message & 0xF0) != 0x90 || ((message >> 16) & 0x7F) == 0 ||
+        done.exchange(true))
+        return;
+    const char *file = std::getenv("QORVINA_STARTUP_STAMP");
+    if (!file || !*file)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "note %lld\n",
+                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, static_cast<size_t>(n)); // one line at once
+    ::close(fd);
+}
+
 class SynthPort : public Port {
 public:
     explicit SynthPort(QorvinaFluidSynth *synth) : synth_(synth) {}
     ~SynthPort() override { Synth::instance().portClosed(); }
 
-    void send(uint32_t message, int) override { fluid()->send(synth_, message); }
+    void send(uint32_t message, int) override
+    {
+        stampFirstNote(message);
+        fluid()->send(synth_, message);
+    }
 
     void reset(const std::vector<uint32_t> &messages) override
     {
@@ -461,6 +559,15 @@ MMRESULT mmSynthApplySetup(const MMSYNTHSETUP *setup, char *message, uint32_t si
     mmSynthCheckSetup(&checked);
     std::string error;
     const MMRESULT r = Synth::instance().apply(checked, error);
+    copyOut(error, message, size);
+    return r;
+}
+
+MMRESULT mmSynthPrepare(const MMSYNTHPLAN *plan, char *message, uint32_t size)
+{
+    copyOut({}, message, size);
+    std::string error;
+    const MMRESULT r = Synth::instance().prepare(plan, error);
     copyOut(error, message, size);
     return r;
 }

@@ -81,6 +81,44 @@ QORVINA_MM_API int mmSynthSwapPending(void);
 /** The identifier of the built-in synthesizer in the device list, or -1 when there is none. */
 QORVINA_MM_API int mmSynthDeviceId(void);
 
+/** How many presets a plan holds loaded (and synthesizer channels beyond the song's 16
+ *  keep them selected); the presets of a song beyond these load at their first use. */
+#define MM_SYNTH_HELD_PRESETS 48
+
+/** A preset as a song's program change names it: the drum channel's or a melodic one's,
+ *  the bank its last bank select (controller 0) chose, and the program. */
+typedef struct MMSYNTHPRESET {
+    unsigned char drum;    /**< 1 for the drum channel (10, counted from 1) */
+    unsigned char bank;    /**< bank select, 0 to 127 */
+    unsigned char program; /**< 0 to 127 */
+} MMSYNTHPRESET;
+
+/**
+ * What a song needs of the synthesizer before it plays. The synthesizer loads a sample
+ * only for a preset that a channel uses: the presets named here are loaded and held until
+ * the next plan, so that a program change in the song never waits for a load; the channels
+ * of defaultChannels (bit n for channel n) get their default preset (the first program of
+ * bank 0, the standard drum kit on the drum channel) at once, as a note sounding before any
+ * program change needs it. Any other preset loads when a program change first names it,
+ * and a channel's default when a note first sounds on it before any program change.
+ */
+typedef struct MMSYNTHPLAN {
+    uint16_t defaultChannels;
+    uint16_t count; /**< presets used, at most MM_SYNTH_HELD_PRESETS */
+    MMSYNTHPRESET presets[MM_SYNTH_HELD_PRESETS];
+} MMSYNTHPLAN;
+
+/**
+ * Makes the synthesizer ready to sound without a wait: builds it now when there is none
+ * (its SoundFont's presets are read, no sample yet), opens its audio output and loads what
+ * plan names (null keeps the last plan) into it, into a synthesizer waiting to take over,
+ * and into every one built later until the next plan. Slow for a large SoundFont the first
+ * time: call it off the user interface's thread. Opening the device afterwards is cheap.
+ * Returns MMSYSERR_NOERROR, or MMSYSERR_ERROR with the reason in message (size bytes, may
+ * be null) when the synthesizer cannot be built or sound.
+ */
+QORVINA_MM_API MMRESULT mmSynthPrepare(const MMSYNTHPLAN *plan, char *message, uint32_t size);
+
 /** Called (on whichever thread opens the device, with the player's lock perhaps held: only
  *  queue the message) when the chosen audio output could not be opened and the automatic
  *  choice was taken instead. Null turns it off. */

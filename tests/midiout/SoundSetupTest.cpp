@@ -10,8 +10,12 @@
 #include "DeviceServices.h"
 #include "MidiOut.h"
 #include "ProfileFile.h"
+#include "SmfBuilder.h"
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
+#include "Transport.h"
+#include "Bottomtoolbar2Dlg.h"
+#include "zentrax.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -364,6 +368,7 @@ TEST_F(SoundSetupTest, StartUpRepairsADamagedSetupAndSaysWhenItsSoundFontIsRefus
         ASSERT_TRUE(file.writeString("SoundSetup", "SoundFont", tempPath("gone.sf2")));
     }
     ASSERT_TRUE(start());
+    waitForLoad(); // the stored SoundFont is read on the worker while the window comes up
     ASSERT_EQ(sinks.boxes.size(), 1u);
     EXPECT_NE(sinks.boxes[0].text.find("gone.sf2"), std::string::npos) << sinks.boxes[0].text;
     EXPECT_EQ(sinks.boxes[0].caption, "Sound Setup");
@@ -371,6 +376,49 @@ TEST_F(SoundSetupTest, StartUpRepairsADamagedSetupAndSaysWhenItsSoundFontIsRefus
     EXPECT_EQ(stored("Polyphony"), "256");
     EXPECT_EQ(stored("SoundFont"), "");
     EXPECT_DOUBLE_EQ(inForce().gain, 0.7);
+}
+
+TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
+{
+    // The project's own SoundFont, whatever the machine's default is.
+    std::optional<ScopedEnv> pinned;
+    if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0)
+        pinned.emplace("QORVINA_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+    using qorvina::testing::SmfBuilder;
+    using qorvina::testing::TrackBuilder;
+    const std::string song = tempPath("harmonica.mid");
+    ASSERT_TRUE(SmfBuilder()
+                    .header(0, 1, 96)
+                    .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
+                    .writeFile(song));
+
+    struct Case {
+        const char *what;
+        bool stopWhileLoading;
+    } cases[] = {{"the song named on the command line", false}, {"a Stop meanwhile takes the Play back", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(start({QString::fromStdString(song)}));
+        // The sound is built on the worker, whose report comes through the event loop.
+        EXPECT_EQ(MIDIISPLAYING(), 0) << "the song's time waits for its sound";
+        EXPECT_TRUE(shell::waitingToPlay());
+        EXPECT_EQ(shell::hintLine.text(), "Loading the sound...");
+        if (c.stopWhileLoading)
+            shell::Stop();
+        waitForLoad();
+        EXPECT_EQ(MIDIISPLAYING(), c.stopWhileLoading ? 0 : 1);
+        EXPECT_FALSE(shell::waitingToPlay());
+        EXPECT_NE(shell::hintLine.text(), "Loading the sound...");
+        shell::Stop();
+
+        // Loaded, the sound starts the song at once.
+        shell::Play();
+        EXPECT_EQ(MIDIISPLAYING(), 1);
+        shell::Stop();
+        EXPECT_TRUE(sinks.boxes.empty());
+        ShellEnvironment::app->ExitInstance(0);
+        started = false;
+    }
 }
 
 TEST_F(ShellTest, SoundSetupWithAnotherDeviceSaysSoAndOffersNothing)

@@ -191,3 +191,62 @@ TEST(SynthDevice, NotesHeldByThePedalsFallSilentOnResetAndOnClose)
 }
 
 } // namespace
+
+TEST(SynthDevice, ANoteBeforeAnyProgramChangeSoundsTheChannelsDefault)
+{
+    // A synthesizer of the test's own (the project's SoundFont under a new name), whose
+    // channels have had no program change yet.
+    const char *own = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (::access(own, R_OK) != 0)
+        GTEST_SKIP() << "TimGM6mb is not installed";
+    const std::string font = ::testing::TempDir() + "qorvina_defaults_" + std::to_string(::getpid()) + ".sf2";
+    {
+        std::ifstream in(own, std::ios::binary);
+        std::ofstream out(font, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const std::string wav = ::testing::TempDir() + "qorvina_defaults_" + std::to_string(::getpid()) + ".wav";
+    setenv("QORVINA_SYNTH_WAV", wav.c_str(), 1);
+    setenv("QORVINA_SOUNDFONT", font.c_str(), 1);
+    unsetenv("QORVINA_MIDI_CAPTURE");
+    ASSERT_GE(midiOutGetNumDevs(), 1u);
+    mmShutdownSynth();
+    MMSYNTHSETUP setup;
+    mmSynthGetSetup(&setup);
+    ASSERT_EQ(mmSynthApplySetup(&setup, nullptr, 0), MMSYSERR_NOERROR);
+
+    // The drum kit is loaded by the plan; channel 3's piano loads at its first note.
+    MMSYNTHPLAN plan{};
+    plan.defaultChannels = 1u << 9;
+    char message[256];
+    ASSERT_EQ(mmSynthPrepare(&plan, message, sizeof message), MMSYSERR_NOERROR) << message;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    HMIDIOUT h;
+    ASSERT_EQ(midiOutOpen(&h, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    struct Sounded {
+        const char *what;
+        int64_t atMs;
+    } sounded[2];
+    sounded[0] = {"the drum channel's standard kit", sinceStart()};
+    midiOutShortMsg(h, 0x7F2699); // snare drum
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    sounded[1] = {"a melodic channel's first program", sinceStart()};
+    midiOutShortMsg(h, 0x7F3C93); // middle C on channel 4
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    midiOutClose(h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mmShutdownSynth();
+    unsetenv("QORVINA_SOUNDFONT");
+
+    int rate = 0, channels = 0;
+    const auto samples = wavSamples(wav, rate, channels);
+    std::remove(wav.c_str());
+    std::remove(font.c_str());
+    ASSERT_EQ(rate, 48000);
+    for (const Sounded &s : sounded)
+        EXPECT_GT(rms(samples, rate, channels, s.atMs + 20, s.atMs + 250), 300) << s.what << " sounds";
+}
