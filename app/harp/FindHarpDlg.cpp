@@ -49,7 +49,7 @@ QString findHarpHeader()
 QString findHarpRow(const HarpRank &r)
 {
     return QStringLiteral("%1%2%3%4%5%6")
-        .arg(QString::fromStdString(harpName(r.key, r.octave, r.tuning)), -30)
+        .arg(QString::fromStdString(rankName(r)), -30)
         .arg(QString::fromStdString(positionName(r.position)), -9)
         .arg(r.unplayable, 7)
         .arg(r.bends, 7)

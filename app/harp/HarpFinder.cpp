@@ -125,7 +125,7 @@ SongKey songKey(const NoteCounts &counts, std::optional<KeySignatureValue> signa
 
 int harpPosition(int harpKeyIndex, int songTonic)
 {
-    const int harpTonic = pitchClass(harpKeyTable[std::clamp(harpKeyIndex, 0, kKeyCount - 1)].semitoneOffset);
+    const int harpTonic = pitchClass(harpKeyTable[std::clamp(harpKeyIndex, 0, kAllKeyCount - 1)].semitoneOffset);
     // Seven semitones (a fifth) is one step on the circle of fifths, and 7 * 7 = 49 = 1 mod 12.
     return pitchClass(7 * (songTonic - harpTonic)) + 1;
 }
@@ -178,9 +178,9 @@ int techniqueWeight(int tuning, int hole, int technique)
 
 std::string ownedHarpText(const OwnedHarp &harp)
 {
-    std::string text = harpKeyTable[std::clamp<int>(harp.key, 0, kKeyCount - 1)].name;
-    if (harp.tuning > Richter && harp.tuning < kTuningCount)
-        text += std::string(" ") + tuningTable[harp.tuning].name;
+    std::string text = harpKeyTable[std::clamp<int>(harp.key, 0, kAllKeyCount - 1)].name;
+    if (harp.tuning > Richter && harp.tuning < tuningCount())
+        text += std::string(" ") + tuningAt(harp.tuning).name;
     return text;
 }
 
@@ -272,7 +272,23 @@ bool ranksBefore(const HarpRank &a, const HarpRank &b)
         return a.tuning < b.tuning;
     if (a.key != b.key)
         return a.key < b.key;
+    if (std::abs(songMove(a)) != std::abs(songMove(b)))
+        return std::abs(songMove(a)) < std::abs(songMove(b));
     return a.octave < b.octave;
+}
+
+std::string rankName(const HarpRank &r)
+{
+    std::string text = harpKeyTable[std::clamp<int>(r.key, 0, kAllKeyCount - 1)].name;
+    if (r.tuning > Richter && r.tuning < tuningCount())
+        text += " " + tuningAt(r.tuning).name;
+    text += " harp";
+    const int move = songMove(r);
+    if (move != 0) {
+        text += std::abs(move) == 1 ? ", song an octave" : ", song two octaves";
+        text += move > 0 ? " up" : " down";
+    }
+    return text;
 }
 
 HarpRank judgeHarp(const NoteCounts &counts, int songTonic, const PlayerSkills &skills, int key,
@@ -312,12 +328,13 @@ std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
                                 const PlayerSkills &skills, std::span<const OwnedHarp> harps)
 {
     std::vector<HarpRank> ranks;
-    ranks.reserve(harps.size() * 11);
+    ranks.reserve(harps.size() * (2 * kMaxSongMove + 1));
     for (const OwnedHarp &h : harps) {
-        if (h.key < 0 || h.key >= kKeyCount || h.tuning < 0 || h.tuning >= kTuningCount)
+        if (h.key < 0 || h.key >= kAllKeyCount || h.tuning < 0 || h.tuning >= tuningCount())
             continue;
-        for (int octave = 0; octave <= 10; ++octave)
-            ranks.push_back(judgeHarp(counts, songTonic, skills, h.key, octave, h.tuning));
+        // Each harp in the octave it is made in; the song moves instead.
+        for (int move = -kMaxSongMove; move <= kMaxSongMove; ++move)
+            ranks.push_back(judgeHarp(counts, songTonic, skills, h.key, 5 - move, h.tuning));
     }
     std::sort(ranks.begin(), ranks.end(), ranksBefore);
     return ranks;

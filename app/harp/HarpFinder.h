@@ -84,7 +84,8 @@ inline constexpr PlayerSkills kAllSkills{3, true, true, true};
 /// Only plain blow and draw notes.
 inline constexpr PlayerSkills kNoSkills{0, false, false, false};
 
-/// A harp the player owns: its key index (0-11, as harpKeyTable) and its tuning id.
+/// A harp the player owns: its key index (as harpKeyTable: a standard key, a Low key or High
+/// G) and its tuning id.
 struct OwnedHarp {
     int16_t key = 5;
     int16_t tuning = Richter;
@@ -127,7 +128,7 @@ std::optional<PlayerSkills> parseSkills(std::string_view text);
 /// One harp in one octave, judged for one song and one player.
 struct HarpRank {
     int16_t key = 5;       ///< index into harpKeyTable
-    int16_t octave = 5;    ///< 0-10
+    int16_t octave = 5;    ///< 0-10, the octave the harp is read in: 5 for the octave it is made in
     int16_t tuning = Richter;
     int8_t position = 1;   ///< 1-12 for the song's tonic
     int32_t unplayable = 0; ///< notes not on the harp or outside the player's skills
@@ -151,7 +152,19 @@ bool ranksBefore(const HarpRank &a, const HarpRank &b);
 HarpRank judgeHarp(const NoteCounts &counts, int songTonic, const PlayerSkills &skills,
                    int key, int octave, int tuning);
 
-/// Every owned harp in every octave 0-10, best first.
+/// How far the finder moves a song: at most two octaves either way.
+inline constexpr int kMaxSongMove = 2;
+/// The whole octaves the song is moved by for a rank: up when the harp is read below the
+/// octave it is made in (octave 4 is the song an octave up).
+inline int songMove(const HarpRank &r) { return 5 - r.octave; }
+
+/// A ranked harp as the finder names it: the harp as the player owns it, then the song's move
+/// ("C harp", "Low D harp", "C Country harp, song an octave up", "A harp, song two octaves
+/// down").
+std::string rankName(const HarpRank &r);
+
+/// Every owned harp in the octave it is made in, with the song moved by whole octaves up to
+/// kMaxSongMove either way, best first (on a tie the smaller move first).
 std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
                                 const PlayerSkills &skills, std::span<const OwnedHarp> harps);
 

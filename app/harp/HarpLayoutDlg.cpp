@@ -222,8 +222,8 @@ void refreshHoleButtons()
 
 void chooseHarp(int key, int octave, int tuning)
 {
-    if (key < 0 || key >= kKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
-        tuning >= kTuningCount)
+    if (key < 0 || key >= kAllKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
+        tuning >= tuningCount())
         return;
     harpKey = static_cast<int16_t>(key);
     harpOctave = static_cast<int16_t>(octave);
@@ -373,11 +373,11 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
     for (const HarpKey &key : harpKeyTable)
         m_HarpKeyList.addString(QString::fromLatin1(key.name));
     m_TuningList.resetContent();
-    for (const Tuning &tuning : tuningTable)
-        m_TuningList.addString(QString::fromLatin1(tuning.name));
+    for (const Tuning &tuning : tunings())
+        m_TuningList.addString(QString::fromStdString(tuning.name));
     // The list sits near the dialog's bottom edge; it still opens with every tuning in view.
     if (QComboBox *combo = m_TuningList.combo())
-        combo->setMaxVisibleItems(kTuningCount);
+        combo->setMaxVisibleItems(tuningCount());
 
     m_OctaveBar.setRange(0, 10);
     showHarp();
@@ -438,7 +438,12 @@ void Cwm_HarpLayoutDlg::onCommand(int id)
     switch (id) {
     case harplayout::Next5th:
     case harplayout::Prev5th:
-        harpKey = static_cast<int16_t>((harpKey + (id == harplayout::Next5th ? 7 : 5)) % kKeyCount);
+    {
+        // A Low key steps among the Low keys; High G steps like G.
+        const int base = harpKey >= kFirstLowKey && harpKey < kFirstLowKey + kKeyCount ? kFirstLowKey : 0;
+        harpKey = static_cast<int16_t>(
+            base + (standardKeyOf(harpKey) + (id == harplayout::Next5th ? 7 : 5)) % kKeyCount);
+    }
         m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
         return;
@@ -454,7 +459,7 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
 {
     if (id == harplayout::TuningList) {
         const int sel = m_TuningList.curSel();
-        if (sel < 0 || sel >= kTuningCount)
+        if (sel < 0 || sel >= tuningCount())
             return;
         // A new tuning changes the notes as a new key does.
         harpTuning = static_cast<int16_t>(sel);
@@ -464,7 +469,7 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
     if (id != harplayout::KeyList)
         return;
     const int sel = m_HarpKeyList.curSel();
-    if (sel < 0 || sel >= kKeyCount)
+    if (sel < 0 || sel >= kAllKeyCount)
         return;
     harpKey = static_cast<int16_t>(sel);
     keyChanged();

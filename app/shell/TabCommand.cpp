@@ -12,6 +12,7 @@
 #include "SongLyrics.h"
 #include "TabLayout.h"
 #include "TextSongWindow.h"
+#include "TuningFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,7 +44,7 @@ bool parseTunings(const std::string &text, std::vector<int> &tunings)
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string item = text.substr(start, comma - start);
         if (strcasecmp(item.c_str(), "all") == 0) {
-            for (int t = 0; t < harp::kTuningCount; ++t)
+            for (int t = 0; t < harp::tuningCount(); ++t)
                 if (std::find(list.begin(), list.end(), t) == list.end())
                     list.push_back(t);
         } else {
@@ -313,7 +314,8 @@ void printHelp(const std::string &program, std::ostream &out)
         << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
         << "                   syllable, and / or \\ where a line or paragraph ends,\n"
         << "                   tab-separated), then the karaoke @ information lines\n"
-        << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
+        << "  --rank FILE      rank every harp (each key, Low keys and High G, with the song moved\n"
+        << "                   up to two octaves either way) for the shown track of FILE:\n"
         << "                   a header line, then one tab-separated row per harp, best\n"
         << "                   first (name, position, unplayable notes, bends, overblows\n"
         << "                   and overdraws, hardness, share of notes in holes 4 to 7)\n"
@@ -332,9 +334,27 @@ void printHelp(const std::string &program, std::ostream &out)
 
 /// The command named among the arguments (--export, --tab, --rank, --judge or --lyrics,
 /// the first before "--"), run with the arguments that are its own; nothing when there is none.
+bool namesCommand(const std::string &a)
+{
+    return a == "--export" || a.rfind("--export=", 0) == 0 || a == "--tab" || a == "--rank" ||
+           a == "--judge" || a == "--lyrics";
+}
+
+// The tuning files, read before a command reads its --tuning; a damaged one is reported on
+// standard error and the command goes on with the others.
+void loadTuningsFor(const std::string &program, const std::vector<std::string> &args, std::ostream &err)
+{
+    const auto end = std::find(args.begin(), args.end(), "--");
+    if (std::none_of(args.begin(), end, namesCommand))
+        return;
+    if (const std::string problems = harp::loadTuningFiles(); !problems.empty())
+        err << program << ": " << problems << '\n';
+}
+
 std::optional<int> runNamedCommand(const std::string &program, const std::vector<std::string> &args,
                                    std::ostream &out, std::ostream &err)
 {
+    loadTuningsFor(program, args, err);
     // --tab and --rank may stand anywhere before "--"; the other arguments are theirs.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         if (args[i] == "--export" || args[i].rfind("--export=", 0) == 0) {
@@ -444,7 +464,7 @@ int runRankCommand(const std::string &program, const std::vector<std::string> &a
         profile.skills = options.skills;
         profile.harps.clear();
         for (int tuning : options.tunings)
-            for (int key = 0; key < harp::kKeyCount; ++key)
+            for (int key = 0; key < harp::kAllKeyCount; ++key)
                 profile.harps.push_back({static_cast<int16_t>(key), static_cast<int16_t>(tuning)});
         const ShownTrackSummary summary = summarizeShownTrack();
         out << rankTableHeader() << '\n';
@@ -463,7 +483,7 @@ std::string rankTableHeader()
 
 std::string rankTableRow(const harp::HarpRank &r)
 {
-    return harp::harpName(r.key, r.octave, r.tuning) + '\t' + harp::positionName(r.position) +
+    return harp::rankName(r) + '\t' + harp::positionName(r.position) +
            '\t' + std::to_string(r.unplayable) + '\t' + std::to_string(r.bends) + '\t' +
            std::to_string(r.overs) + '\t' + std::to_string(r.hardness) + '\t' +
            std::to_string(static_cast<int>(std::lround(r.middleShare() * 100))) + '%';

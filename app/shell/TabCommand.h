@@ -27,7 +27,7 @@ std::string exportUsageText(const std::string &program);
 struct TabOptions {
     int key = 5;     ///< index into harpKeyTable, C
     int octave = 5;
-    int tuning = 0;  ///< index into tuningTable, Richter
+    int tuning = 0;  ///< index into tunings(), Richter
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
     bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)

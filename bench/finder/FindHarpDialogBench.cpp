@@ -40,7 +40,7 @@ void openFindHarp(benchmark::State &state, bool everyTuning)
     PlayerProfile profile;
     if (everyTuning) {
         profile.harps.clear();
-        for (int t = 0; t < kTuningCount; ++t)
+        for (int t = 0; t < tuningCount(); ++t)
             for (int k = 0; k < kKeyCount; ++k)
                 profile.harps.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
     }

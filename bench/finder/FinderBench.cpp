@@ -40,7 +40,7 @@ const std::vector<OwnedHarp> &everyHarp()
 {
     static const std::vector<OwnedHarp> harps = [] {
         std::vector<OwnedHarp> h;
-        for (int t = 0; t < kTuningCount; ++t)
+        for (int t = 0; t < tuningCount(); ++t)
             for (int k = 0; k < kKeyCount; ++k)
                 h.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
         return h;

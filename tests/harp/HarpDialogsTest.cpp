@@ -163,9 +163,11 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     EXPECT_EQ(dlg->windowTitle(), "HarpLayout");
 
     const ui::CSimComboBox keys = dlg->control<ui::CSimComboBox>(harplayout::KeyList);
-    ASSERT_EQ(keys.count(), 12);
+    ASSERT_EQ(keys.count(), kAllKeyCount);
     EXPECT_EQ(keys.text(0), "G");
     EXPECT_EQ(keys.text(11), "F#");
+    EXPECT_EQ(keys.text(19), "Low D");
+    EXPECT_EQ(keys.text(24), "High G");
     EXPECT_EQ(keys.curSel(), 5);
     const ui::CSimScrollBar bar = dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar);
     EXPECT_EQ(bar.rangeMin(), 0);

@@ -207,7 +207,7 @@ TEST(HarpFinderRanking, GMajorMelodyInTheMiddleOctaveRanksTheGHarpInFirstPositio
     ASSERT_EQ(keyName(key), "G major");
     const PlayerProfile profile;
     const auto ranks = rankHarps(counts, key.tonic, profile.skills, profile.harps);
-    ASSERT_EQ(ranks.size(), 12u * 11);
+    ASSERT_EQ(ranks.size(), 12u * (2 * kMaxSongMove + 1)) << "each harp with the song moved -2 to +2 octaves";
     const HarpRank &best = ranks.front();
     EXPECT_EQ(best.key, kG);
     EXPECT_EQ(best.octave, 5);
@@ -270,12 +270,12 @@ TEST(HarpFinderRanking, NotesOffTheHarpAndTuningsAreJudgedByTheirTables)
     // Every owned harp in every octave.
     const std::vector<OwnedHarp> all = [] {
         std::vector<OwnedHarp> h;
-        for (int t = 0; t < kTuningCount; ++t)
+        for (int t = 0; t < tuningCount(); ++t)
             for (int k = 0; k < kKeyCount; ++k)
                 h.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
         return h;
     }();
-    EXPECT_EQ(rankHarps(counts, 0, kAllSkills, all).size(), 792u);
+    EXPECT_EQ(rankHarps(counts, 0, kAllSkills, all).size(), 12u * 5 * std::size_t(tuningCount()));
 }
 
 } // namespace

@@ -100,10 +100,10 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_TRUE(dlg.control(fh::PlayerText).text().endsWith("12 harps owned"));
         EXPECT_TRUE(dlg.control(fh::Rule).text().contains("fewest first"));
         const auto list = dlg.control<ui::CSimListBox>(fh::List);
-        ASSERT_EQ(list.count(), 20) << "the first 20 of 132";
-        EXPECT_EQ(dlg.ranking().size(), 132u);
+        ASSERT_EQ(list.count(), 20) << "the first 20 of 60";
+        EXPECT_EQ(dlg.ranking().size(), 60u) << "12 harps, the song moved -2 to +2 octaves";
         EXPECT_EQ(list.curSel(), 0) << "the best one selected";
-        EXPECT_TRUE(list.text(0).startsWith("G Harp (+0va)"));
+        EXPECT_TRUE(list.text(0).startsWith("G harp "));
         EXPECT_EQ(list.text(0), harp::findHarpRow(dlg.ranking()[0]));
         EXPECT_TRUE(list.text(0).contains("1st"));
 
@@ -228,7 +228,7 @@ TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
     ASSERT_NE(layout, nullptr);
     namespace hl = res::ctl::harplayout;
     const auto tunings = layout->control<ui::CSimComboBox>(hl::TuningList);
-    ASSERT_EQ(tunings.count(), harp::kTuningCount);
+    ASSERT_EQ(tunings.count(), harp::tuningCount());
     EXPECT_EQ(tunings.curSel(), harp::Richter);
     EXPECT_EQ(layout->control(hl::Draw[4]).text(), "F");
     EXPECT_EQ(harp::holeUsage.overblows, 1) << "F# is 5o on a Richter harp";
