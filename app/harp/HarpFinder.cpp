@@ -187,7 +187,11 @@ std::string ownedHarpText(const OwnedHarp &harp)
 std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
 {
     text = trim(text);
-    const auto blank = text.find(' ');
+    // "Low D Country": a Low key or High G is two words.
+    auto blank = text.find(' ');
+    if (blank != std::string_view::npos &&
+        (lower(text.substr(0, blank)) == "low" || lower(text.substr(0, blank)) == "high"))
+        blank = text.find(' ', text.find_first_not_of(' ', blank));
     const std::string key(text.substr(0, blank));
     const std::string_view tuning =
         blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1));

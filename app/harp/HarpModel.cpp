@@ -211,10 +211,12 @@ void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize])
                 found = true;
                 entry.holeIndex = static_cast<uint8_t>(h);
                 entry.technique = static_cast<uint8_t>(t);
-                // "+" for a blow (a valve bend of a blow reed too), then the hole number, then
-                // the technique's mark.
-                const bool blowReed = t == Blow || (t == ValveBend && drawIsHigher(tuning, h));
-                const std::string text = std::string(blowReed ? "+" : "") +
+                // "+" for a blow, then the hole number, then the technique's mark. A valve
+                // bend names its reed, "+" or "-", since the hole's other reed bends too.
+                const char *sign = t == Blow ? "+" : "";
+                if (t == ValveBend)
+                    sign = drawIsHigher(tuning, h) ? "+" : "-";
+                const std::string text = std::string(sign) +
                                          std::to_string(h + 1) + techniqueSuffix(t);
                 std::snprintf(entry.tabText, sizeof entry.tabText, "%s", text.c_str());
             }

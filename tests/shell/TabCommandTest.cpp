@@ -152,6 +152,17 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
         EXPECT_EQ(run({"--tab", "--key", alias, melody()}), kExitLoaded);
         EXPECT_NE(out.str().find(std::string("\n") + caption + "\n"), std::string::npos);
     }
+    // A Low C harp sounds an octave below the C harp: C4 is its hole 4 blow.
+    EXPECT_EQ(run({"--tab", "--key", "Low C", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nLow C Harp (+0va)\n0\t96\t60\t+4\tBlow\n96\t192\t62\t4\tDraw\n"),
+              std::string::npos) << out.str();
+    const std::string lowC = out.str();
+    EXPECT_EQ(run({"--tab", "--key=LowC", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), lowC);
+    EXPECT_EQ(run({"--tab", "--key", "High G", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nHigh G Harp (+0va)\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--key", "Low H", melody()}), kExitUsage);
+
     EXPECT_EQ(run({"--tab", "--key=Db", melody()}), kExitLoaded);
     const std::string db = out.str();
     EXPECT_EQ(run({"--tab", "--key=C#", melody()}), kExitLoaded);
