@@ -91,18 +91,6 @@ int16_t keyOffset(int harpKeyIndex)
     return harpKeyTable[harpKeyIndex].semitoneOffset;
 }
 
-const char *techniqueSuffix(int technique)
-{
-    switch (technique) {
-    case Bend1: return "'";
-    case Bend2: return "''";
-    case Bend3: return "'''";
-    case Over: return "o";
-    case ValveBend: return "'";
-    default: return "";
-    }
-}
-
 } // namespace
 
 int tuningIndex(std::string_view name)
@@ -211,13 +199,7 @@ void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize])
                 found = true;
                 entry.holeIndex = static_cast<uint8_t>(h);
                 entry.technique = static_cast<uint8_t>(t);
-                // "+" for a blow, then the hole number, then the technique's mark. A valve
-                // bend names its reed, "+" or "-", since the hole's other reed bends too.
-                const char *sign = t == Blow ? "+" : "";
-                if (t == ValveBend)
-                    sign = drawIsHigher(tuning, h) ? "+" : "-";
-                const std::string text = std::string(sign) +
-                                         std::to_string(h + 1) + techniqueSuffix(t);
+                const std::string text = tabTextIn(tuning, h, t, TabNotation::Classic, OverMarks::O);
                 std::snprintf(entry.tabText, sizeof entry.tabText, "%s", text.c_str());
             }
         }
@@ -244,6 +226,98 @@ void buildTabTable()
     // searched once for it is copied.
     const TabEntry *table = tuningTabTable(harpTuning);
     std::copy(table, table + kTabTableSize, std::begin(tabTable));
+    if (tabNotation == TabNotation::Classic && overMarks == OverMarks::O)
+        return;
+    for (TabEntry &e : tabTable)
+        if (e.tabText[0] != '\0') {
+            const std::string text = tabTextIn(harpTuning, e.holeIndex, e.technique, tabNotation, overMarks);
+            std::snprintf(e.tabText, sizeof e.tabText, "%s", text.c_str());
+        }
+}
+
+TabNotation tabNotation = TabNotation::Classic;
+OverMarks overMarks = OverMarks::O;
+const char *const tabNotationNames[kTabNotationCount] = {"classic", "signs", "draw-plain",
+                                                         "letters", "b-bends"};
+const char *const overMarksNames[kOverMarksCount] = {"o", "o/od", "ob/od"};
+
+namespace {
+
+// Whether the technique is played blowing: the blow itself, a bend of a blow reed that is
+// the higher one, and an overblow or valve bend where the blow reed is the lower one.
+bool blown(int tuning, int hole, int technique)
+{
+    const bool drawHigher = drawIsHigher(tuning, hole);
+    switch (technique) {
+    case Blow: return true;
+    case Draw: return false;
+    case Over:
+    case ValveBend: return drawHigher;
+    default: return !drawHigher;
+    }
+}
+
+int bendSteps(int technique)
+{
+    if (technique >= Bend1 && technique <= Bend3)
+        return technique - Bend1 + 1;
+    return technique == ValveBend ? 1 : 0;
+}
+
+std::string overMark(bool blow, OverMarks marks)
+{
+    switch (marks) {
+    case OverMarks::OOd: return blow ? "o" : "od";
+    case OverMarks::ObOd: return blow ? "ob" : "od";
+    default: return "o";
+    }
+}
+
+} // namespace
+
+std::string tabTextIn(int tuning, int hole, int technique, TabNotation notation, OverMarks marks)
+{
+    const bool blow = blown(tuning, hole, technique);
+    const std::string number = std::to_string(hole + 1);
+    const int steps = bendSteps(technique);
+    const std::string over = technique == Over ? overMark(blow, marks) : "";
+    const char *sign = blow ? "+" : "-";
+    switch (notation) {
+    case TabNotation::Signs: return sign + number + std::string(std::size_t(steps), '\'') + over;
+    case TabNotation::DrawPlain:
+        return number + (blow ? "+" : "") + std::string(std::size_t(steps), '\'') + over;
+    case TabNotation::Letters:
+        return number + (blow ? "B" : "D") + std::string(std::size_t(steps), 'b') + over;
+    case TabNotation::BBends: return sign + number + std::string(std::size_t(steps), 'b') + over;
+    default: break;
+    }
+    // The classic: only a plain blow is signed, and a valve bend, since the hole's other
+    // reed bends too.
+    const char *prefix = technique == Blow ? "+" : technique == ValveBend ? sign : "";
+    return prefix + number + std::string(std::size_t(steps), '\'') + over;
+}
+
+bool parseNotation(std::string_view text, TabNotation &notation, OverMarks &marks)
+{
+    std::string squeezed;
+    for (char c : text)
+        if (c != ' ' && c != '_')
+            squeezed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto comma = squeezed.find(',');
+    const std::string name = squeezed.substr(0, comma);
+    const std::string mark = comma == std::string::npos ? "o" : squeezed.substr(comma + 1);
+    int n = -1, m = -1;
+    for (int i = 0; i < kTabNotationCount; ++i)
+        if (name == tabNotationNames[i])
+            n = i;
+    for (int i = 0; i < kOverMarksCount; ++i)
+        if (mark == overMarksNames[i])
+            m = i;
+    if (n < 0 || m < 0)
+        return false;
+    notation = static_cast<TabNotation>(n);
+    marks = static_cast<OverMarks>(m);
+    return true;
 }
 
 int16_t lookupTab(int key, TabEntry &entry)

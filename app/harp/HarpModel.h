@@ -33,7 +33,7 @@ inline constexpr int kAllKeyCount = 25;
 inline constexpr int kFirstLowKey = 12;   ///< index of Low G; Low keys follow in the standard order
 inline constexpr int kHighGKey = 24;      ///< index of High G
 inline constexpr int kTabTableSize = 37;   ///< keys tabLowKey .. tabLowKey + 36 (hole 10 blow)
-inline constexpr int kTabTextSize = 6;     ///< longest tab text "10''" plus room, terminator included
+inline constexpr int kTabTextSize = 8;     ///< longest tab text ("-10bbb", "10Dbbb") and terminator
 
 /// One harp key: its name and its transposition in semitones against a C harp.
 struct HarpKey {
@@ -140,7 +140,35 @@ int16_t holeKeyNumber(int harpKeyIndex, int hole, int technique);
 /// Pitch name of that hole and technique on that harp; independent of the octave.
 const char *holeNoteName(int harpKeyIndex, int hole, int technique);
 
-/// Recomputes tabLowKey, tabHighKey and tabTable from harpKey, harpOctave and harpTuning.
+/// How tab texts are written. Classic is the program's own: "+4" blown, "4" drawn, "4'" bent,
+/// "4o" overblown; the others are those players also read.
+enum class TabNotation : uint8_t {
+    Classic = 0,  ///< +4 4 4' 4o
+    Signs,        ///< +4 -4 -4' (every note signed by its breath)
+    DrawPlain,    ///< 4+ 4 4' (the blow sign after the hole)
+    Letters,      ///< 4B 4D 4Db (B blown, D drawn, b per bend step)
+    BBends,       ///< +4 -4 -3b -3bb (signs, b per bend step)
+};
+inline constexpr int kTabNotationCount = 5;
+/// How overblows and overdraws are marked: "o" for both (the classic), "o" and "od", or "ob"
+/// and "od".
+enum class OverMarks : uint8_t { O = 0, OOd, ObOd };
+inline constexpr int kOverMarksCount = 3;
+/// The notation and over marks the tab table's texts are written in (Classic and O at first).
+extern TabNotation tabNotation;
+extern OverMarks overMarks;
+/// The names of the notations and of the marks, as --notation and the settings take them:
+/// "classic", "signs", "draw-plain", "letters", "b-bends"; "o", "o/od", "ob/od".
+extern const char *const tabNotationNames[kTabNotationCount];
+extern const char *const overMarksNames[kOverMarksCount];
+/// Reads "NAME" or "NAME,MARKS" (blanks and letter case ignored); false when a part is
+/// unknown, leaving notation and marks unchanged.
+bool parseNotation(std::string_view text, TabNotation &notation, OverMarks &marks);
+/// The tab text of a hole (0-9) and technique of the tuning in a notation.
+std::string tabTextIn(int tuning, int hole, int technique, TabNotation notation, OverMarks marks);
+
+/// Recomputes tabLowKey, tabHighKey and tabTable from harpKey, harpOctave and harpTuning, the
+/// texts in tabNotation and overMarks.
 void buildTabTable();
 
 /// The 37 entries of a tuning's tab table, entry i for the key i semitones above hole 1

@@ -114,6 +114,10 @@ std::string parseSongOption(OptionWord &w, TabOptions &o)
         o.tuning = harp::tuningIndex(w.value);
         if (o.tuning < 0)
             return "unknown tuning '" + w.value + "'";
+    } else if (w.name == "--notation") {
+        if (!w.takeValue() || !harp::parseNotation(w.value, o.notation, o.overMarks))
+            return "--notation needs classic, signs, draw-plain, letters or b-bends, "
+                   "optionally with ,o ,o/od or ,ob/od";
     } else if (w.name == "--octave") {
         if (!w.takeValue() || !parseInt(w.value, 0, 10, o.octave))
             return "--octave needs a number from 0 to 10";
@@ -247,7 +251,7 @@ std::string exportUsageText(const std::string &program)
 {
     return "usage: " + program +
            " --export OUT.pdf|OUT.png|OUT.txt [--key NAME] [--octave N] [--tuning NAME]"
-           " [--track SLOT] [--notes] FILE";
+           " [--track SLOT] [--notes] [--notation NAME] FILE";
 }
 
 CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
@@ -255,6 +259,8 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
     harp::harpKey = static_cast<int16_t>(options.key);
     harp::harpOctave = static_cast<int16_t>(options.octave);
     harp::harpTuning = static_cast<int16_t>(options.tuning);
+    harp::tabNotation = options.notation;
+    harp::overMarks = options.overMarks;
     harp::buildTabTable();
 
     ErrorLineSink sink(err);
@@ -280,7 +286,8 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
-           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody] | --lyrics]"
+           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody]"
+           " [--notation NAME] | --lyrics]"
            " FILE...\n"
            "       " + program + " --rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE";
 }
@@ -297,11 +304,17 @@ void printHelp(const std::string &program, std::ostream &out)
         << "                   the harp, one line per note (start, end, key, text,\n"
         << "                   technique, tab-separated) and the hole usage counts\n"
         << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C);\n"
-        << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab\n"
+        << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab;\n"
+        << "                   \"Low G\" to \"Low F#\" an octave lower, \"High G\" (LowD)\n"
         << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
         << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
-        << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"
+        << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\", Spiral,\n"
+        << "                   Solo, PowerBender, PowerDraw, Wilde or a tuning file's name\n"
         << "                   (Richter; blanks may be left out: PaddyRichter)\n"
+        << "  --notation NAME  tab texts for --tab and --export: classic (+4 4 4' 4o),\n"
+        << "                   signs (+4 -4 -4'), draw-plain (4+ 4), letters (4B 4D 4Db)\n"
+        << "                   or b-bends (-3b -3bb); after a comma the overblow and\n"
+        << "                   overdraw marks: o, o/od or ob/od (classic,o)\n"
         << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
         << "  --notes          note names instead of tab texts\n"
         << "  --melody         show the track that carries the melody: one named like\n"

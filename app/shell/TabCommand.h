@@ -31,12 +31,14 @@ struct TabOptions {
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
     bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)
+    harp::TabNotation notation = harp::TabNotation::Classic; ///< --notation NAME[,MARKS]
+    harp::OverMarks overMarks = harp::OverMarks::O;
     std::string file;
     // --rank only
     harp::PlayerSkills skills;          ///< --can
     std::vector<int> tunings{0};        ///< --tunings, Richter alone unless told
 };
-/// Parses --key, --octave, --tuning, --track, --notes and one FILE; an error text when they
+/// Parses --key, --octave, --tuning, --track, --notes, --notation and one FILE; an error text when they
 /// are not usable, else an empty one. For --rank (rank set) it parses --track, --melody, --can,
 /// --tunings and one FILE instead.
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options,

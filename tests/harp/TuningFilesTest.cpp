@@ -233,3 +233,63 @@ TEST(HarpKeys, LowKeysSitAnOctaveBelowAndHighGAnOctaveAboveTheirStandardKeys)
 
 } // namespace
 } // namespace qorvina::harp
+
+namespace qorvina::harp {
+namespace {
+
+// ---- Tab notations
+
+// One passage on a C harp in every notation: hole 4 blown, drawn and bent, 3 bent a whole
+// step, the 4 overblow, the 7 overdraw, the 9 blow bend and hole 10 blown.
+TEST(TabNotations, OnePassageInEveryNotation)
+{
+    const int passage[] = {12, 14, 13, 9, 15, 25, 30, 36};
+    const struct {
+        const char *notation;
+        const char *texts;
+    } cases[] = {
+        {"classic", "+4 4 4' 3'' 4o 7o 9' +10"},
+        {"signs", "+4 -4 -4' -3'' +4o -7o +9' +10"},
+        {"draw-plain", "4+ 4 4' 3'' 4+o 7o 9+' 10+"},
+        {"letters", "4B 4D 4Db 3Dbb 4Bo 7Do 9Bb 10B"},
+        {"b-bends", "+4 -4 -4b -3bb +4o -7o +9b +10"},
+        {"classic,o/od", "+4 4 4' 3'' 4o 7od 9' +10"},
+        {"Classic, OB/OD", "+4 4 4' 3'' 4ob 7od 9' +10"},
+        {"b-bends,ob/od", "+4 -4 -4b -3bb +4ob -7od +9b +10"},
+    };
+    for (const auto &c : cases) {
+        TabNotation n{};
+        OverMarks m{};
+        ASSERT_TRUE(parseNotation(c.notation, n, m)) << c.notation;
+        tabNotation = n;
+        overMarks = m;
+        harpKey = 5;
+        harpOctave = 5;
+        harpTuning = Richter;
+        buildTabTable();
+        std::string texts;
+        for (int s : passage) {
+            TabEntry e;
+            ASSERT_EQ(lookupTab(60 + s, e), 0);
+            texts += (texts.empty() ? "" : " ") + std::string(e.tabText);
+        }
+        EXPECT_EQ(texts, c.texts) << c.notation;
+        EXPECT_STREQ(tuningTabTable(Richter)[25].tabText, "7o") << "the tuning's own table stays classic";
+    }
+    tabNotation = TabNotation::Classic;
+    overMarks = OverMarks::O;
+    buildTabTable();
+    TabNotation n = TabNotation::Signs;
+    OverMarks m = OverMarks::OOd;
+    for (const char *bad : {"", "sign", "letters,", "letters,x", "classic,o,od"})
+        EXPECT_FALSE(parseNotation(bad, n, m)) << bad;
+    EXPECT_EQ(n, TabNotation::Signs) << "unchanged by a name it cannot read";
+    EXPECT_EQ(m, OverMarks::OOd);
+    // A valved harp's valve bends keep their reed in every notation.
+    EXPECT_EQ(tabTextIn(Richter, 3, ValveBend, TabNotation::Letters, OverMarks::O), "4Bb");
+    EXPECT_EQ(tabTextIn(Richter, 7, ValveBend, TabNotation::DrawPlain, OverMarks::O), "8'");
+    EXPECT_EQ(tabTextIn(Richter, 7, Bend1, TabNotation::DrawPlain, OverMarks::O), "8+'");
+}
+
+} // namespace
+} // namespace qorvina::harp

@@ -152,6 +152,15 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
         EXPECT_EQ(run({"--tab", "--key", alias, melody()}), kExitLoaded);
         EXPECT_NE(out.str().find(std::string("\n") + caption + "\n"), std::string::npos);
     }
+    // Another notation: the same lines with other texts; the classic is the default.
+    EXPECT_EQ(run({"--tab", "--notation", "signs", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nC Harp (+0va)\n0\t96\t60\t+1\tBlow\n96\t192\t62\t-1\tDraw\n"),
+              std::string::npos) << out.str();
+    EXPECT_EQ(run({"--tab", "--notation=letters,ob/od", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\n0\t96\t60\t1B\tBlow\n96\t192\t62\t1D\tDraw\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--notation", "runes", melody()}), kExitUsage);
+    EXPECT_NE(err.str().find("--notation needs classic, signs"), std::string::npos);
+
     // A Low C harp sounds an octave below the C harp: C4 is its hole 4 blow.
     EXPECT_EQ(run({"--tab", "--key", "Low C", melody()}), kExitLoaded);
     EXPECT_NE(out.str().find("\nLow C Harp (+0va)\n0\t96\t60\t+4\tBlow\n96\t192\t62\t4\tDraw\n"),
