@@ -173,15 +173,25 @@ TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
         emit tunings.combo()->activated(harp::Richter);
         EXPECT_EQ(dlg.control<ui::CSimButton>(pp::FirstKey + 7).check(), 0) << "D Richter not owned";
         dlg.control<ui::CSimButton>(pp::FirstKey + 5).click();
-        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "2 harps owned");
+        // And a Low D: the Low keys and High G have their own boxes, which All keys leaves be.
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::keyButton(harp::harpKeyIndex("Low D"))).text(), "Low D");
+        dlg.control<ui::CSimButton>(pp::keyButton(harp::harpKeyIndex("Low D"))).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "3 harps owned");
+        dlg.control<ui::CSimButton>(pp::AllKeys).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "14 harps owned");
+        dlg.control<ui::CSimButton>(pp::NoKeys).click();
+        dlg.control<ui::CSimButton>(pp::FirstKey + 5).click();
+        dlg.control<ui::CSimButton>(pp::keyButton(harp::kFirstLowKey + 7)).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "3 harps owned") << "None clears the shown tuning's";
         dlg.control<ui::CSimButton>(pp::Ok).click();
         EXPECT_FALSE(dlg.isVisible());
     });
-    const harp::PlayerProfile want{{1, true, true, false}, {{5, harp::Richter}, {7, harp::Country}}};
+    const harp::PlayerProfile want{{1, true, true, false},
+                                   {{5, harp::Richter}, {harp::kFirstLowKey + 7, harp::Richter}, {7, harp::Country}}};
     EXPECT_EQ(shell::playerProfile(), want);
     const std::string ini = readFile(settingsPath());
     for (const char *line : {"[Player]", "DrawBends=1", "BlowBends=1", "Overblows=1", "Overdraws=0",
-                             "Harps=C,D Country"})
+                             "Harps=C,Low D,D Country"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 
     // Read back as the next start does.
@@ -192,7 +202,7 @@ TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
     // Find Harp ranks only those two harps, and its Profile button edits the same profile.
     withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [](Cwm_FindHarpDlg &dlg) {
         EXPECT_TRUE(dlg.control(fh::PlayerText).text().startsWith(
-            "You play: draw bends up to a half step, blow bends, overblows; 2 harps owned"));
+            "You play: draw bends up to a half step, blow bends, overblows; 3 harps owned"));
     });
 }
 
