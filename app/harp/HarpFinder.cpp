@@ -287,6 +287,8 @@ std::string rankName(const HarpRank &r)
     if (r.tuning > Richter && r.tuning < tuningCount())
         text += " " + tuningAt(r.tuning).name;
     text += " harp";
+    if (const std::string sold = soldAsKeyName(r.key, r.tuning); !sold.empty())
+        text += " (sold as " + sold + ")";
     const int move = songMove(r);
     if (move != 0) {
         text += std::abs(move) == 1 ? ", song an octave" : ", song two octaves";

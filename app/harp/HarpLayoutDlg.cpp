@@ -369,9 +369,7 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
 
     if (QComboBox *combo = m_HarpKeyList.combo())
         combo->installEventFilter(new KeyTyping(this));
-    m_HarpKeyList.resetContent();
-    for (const HarpKey &key : harpKeyTable)
-        m_HarpKeyList.addString(QString::fromLatin1(key.name));
+    fillKeyList();
     m_TuningList.resetContent();
     for (const Tuning &tuning : tunings())
         m_TuningList.addString(QString::fromStdString(tuning.name));
@@ -385,9 +383,18 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
     return true;
 }
 
+// The keys as the chosen tuning's harps are sold.
+void Cwm_HarpLayoutDlg::fillKeyList()
+{
+    m_HarpKeyList.resetContent();
+    for (int k = 0; k < kAllKeyCount; ++k)
+        m_HarpKeyList.addString(QString::fromStdString(harpListName(k, harpTuning)));
+}
+
 // The key, tuning and octave controls as the harp state has them.
 void Cwm_HarpLayoutDlg::showHarp()
 {
+    fillKeyList();
     m_HarpKeyList.setCurSel(harpKey);
     m_TuningList.setCurSel(harpTuning);
     m_OctaveBar.setPos(harpOctave);
@@ -461,8 +468,10 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
         const int sel = m_TuningList.curSel();
         if (sel < 0 || sel >= tuningCount())
             return;
-        // A new tuning changes the notes as a new key does.
+        // A new tuning changes the notes as a new key does, and maybe the names it is sold by.
         harpTuning = static_cast<int16_t>(sel);
+        fillKeyList();
+        m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
         return;
     }

@@ -84,6 +84,7 @@ private:
     friend void qorvina::harp::chooseHarp(int key, int octave, int tuning);
     void showOctave();
     void showHarp();
+    void fillKeyList();
     void keyChanged();
 };
 

@@ -349,6 +349,23 @@ std::string harpName(int harpKeyIndex, int octave, int tuning)
 
 std::string currentHarpName() { return harpName(harpKey, harpOctave, harpTuning); }
 
+std::string soldAsKeyName(int harpKeyIndex, int tuning)
+{
+    if (!tuningAt(tuning).soldAsSecondPosition)
+        return {};
+    const int key = harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5;
+    // A fifth up: seven steps of the standard keys' table, in the key's own register.
+    const int base = key >= kFirstLowKey && key < kFirstLowKey + kKeyCount ? kFirstLowKey : 0;
+    return harpKeyTable[base + (standardKeyOf(key) + 7) % kKeyCount].name;
+}
+
+std::string harpListName(int harpKeyIndex, int tuning)
+{
+    const std::string name = harpKeyTable[harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5].name;
+    const std::string sold = soldAsKeyName(harpKeyIndex, tuning);
+    return sold.empty() ? name : name + " layout (sold as " + sold + ")";
+}
+
 OctaveTag octaveTag(int v)
 {
     return v >= 0 ? OctaveTag{'+', v} : OctaveTag{'-', -v};

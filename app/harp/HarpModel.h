@@ -190,6 +190,13 @@ OctaveTag octaveTag(int v);
 /// The name of a harp as the harp key button writes it: "C Harp (+0va)" for a Richter
 /// harp, the tuning's name after it for another ("D Harp (+0va) Country").
 std::string harpName(int harpKeyIndex, int octave, int tuning);
+/// A key as the harp list names it in a tuning: the key's name ("C"), or for a tuning whose
+/// file says the maker sells it by its 2nd-position key, both ("C layout (sold as G)"; a Low
+/// key's is a Low key, "Low C layout (sold as Low G)").
+std::string harpListName(int harpKeyIndex, int tuning);
+/// The key such a harp is sold as ("G" for the C layout); "" for a tuning sold by its own key.
+std::string soldAsKeyName(int harpKeyIndex, int tuning);
+
 /// The name of the chosen harp (harpKey, harpOctave, harpTuning): the harp key button's
 /// caption, the head of the command line's tab and of the sheet.
 std::string currentHarpName();

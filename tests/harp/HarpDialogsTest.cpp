@@ -186,6 +186,14 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     EXPECT_EQ(labels(*dlg), cHarp);
     EXPECT_EQ(pressedCount(*dlg), 0);
 
+    // A tuning its makers sell by the 2nd-position key names both keys in the list.
+    chooseHarp(5, 6, MelodyMaker);
+    EXPECT_EQ(keys.text(5), "C layout (sold as G)");
+    EXPECT_EQ(keys.text(12 + 5), "Low C layout (sold as Low G)");
+    EXPECT_EQ(keys.curSel(), 5);
+    chooseHarp(5, 6, Richter);
+    EXPECT_EQ(keys.text(5), "C");
+
     // Showing it again only brings the same window to the front.
     EXPECT_EQ(showHarpLayout(nullptr), dlg);
 }

@@ -1,6 +1,7 @@
 // The tuning files: the shipped tunings against the makers' charts, valved harps, a player's
 // own files (one replacing a shipped tuning, one damaged, one new) and the fallback when a
 // tuning in use is gone.
+#include "HarpFinder.h"
 #include "HarpModel.h"
 #include "TuningFiles.h"
 
@@ -201,6 +202,36 @@ TEST_F(TuningFolders, ValvedHolesBendTheirLowerReedAndHaveNoOverblowOrOverdraw)
     EXPECT_FALSE(hasTechnique(half, 6, ValveBend));
     EXPECT_EQ(tuningTabTable(half)[18].technique, ValveBend);
     EXPECT_STREQ(techniqueWords[ValveBend], "VBend");
+}
+
+// Melody Maker and Natural Minor harps are sold by their 2nd-position key where the file
+// says so; a player's file may say they are not.
+TEST_F(TuningFolders, TheKeyAHarpIsSoldAsIsNamedWhereTheFileAsksForIt)
+{
+    const struct {
+        int key, tuning;
+        const char *list, *sold;
+    } cases[] = {
+        {5, MelodyMaker, "C layout (sold as G)", "G"},
+        {10, NaturalMinor, "F layout (sold as C)", "C"},
+        {11, MelodyMaker, "F# layout (sold as C#)", "C#"},
+        {19, NaturalMinor, "Low D layout (sold as Low A)", "Low A"},
+        {24, MelodyMaker, "High G layout (sold as D)", "D"},
+        {5, Richter, "C", ""},
+        {5, HarmonicMinor, "C", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(harpListName(c.key, c.tuning), c.list);
+        EXPECT_EQ(soldAsKeyName(c.key, c.tuning), c.sold);
+    }
+    HarpRank r;
+    r.tuning = MelodyMaker;
+    EXPECT_EQ(rankName(r), "C Melody Maker harp (sold as G)");
+
+    write("player", "melody-maker.tuning", "name = Melody Maker\nblow = 0 4 9 12 16 19 24 28 31 36\n"
+                                           "draw = 2 7 11 14 18 21 23 26 30 33\nsold as = 1st position\n");
+    setTunings(read().tunings);
+    EXPECT_EQ(harpListName(5, MelodyMaker), "C");
 }
 
 // ---- Low and High keys
