@@ -35,6 +35,8 @@ QString skillsText(const PlayerSkills &s)
 
 FindHarpHooks setFindHarpHooks(FindHarpHooks h) { return std::exchange(hooks(), std::move(h)); }
 
+FindHarpInput findHarpInput() { return hooks().input ? hooks().input() : FindHarpInput{}; }
+
 QString findHarpHeader()
 {
     return QStringLiteral("%1%2%3%4%5%6")

@@ -40,6 +40,8 @@ struct FindHarpHooks {
     std::function<bool(QWidget *parent)> editProfile;
 };
 FindHarpHooks setFindHarpHooks(FindHarpHooks hooks);
+/// The shown track as the hooks give it (no song when none are installed).
+FindHarpInput findHarpInput();
 
 /// The text of one row (a fixed-width font lines the columns up) and of the column heads.
 QString findHarpHeader();

@@ -142,6 +142,26 @@ std::string positionName(int position)
     return std::to_string(position) + suffix;
 }
 
+int keyForPosition(int songTonic, int position)
+{
+    const int tonic = pitchClass(songTonic - 7 * (position - 1));
+    for (int k = 0; k < kKeyCount; ++k)
+        if (pitchClass(harpKeyTable[k].semitoneOffset) == tonic)
+            return k;
+    return 5;
+}
+
+std::string positionsText(const SongKey &key)
+{
+    std::string text;
+    for (int p = 1; p <= 4; ++p) {
+        text += (p > 1 ? "\n" : "") + positionName(p) + " position: ";
+        text += harpKeyTable[keyForPosition(key.tonic, p)].name;
+        text += " harp";
+    }
+    return text;
+}
+
 std::vector<OwnedHarp> twelveRichterHarps()
 {
     std::vector<OwnedHarp> harps;

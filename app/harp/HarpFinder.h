@@ -68,6 +68,11 @@ SongKey songKey(const NoteCounts &counts, std::optional<KeySignatureValue> signa
 int harpPosition(int harpKeyIndex, int songTonic);
 /// "1st", "2nd", "3rd", "4th" ... "11th", "12th".
 std::string positionName(int position);
+/// The standard key (index 0-11) whose harp plays a song of that tonic in that position (1-12).
+int keyForPosition(int songTonic, int position);
+/// The harps of the first four positions for a song key, one line each:
+/// "1st position: G harp" ... "4th position: Bb harp".
+std::string positionsText(const SongKey &key);
 
 // ---- The player
 

@@ -1,4 +1,6 @@
 #include "HarpLayoutDlg.h"
+#include "FindHarpDlg.h"
+#include "Notify.h"
 #include "NoteStrip.h"
 
 #include "HoleUsage.h"
@@ -207,6 +209,8 @@ void refreshHoleButtons()
     buildTabTable();
     if (!harpLayoutOpen)
         return;
+    if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog())
+        dlg->showPosition(); // a new song may come with its settings
     for (int hole = 0; hole < kHoleCount; ++hole)
         for (int technique : buttonTechniques) {
             const ui::CSimButton &b = buttonRow(technique)[hole];
@@ -218,6 +222,12 @@ void refreshHoleButtons()
             b.enable(exists);
             showPressed(b, technique, false);
         }
+}
+
+void refreshHarpLayoutPosition()
+{
+    if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog(); dlg && harpLayoutOpen)
+        dlg->showPosition();
 }
 
 void chooseHarp(int key, int octave, int tuning)
@@ -391,6 +401,29 @@ void Cwm_HarpLayoutDlg::fillKeyList()
         m_HarpKeyList.addString(QString::fromStdString(harpListName(k, harpTuning)));
 }
 
+void Cwm_HarpLayoutDlg::showPosition()
+{
+    const FindHarpInput in = findHarpInput();
+    QString text = QStringLiteral("Position: no song is loaded");
+    if (in.songLoaded)
+        text = QStringLiteral("Position: %1 on this harp (the song is in %2)")
+                   .arg(QString::fromStdString(positionName(harpPosition(harpKey, in.key.tonic))),
+                        QString::fromStdString(keyName(in.key)));
+    control(harplayout::PositionText).setText(text);
+    control(harplayout::Positions).enable(in.songLoaded);
+}
+
+// Lists the harps that play the song in 1st to 4th position.
+static void showPositions()
+{
+    const FindHarpInput in = findHarpInput();
+    if (!in.songLoaded)
+        return;
+    ui::messageBox("The song is in " + keyName(in.key) + ". It plays in\n" + positionsText(in.key) +
+                       "\n(a Low harp of the same key an octave lower).",
+                   "Positions", ui::MessageIcon::Information);
+}
+
 // The key, tuning and octave controls as the harp state has them.
 void Cwm_HarpLayoutDlg::showHarp()
 {
@@ -399,6 +432,7 @@ void Cwm_HarpLayoutDlg::showHarp()
     m_TuningList.setCurSel(harpTuning);
     m_OctaveBar.setPos(harpOctave);
     showOctave();
+    showPosition();
 }
 
 void Cwm_HarpLayoutDlg::showOctave()
@@ -413,6 +447,7 @@ void Cwm_HarpLayoutDlg::showOctave()
 // buttons and the tab table follow the key, then the caption, the counts and the view.
 void Cwm_HarpLayoutDlg::keyChanged()
 {
+    showPosition();
     clearNoteDisplay();
     refreshHoleButtons();
     refreshHarpCaption();
@@ -443,6 +478,9 @@ void Cwm_HarpLayoutDlg::onOctaveScroll(int code, int pos)
 void Cwm_HarpLayoutDlg::onCommand(int id)
 {
     switch (id) {
+    case harplayout::Positions:
+        showPositions();
+        return;
     case harplayout::Next5th:
     case harplayout::Prev5th:
     {

@@ -62,6 +62,9 @@ constexpr int Bend[3][10] = {
 constexpr int FirstHole = 10000, LastHole = 10041;
 /// The tuning list beside the bends.
 constexpr int TuningList = 14003;
+/// The song's position on the chosen harp, and the button that lists the harps of the
+/// first four positions.
+constexpr int PositionText = 14004, Positions = 14005;
 } // namespace harplayout
 
 /// FINDHARP: the song's key, the player, the ranked harps and the rule.

@@ -148,6 +148,9 @@ constexpr ControlTemplate harpLayout[] = {
     {harplayout::Bend[1][9], K::PushButton, "Bb", col(10), 6, 20, 10},
     // the tuning, under the holes that have no bends; its list opens over the dialog's edge
     {harplayout::TuningList, K::ComboBox, "", 128, 68, 77, 31},
+    // the song's position on this harp, in a row below the holes
+    {harplayout::PositionText, K::Static, "", 5, 101, 160, 9},
+    {harplayout::Positions, K::PushButton, "&Positions...", 169, 99, 36, 12},
 };
 
 // The harp finder: the song's key and the player, the ranked harps in a fixed-width font
@@ -293,7 +296,7 @@ constexpr DialogTemplate templates[] = {
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 267, 167, ModalStyle, playListDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
-    {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 100, ModelessStyle, harpLayout},
+    {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 114, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},
     {"TDIALOG", "Transpose Music", "Helv", 8, 0, 0, 170, 134, ModalStyle, tDialog},
     {"SOUNDSETUP", "Sound Setup", "Helv", 8, 0, 0, 250, 162, ModalStyle, soundSetup},

@@ -264,3 +264,33 @@ TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
     EXPECT_TRUE(layout->control(hl::Bend[2][2]).isEnabled());
     EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
 }
+
+// The Harp Layout's Position box follows the harp and the song; its button lists the harps
+// of the first four positions.
+TEST_F(HarpFinderShellTest, HarpLayoutShowsTheSongsPositionAndListsTheHarpsOfFourPositions)
+{
+    ASSERT_TRUE(start());
+    harp::showHarpLayout(shell::mainWindow);
+    Cwm_HarpLayoutDlg *layout = harp::harpLayoutDialog();
+    ASSERT_NE(layout, nullptr);
+    namespace hl = res::ctl::harplayout;
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: no song is loaded");
+    EXPECT_FALSE(layout->control(hl::Positions).isEnabled());
+
+    loadSongs({gMajorSong()});
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 2nd on this harp (the song is in G major)");
+    harp::chooseHarp(0, 5, harp::Richter); // G
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 1st on this harp (the song is in G major)");
+    harp::chooseHarp(harp::harpKeyIndex("Low F"), 5, harp::Richter);
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 3rd on this harp (the song is in G major)");
+
+    sinks.boxes.clear();
+    ASSERT_TRUE(layout->control(hl::Positions).isEnabled());
+    layout->control<ui::CSimButton>(hl::Positions).click();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Positions");
+    EXPECT_NE(sinks.boxes[0].text.find("1st position: G harp\n2nd position: C harp\n"
+                                       "3rd position: F harp\n4th position: Bb harp"),
+              std::string::npos)
+        << sinks.boxes[0].text;
+}
