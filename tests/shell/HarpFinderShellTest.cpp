@@ -10,6 +10,7 @@
 #include "HoleUsage.h"
 #include "PlayerProfileDlg.h"
 #include "PlayerSettings.h"
+#include "TuningFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -293,4 +294,29 @@ TEST_F(HarpFinderShellTest, HarpLayoutShowsTheSongsPositionAndListsTheHarpsOfFou
                                        "3rd position: F harp\n4th position: Bb harp"),
               std::string::npos)
         << sinks.boxes[0].text;
+}
+
+// The player's tuning files are read at start: a damaged one is named with its line in one
+// box and left out, a good one joins the Harp Layout's tunings.
+TEST_F(HarpFinderShellTest, TuningFilesAreReadAtStartAndADamagedOneIsNamed)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "qorvina" / "tunings";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "broken.tuning") << "name = Broken\nblow = 0 4 7\n";
+    std::ofstream(folder / "mine.tuning") << "name = Mine\nblow = 0 4 7 12 16 19 24 28 31 36\n"
+                                             "draw = 2 7 11 14 17 21 23 26 29 34\n";
+    const bool started = start();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Tunings");
+    EXPECT_NE(sinks.boxes[0].text.find((folder / "broken.tuning").string() + ", line 2: blow needs 10"),
+              std::string::npos) << sinks.boxes[0].text;
+    EXPECT_EQ(harp::tuningAt(harp::tuningCount() - 1).name, "Mine");
+    harp::showHarpLayout(shell::mainWindow);
+    const auto list = harp::harpLayoutDialog()->control<ui::CSimComboBox>(res::ctl::harplayout::TuningList);
+    EXPECT_EQ(list.count(), harp::tuningCount());
+    EXPECT_EQ(list.text(harp::tuningCount() - 1), "Mine");
+    harp::setTunings(harp::shippedTunings());
 }
