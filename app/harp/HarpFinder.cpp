@@ -204,19 +204,27 @@ std::string ownedHarpText(const OwnedHarp &harp)
     return text;
 }
 
-std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
+namespace {
+
+// An owned harp's text as its key and its tuning ("" for Richter); "Low D Country": a Low key
+// or High G is two words.
+std::pair<std::string, std::string_view> splitOwnedHarp(std::string_view text)
 {
     text = trim(text);
-    // "Low D Country": a Low key or High G is two words.
     auto blank = text.find(' ');
     if (blank != std::string_view::npos &&
         (lower(text.substr(0, blank)) == "low" || lower(text.substr(0, blank)) == "high"))
         blank = text.find(' ', text.find_first_not_of(' ', blank));
-    const std::string key(text.substr(0, blank));
-    const std::string_view tuning =
-        blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1));
+    return {std::string(text.substr(0, blank)),
+            blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1))};
+}
+
+} // namespace
+
+std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
+{
+    const auto [key, tuning] = splitOwnedHarp(text);
     OwnedHarp harp;
-    harp.key = -1;
     harp.key = static_cast<int16_t>(harpKeyIndex(key)); // also Db, Gb, A#, D#, G#
     if (harp.key < 0)
         return std::nullopt;
@@ -240,12 +248,21 @@ std::string ownedHarpsText(std::span<const OwnedHarp> harps)
     return text;
 }
 
-std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text)
+std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text,
+                                                      std::vector<std::string> *goneTunings)
 {
     std::vector<OwnedHarp> harps;
     bool bad = false;
     forEachItem(text, [&](std::string_view item) {
-        const auto h = parseOwnedHarp(item);
+        auto h = parseOwnedHarp(item);
+        if (!h && goneTunings) {
+            // "D Mine" with Mine gone is the D harp.
+            const auto [key, tuning] = splitOwnedHarp(item);
+            if (const int k = harpKeyIndex(key); k >= 0 && !tuning.empty()) {
+                h = OwnedHarp{static_cast<int16_t>(k), Richter};
+                goneTunings->push_back(std::string(tuning));
+            }
+        }
         if (!h)
             bad = true;
         else if (std::find(harps.begin(), harps.end(), *h) == harps.end())

@@ -121,8 +121,10 @@ std::optional<OwnedHarp> parseOwnedHarp(std::string_view text);
 /// Comma-separated harps ("G,Ab,...,D Country"); reading skips blanks around the items.
 std::string ownedHarpsText(std::span<const OwnedHarp> harps);
 /// The harps of such a list in its order, repeats dropped; nothing when an item names no harp
-/// or the list is empty.
-std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text);
+/// or the list is empty. With goneTunings, an item of a known key whose tuning no tuning file
+/// has now (a player's file removed) is that key's Richter harp, the tuning's name added there.
+std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text,
+                                                      std::vector<std::string> *goneTunings = nullptr);
 
 /// The words of `--can`: bend1, bend2, bend3 (draw bends up to that depth), blowbend,
 /// overblow, overdraw, all and none, comma-separated; nothing when a word is unknown.

@@ -230,6 +230,29 @@ TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
     EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0) << "repaired once";
 }
 
+// An owned harp whose tuning file is gone is its key's Richter harp, with a word; the setting
+// is left as it is, so the harp comes back with its file.
+TEST_F(HarpFinderShellTest, AnOwnedHarpWhoseTuningIsGoneCountsAsRichterAndTheSettingIsKept)
+{
+    {
+        std::filesystem::create_directories(std::filesystem::path(settingsPath()).parent_path());
+        std::ofstream ini(settingsPath());
+        ini << "[MidiSetup]\nMidiOutDevice=-1\n[Player]\nHarps=C,Low D My Low,A Country\n";
+    }
+    ASSERT_TRUE(start());
+    const std::vector<harp::OwnedHarp> want = {{5, harp::Richter}, {harp::harpKeyIndex("Low D"), harp::Richter},
+                                               {2, harp::Country}};
+    EXPECT_EQ(shell::playerProfile().harps, want);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Tunings");
+    EXPECT_NE(sinks.boxes[0].text.find("as Richter harps: My Low."), std::string::npos) << sinks.boxes[0].text;
+    EXPECT_NE(readFile(settingsPath()).find("Harps=C,Low D My Low,A Country"), std::string::npos);
+    // Without the note a harp with an unknown key is still a damaged list.
+    std::vector<std::string> gone;
+    EXPECT_EQ(harp::parseOwnedHarps("C,H Mine", &gone), std::nullopt);
+    EXPECT_EQ(harp::parseOwnedHarps("C Mine"), std::nullopt);
+}
+
 TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
 {
     ASSERT_TRUE(start());
