@@ -1,12 +1,13 @@
 // Which harp for a song: the song's key (from its key signature or estimated from its notes),
 // the position a harp plays the song in, what the player can play and owns, and the ranking
-// of every owned harp in every octave for the shown track. Plain functions over plain data,
+// of every owned harp (in the octave it is made in, the song moved by up to two octaves) for
+// the shown track. Plain functions over plain data,
 // free of windows, so that the Find Harp dialog, `qorvina --rank` and other features (tab
 // sheet, set lists, listening) share them.
 //
 // The ranking counts the notes once per MIDI key (countNotes), then walks each harp over the
-// at most 37 keys of its range, so ranking all 792 harps (12 keys x 11 octaves x 6 tunings)
-// costs far less than a millisecond however long the track is.
+// at most 37 keys of its range, so ranking every harp (25 keys x 11 tunings x 5 moves of the
+// song) costs well under a millisecond however long the track is (bench/finder).
 #pragma once
 
 #include "DisplayNotes.h"

@@ -7,6 +7,7 @@
 #include "TabLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QComboBox>
 #include <QEvent>
@@ -399,6 +400,9 @@ void Cwm_HarpLayoutDlg::fillKeyList()
     m_HarpKeyList.resetContent();
     for (int k = 0; k < kAllKeyCount; ++k)
         m_HarpKeyList.addString(QString::fromStdString(harpListName(k, harpTuning)));
+    // The list opens wide enough for "Low C layout (sold as Low G)" in the narrow box.
+    if (QComboBox *combo = m_HarpKeyList.combo())
+        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
 }
 
 void Cwm_HarpLayoutDlg::showPosition()

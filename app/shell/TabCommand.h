@@ -83,8 +83,8 @@ int runLyricsCommand(const std::string &program, const std::vector<std::string> 
                      std::ostream &out, std::ostream &err);
 
 /// `--rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE` (args after --rank): loads FILE
-/// as --tab does and prints the ranking of the twelve keys in every octave and in each tuning
-/// of the list for the shown track: a header line and one tab-separated row per harp.
+/// as --tab does and prints the ranking of every key (the Low keys and High G too), the song
+/// moved by up to two octaves, in each tuning of the list for the shown track: a header line and one tab-separated row per harp.
 int runRankCommand(const std::string &program, const std::vector<std::string> &args,
                    std::ostream &out, std::ostream &err);
 

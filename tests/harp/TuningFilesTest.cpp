@@ -250,8 +250,9 @@ TEST(HarpKeys, LowKeysSitAnOctaveBelowAndHighGAnOctaveAboveTheirStandardKeys)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(harpKeyIndex(c.name), c.index) << c.name;
-        if (c.index >= 0)
+        if (c.index >= 0) {
             EXPECT_EQ(60 + harpKeyTable[c.index].semitoneOffset, c.hole1) << c.name;
+        }
     }
     EXPECT_EQ(standardKeyOf(19), 7);
     EXPECT_EQ(standardKeyOf(24), 0);

@@ -240,7 +240,7 @@ TEST_F(HarpFinderShellTest, AnOwnedHarpWhoseTuningIsGoneCountsAsRichterAndTheSet
         ini << "[MidiSetup]\nMidiOutDevice=-1\n[Player]\nHarps=C,Low D My Low,A Country\n";
     }
     ASSERT_TRUE(start());
-    const std::vector<harp::OwnedHarp> want = {{5, harp::Richter}, {harp::harpKeyIndex("Low D"), harp::Richter},
+    const std::vector<harp::OwnedHarp> want = {{5, harp::Richter}, {harp::kFirstLowKey + 7, harp::Richter},
                                                {2, harp::Country}};
     EXPECT_EQ(shell::playerProfile().harps, want);
     ASSERT_EQ(sinks.boxes.size(), 1u);
