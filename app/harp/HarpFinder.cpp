@@ -181,6 +181,8 @@ bool canPlay(const PlayerSkills &skills, int tuning, int hole, int technique)
         return drawIsHigher(tuning, hole) ? technique - Bend1 + 1 <= skills.drawBendDepth
                                           : skills.blowBends;
     case Over: return drawIsHigher(tuning, hole) ? skills.overblows : skills.overdraws;
+    // A valved hole's lower reed: a blow bend where the blow reed is the lower one.
+    case ValveBend: return drawIsHigher(tuning, hole) ? skills.blowBends : skills.drawBendDepth >= 1;
     default: return false;
     }
 }
@@ -191,6 +193,7 @@ int techniqueWeight(int tuning, int hole, int technique)
     case Bend1:
     case Bend2:
     case Bend3: return drawIsHigher(tuning, hole) ? technique - Bend1 + 1 : 2;
+    case ValveBend: return drawIsHigher(tuning, hole) ? 2 : 1;
     case Over: return 4;
     default: return 0;
     }

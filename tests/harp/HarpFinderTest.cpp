@@ -278,6 +278,19 @@ TEST(HarpFinderRanking, NotesOffTheHarpAndTuningsAreJudgedByTheirTables)
     EXPECT_EQ(rankHarps(counts, 0, kAllSkills, all).size(), 12u * 5 * std::size_t(tuningCount()));
 }
 
+// A valve bend is a blow bend where the blow reed is the lower one: a player who blow-bends
+// plays it, one who does not cannot.
+TEST(HarpFinderRanking, AValveBendNeedsTheBendOfItsReed)
+{
+    EXPECT_TRUE(canPlay(kAllSkills, Richter, 3, ValveBend));
+    EXPECT_FALSE(canPlay(kNoSkills, Richter, 3, ValveBend));
+    PlayerSkills drawOnly{1, false, false, false};
+    EXPECT_FALSE(canPlay(drawOnly, Richter, 3, ValveBend)) << "hole 4's blow reed";
+    EXPECT_TRUE(canPlay(drawOnly, Richter, 7, ValveBend)) << "hole 8's draw reed";
+    EXPECT_EQ(techniqueWeight(Richter, 3, ValveBend), 2);
+    EXPECT_EQ(techniqueWeight(Richter, 7, ValveBend), 1);
+}
+
 // ---- Low keys and the song's move
 
 // A tune in D4 to D5: the Low D harp plays it in holes 4 to 7 where it is made; the D harp
