@@ -26,7 +26,6 @@ const char *const techniqueWords[kTechniqueCount] = {"Draw",  "Blow",  "1Bend", 
 const int16_t blowOffsets[kHoleCount] = {0, 4, 7, 12, 16, 19, 24, 28, 31, 36};
 const int16_t drawOffsets[kHoleCount] = {2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
 
-
 int16_t harpKey = 5;
 int16_t harpOctave = 5;
 int16_t harpTuning = Richter;
@@ -361,7 +360,8 @@ std::string soldAsKeyName(int harpKeyIndex, int tuning)
 
 std::string harpListName(int harpKeyIndex, int tuning)
 {
-    const std::string name = harpKeyTable[harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5].name;
+    const int key = harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5;
+    const std::string name = harpKeyTable[key].name;
     const std::string sold = soldAsKeyName(harpKeyIndex, tuning);
     return sold.empty() ? name : name + " layout (sold as " + sold + ")";
 }
@@ -420,7 +420,8 @@ int standardKeyIndex(std::string_view name)
 // Whether name starts with word in any letter case; if so, the rest is left in name.
 bool dropPrefix(std::string &name, std::string_view word)
 {
-    if (name.size() <= word.size() || !sameNameIgnoringCase(std::string_view(name).substr(0, word.size()), word))
+    if (name.size() <= word.size() ||
+        !sameNameIgnoringCase(std::string_view(name).substr(0, word.size()), word))
         return false;
     name.erase(0, word.size());
     return true;
