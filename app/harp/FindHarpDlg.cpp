@@ -35,6 +35,8 @@ QString skillsText(const PlayerSkills &s)
 
 FindHarpHooks setFindHarpHooks(FindHarpHooks h) { return std::exchange(hooks(), std::move(h)); }
 
+FindHarpInput findHarpInput() { return hooks().input ? hooks().input() : FindHarpInput{}; }
+
 QString findHarpHeader()
 {
     return QStringLiteral("%1%2%3%4%5%6")
@@ -49,7 +51,7 @@ QString findHarpHeader()
 QString findHarpRow(const HarpRank &r)
 {
     return QStringLiteral("%1%2%3%4%5%6")
-        .arg(QString::fromStdString(harpName(r.key, r.octave, r.tuning)), -30)
+        .arg(QString::fromStdString(rankName(r)), -30)
         .arg(QString::fromStdString(positionName(r.position)), -9)
         .arg(r.unplayable, 7)
         .arg(r.bends, 7)

@@ -1,4 +1,4 @@
-// The Find Harp dialog: every harp the player owns, in every octave, ranked for the shown
+// The Find Harp dialog: every harp the player owns, with the song moved by whole octaves, ranked for the shown
 // track, with the song's key and each harp's position, the notes it cannot play for this
 // player, its bends, overblows and overdraws and its share of notes in holes 4 to 7. The
 // first 20 rows show, the best one selected; "Use" or a double click chooses that harp as
@@ -40,6 +40,8 @@ struct FindHarpHooks {
     std::function<bool(QWidget *parent)> editProfile;
 };
 FindHarpHooks setFindHarpHooks(FindHarpHooks hooks);
+/// The shown track as the hooks give it (no song when none are installed).
+FindHarpInput findHarpInput();
 
 /// The text of one row (a fixed-width font lines the columns up) and of the column heads.
 QString findHarpHeader();

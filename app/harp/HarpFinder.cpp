@@ -125,7 +125,7 @@ SongKey songKey(const NoteCounts &counts, std::optional<KeySignatureValue> signa
 
 int harpPosition(int harpKeyIndex, int songTonic)
 {
-    const int harpTonic = pitchClass(harpKeyTable[std::clamp(harpKeyIndex, 0, kKeyCount - 1)].semitoneOffset);
+    const int harpTonic = pitchClass(harpKeyTable[std::clamp(harpKeyIndex, 0, kAllKeyCount - 1)].semitoneOffset);
     // Seven semitones (a fifth) is one step on the circle of fifths, and 7 * 7 = 49 = 1 mod 12.
     return pitchClass(7 * (songTonic - harpTonic)) + 1;
 }
@@ -140,6 +140,26 @@ std::string positionName(int position)
     else if (position == 3)
         suffix = "rd";
     return std::to_string(position) + suffix;
+}
+
+int keyForPosition(int songTonic, int position)
+{
+    const int tonic = pitchClass(songTonic - 7 * (position - 1));
+    for (int k = 0; k < kKeyCount; ++k)
+        if (pitchClass(harpKeyTable[k].semitoneOffset) == tonic)
+            return k;
+    return 5;
+}
+
+std::string positionsText(const SongKey &key)
+{
+    std::string text;
+    for (int p = 1; p <= 4; ++p) {
+        text += (p > 1 ? "\n" : "") + positionName(p) + " position: ";
+        text += harpKeyTable[keyForPosition(key.tonic, p)].name;
+        text += " harp";
+    }
+    return text;
 }
 
 std::vector<OwnedHarp> twelveRichterHarps()
@@ -161,6 +181,8 @@ bool canPlay(const PlayerSkills &skills, int tuning, int hole, int technique)
         return drawIsHigher(tuning, hole) ? technique - Bend1 + 1 <= skills.drawBendDepth
                                           : skills.blowBends;
     case Over: return drawIsHigher(tuning, hole) ? skills.overblows : skills.overdraws;
+    // A valved hole's lower reed: a blow bend where the blow reed is the lower one.
+    case ValveBend: return drawIsHigher(tuning, hole) ? skills.blowBends : skills.drawBendDepth >= 1;
     default: return false;
     }
 }
@@ -171,6 +193,7 @@ int techniqueWeight(int tuning, int hole, int technique)
     case Bend1:
     case Bend2:
     case Bend3: return drawIsHigher(tuning, hole) ? technique - Bend1 + 1 : 2;
+    case ValveBend: return drawIsHigher(tuning, hole) ? 2 : 1;
     case Over: return 4;
     default: return 0;
     }
@@ -178,21 +201,33 @@ int techniqueWeight(int tuning, int hole, int technique)
 
 std::string ownedHarpText(const OwnedHarp &harp)
 {
-    std::string text = harpKeyTable[std::clamp<int>(harp.key, 0, kKeyCount - 1)].name;
-    if (harp.tuning > Richter && harp.tuning < kTuningCount)
-        text += std::string(" ") + tuningTable[harp.tuning].name;
+    std::string text = harpKeyTable[std::clamp<int>(harp.key, 0, kAllKeyCount - 1)].name;
+    if (harp.tuning > Richter && harp.tuning < tuningCount())
+        text += std::string(" ") + tuningAt(harp.tuning).name;
     return text;
 }
 
-std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
+namespace {
+
+// An owned harp's text as its key and its tuning ("" for Richter); "Low D Country": a Low key
+// or High G is two words.
+std::pair<std::string, std::string_view> splitOwnedHarp(std::string_view text)
 {
     text = trim(text);
-    const auto blank = text.find(' ');
-    const std::string key(text.substr(0, blank));
-    const std::string_view tuning =
-        blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1));
+    auto blank = text.find(' ');
+    if (blank != std::string_view::npos &&
+        (lower(text.substr(0, blank)) == "low" || lower(text.substr(0, blank)) == "high"))
+        blank = text.find(' ', text.find_first_not_of(' ', blank));
+    return {std::string(text.substr(0, blank)),
+            blank == std::string_view::npos ? std::string_view{} : trim(text.substr(blank + 1))};
+}
+
+} // namespace
+
+std::optional<OwnedHarp> parseOwnedHarp(std::string_view text)
+{
+    const auto [key, tuning] = splitOwnedHarp(text);
     OwnedHarp harp;
-    harp.key = -1;
     harp.key = static_cast<int16_t>(harpKeyIndex(key)); // also Db, Gb, A#, D#, G#
     if (harp.key < 0)
         return std::nullopt;
@@ -216,12 +251,21 @@ std::string ownedHarpsText(std::span<const OwnedHarp> harps)
     return text;
 }
 
-std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text)
+std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text,
+                                                      std::vector<std::string> *goneTunings)
 {
     std::vector<OwnedHarp> harps;
     bool bad = false;
     forEachItem(text, [&](std::string_view item) {
-        const auto h = parseOwnedHarp(item);
+        auto h = parseOwnedHarp(item);
+        if (!h && goneTunings) {
+            // "D Mine" with Mine gone is the D harp.
+            const auto [key, tuning] = splitOwnedHarp(item);
+            if (const int k = harpKeyIndex(key); k >= 0 && !tuning.empty()) {
+                h = OwnedHarp{static_cast<int16_t>(k), Richter};
+                goneTunings->push_back(std::string(tuning));
+            }
+        }
         if (!h)
             bad = true;
         else if (std::find(harps.begin(), harps.end(), *h) == harps.end())
@@ -272,7 +316,25 @@ bool ranksBefore(const HarpRank &a, const HarpRank &b)
         return a.tuning < b.tuning;
     if (a.key != b.key)
         return a.key < b.key;
+    if (std::abs(songMove(a)) != std::abs(songMove(b)))
+        return std::abs(songMove(a)) < std::abs(songMove(b));
     return a.octave < b.octave;
+}
+
+std::string rankName(const HarpRank &r)
+{
+    std::string text = harpKeyTable[std::clamp<int>(r.key, 0, kAllKeyCount - 1)].name;
+    if (r.tuning > Richter && r.tuning < tuningCount())
+        text += " " + tuningAt(r.tuning).name;
+    text += " harp";
+    if (const std::string sold = soldAsKeyName(r.key, r.tuning); !sold.empty())
+        text += " (sold as " + sold + ")";
+    const int move = songMove(r);
+    if (move != 0) {
+        text += std::abs(move) == 1 ? ", song an octave" : ", song two octaves";
+        text += move > 0 ? " up" : " down";
+    }
+    return text;
 }
 
 HarpRank judgeHarp(const NoteCounts &counts, int songTonic, const PlayerSkills &skills, int key,
@@ -312,12 +374,13 @@ std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
                                 const PlayerSkills &skills, std::span<const OwnedHarp> harps)
 {
     std::vector<HarpRank> ranks;
-    ranks.reserve(harps.size() * 11);
+    ranks.reserve(harps.size() * (2 * kMaxSongMove + 1));
     for (const OwnedHarp &h : harps) {
-        if (h.key < 0 || h.key >= kKeyCount || h.tuning < 0 || h.tuning >= kTuningCount)
+        if (h.key < 0 || h.key >= kAllKeyCount || h.tuning < 0 || h.tuning >= tuningCount())
             continue;
-        for (int octave = 0; octave <= 10; ++octave)
-            ranks.push_back(judgeHarp(counts, songTonic, skills, h.key, octave, h.tuning));
+        // Each harp in the octave it is made in; the song moves instead.
+        for (int move = -kMaxSongMove; move <= kMaxSongMove; ++move)
+            ranks.push_back(judgeHarp(counts, songTonic, skills, h.key, 5 - move, h.tuning));
     }
     std::sort(ranks.begin(), ranks.end(), ranksBefore);
     return ranks;

@@ -1,12 +1,13 @@
 // Which harp for a song: the song's key (from its key signature or estimated from its notes),
 // the position a harp plays the song in, what the player can play and owns, and the ranking
-// of every owned harp in every octave for the shown track. Plain functions over plain data,
+// of every owned harp (in the octave it is made in, the song moved by up to two octaves) for
+// the shown track. Plain functions over plain data,
 // free of windows, so that the Find Harp dialog, `qorvina --rank` and other features (tab
 // sheet, set lists, listening) share them.
 //
 // The ranking counts the notes once per MIDI key (countNotes), then walks each harp over the
-// at most 37 keys of its range, so ranking all 792 harps (12 keys x 11 octaves x 6 tunings)
-// costs far less than a millisecond however long the track is.
+// at most 37 keys of its range, so ranking every harp (25 keys x 11 tunings x 5 moves of the
+// song) costs well under a millisecond however long the track is (bench/finder).
 #pragma once
 
 #include "DisplayNotes.h"
@@ -68,6 +69,11 @@ SongKey songKey(const NoteCounts &counts, std::optional<KeySignatureValue> signa
 int harpPosition(int harpKeyIndex, int songTonic);
 /// "1st", "2nd", "3rd", "4th" ... "11th", "12th".
 std::string positionName(int position);
+/// The standard key (index 0-11) whose harp plays a song of that tonic in that position (1-12).
+int keyForPosition(int songTonic, int position);
+/// The harps of the first four positions for a song key, one line each:
+/// "1st position: G harp" ... "4th position: Bb harp".
+std::string positionsText(const SongKey &key);
 
 // ---- The player
 
@@ -84,7 +90,8 @@ inline constexpr PlayerSkills kAllSkills{3, true, true, true};
 /// Only plain blow and draw notes.
 inline constexpr PlayerSkills kNoSkills{0, false, false, false};
 
-/// A harp the player owns: its key index (0-11, as harpKeyTable) and its tuning id.
+/// A harp the player owns: its key index (as harpKeyTable: a standard key, a Low key or High
+/// G) and its tuning id.
 struct OwnedHarp {
     int16_t key = 5;
     int16_t tuning = Richter;
@@ -115,8 +122,10 @@ std::optional<OwnedHarp> parseOwnedHarp(std::string_view text);
 /// Comma-separated harps ("G,Ab,...,D Country"); reading skips blanks around the items.
 std::string ownedHarpsText(std::span<const OwnedHarp> harps);
 /// The harps of such a list in its order, repeats dropped; nothing when an item names no harp
-/// or the list is empty.
-std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text);
+/// or the list is empty. With goneTunings, an item of a known key whose tuning no tuning file
+/// has now (a player's file removed) is that key's Richter harp, the tuning's name added there.
+std::optional<std::vector<OwnedHarp>> parseOwnedHarps(std::string_view text,
+                                                      std::vector<std::string> *goneTunings = nullptr);
 
 /// The words of `--can`: bend1, bend2, bend3 (draw bends up to that depth), blowbend,
 /// overblow, overdraw, all and none, comma-separated; nothing when a word is unknown.
@@ -127,7 +136,7 @@ std::optional<PlayerSkills> parseSkills(std::string_view text);
 /// One harp in one octave, judged for one song and one player.
 struct HarpRank {
     int16_t key = 5;       ///< index into harpKeyTable
-    int16_t octave = 5;    ///< 0-10
+    int16_t octave = 5;    ///< 0-10, the octave the harp is read in: 5 for the octave it is made in
     int16_t tuning = Richter;
     int8_t position = 1;   ///< 1-12 for the song's tonic
     int32_t unplayable = 0; ///< notes not on the harp or outside the player's skills
@@ -151,7 +160,19 @@ bool ranksBefore(const HarpRank &a, const HarpRank &b);
 HarpRank judgeHarp(const NoteCounts &counts, int songTonic, const PlayerSkills &skills,
                    int key, int octave, int tuning);
 
-/// Every owned harp in every octave 0-10, best first.
+/// How far the finder moves a song: at most two octaves either way.
+inline constexpr int kMaxSongMove = 2;
+/// The whole octaves the song is moved by for a rank: up when the harp is read below the
+/// octave it is made in (octave 4 is the song an octave up).
+inline int songMove(const HarpRank &r) { return 5 - r.octave; }
+
+/// A ranked harp as the finder names it: the harp as the player owns it, then the song's move
+/// ("C harp", "Low D harp", "C Country harp, song an octave up", "A harp, song two octaves
+/// down").
+std::string rankName(const HarpRank &r);
+
+/// Every owned harp in the octave it is made in, with the song moved by whole octaves up to
+/// kMaxSongMove either way, best first (on a tie the smaller move first).
 std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
                                 const PlayerSkills &skills, std::span<const OwnedHarp> harps);
 

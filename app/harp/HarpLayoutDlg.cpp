@@ -1,10 +1,13 @@
 #include "HarpLayoutDlg.h"
+#include "FindHarpDlg.h"
+#include "Notify.h"
 #include "NoteStrip.h"
 
 #include "HoleUsage.h"
 #include "TabLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QComboBox>
 #include <QEvent>
@@ -207,6 +210,8 @@ void refreshHoleButtons()
     buildTabTable();
     if (!harpLayoutOpen)
         return;
+    if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog())
+        dlg->showPosition(); // a new song may come with its settings
     for (int hole = 0; hole < kHoleCount; ++hole)
         for (int technique : buttonTechniques) {
             const ui::CSimButton &b = buttonRow(technique)[hole];
@@ -220,10 +225,16 @@ void refreshHoleButtons()
         }
 }
 
+void refreshHarpLayoutPosition()
+{
+    if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog(); dlg && harpLayoutOpen)
+        dlg->showPosition();
+}
+
 void chooseHarp(int key, int octave, int tuning)
 {
-    if (key < 0 || key >= kKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
-        tuning >= kTuningCount)
+    if (key < 0 || key >= kAllKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
+        tuning >= tuningCount())
         return;
     harpKey = static_cast<int16_t>(key);
     harpOctave = static_cast<int16_t>(octave);
@@ -369,15 +380,13 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
 
     if (QComboBox *combo = m_HarpKeyList.combo())
         combo->installEventFilter(new KeyTyping(this));
-    m_HarpKeyList.resetContent();
-    for (const HarpKey &key : harpKeyTable)
-        m_HarpKeyList.addString(QString::fromLatin1(key.name));
+    fillKeyList();
     m_TuningList.resetContent();
-    for (const Tuning &tuning : tuningTable)
-        m_TuningList.addString(QString::fromLatin1(tuning.name));
+    for (const Tuning &tuning : tunings())
+        m_TuningList.addString(QString::fromStdString(tuning.name));
     // The list sits near the dialog's bottom edge; it still opens with every tuning in view.
     if (QComboBox *combo = m_TuningList.combo())
-        combo->setMaxVisibleItems(kTuningCount);
+        combo->setMaxVisibleItems(tuningCount());
 
     m_OctaveBar.setRange(0, 10);
     showHarp();
@@ -385,13 +394,49 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
     return true;
 }
 
+// The keys as the chosen tuning's harps are sold.
+void Cwm_HarpLayoutDlg::fillKeyList()
+{
+    m_HarpKeyList.resetContent();
+    for (int k = 0; k < kAllKeyCount; ++k)
+        m_HarpKeyList.addString(QString::fromStdString(harpListName(k, harpTuning)));
+    // The list opens wide enough for "Low C layout (sold as Low G)" in the narrow box.
+    if (QComboBox *combo = m_HarpKeyList.combo())
+        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+}
+
+void Cwm_HarpLayoutDlg::showPosition()
+{
+    const FindHarpInput in = findHarpInput();
+    QString text = QStringLiteral("Position: no song is loaded");
+    if (in.songLoaded)
+        text = QStringLiteral("Position: %1 on this harp (the song is in %2)")
+                   .arg(QString::fromStdString(positionName(harpPosition(harpKey, in.key.tonic))),
+                        QString::fromStdString(keyName(in.key)));
+    control(harplayout::PositionText).setText(text);
+    control(harplayout::Positions).enable(in.songLoaded);
+}
+
+// Lists the harps that play the song in 1st to 4th position.
+static void showPositions()
+{
+    const FindHarpInput in = findHarpInput();
+    if (!in.songLoaded)
+        return;
+    ui::messageBox("The song is in " + keyName(in.key) + ". It plays in\n" + positionsText(in.key) +
+                       "\n(a Low harp of the same key an octave lower).",
+                   "Positions", ui::MessageIcon::Information);
+}
+
 // The key, tuning and octave controls as the harp state has them.
 void Cwm_HarpLayoutDlg::showHarp()
 {
+    fillKeyList();
     m_HarpKeyList.setCurSel(harpKey);
     m_TuningList.setCurSel(harpTuning);
     m_OctaveBar.setPos(harpOctave);
     showOctave();
+    showPosition();
 }
 
 void Cwm_HarpLayoutDlg::showOctave()
@@ -406,6 +451,7 @@ void Cwm_HarpLayoutDlg::showOctave()
 // buttons and the tab table follow the key, then the caption, the counts and the view.
 void Cwm_HarpLayoutDlg::keyChanged()
 {
+    showPosition();
     clearNoteDisplay();
     refreshHoleButtons();
     refreshHarpCaption();
@@ -436,9 +482,17 @@ void Cwm_HarpLayoutDlg::onOctaveScroll(int code, int pos)
 void Cwm_HarpLayoutDlg::onCommand(int id)
 {
     switch (id) {
+    case harplayout::Positions:
+        showPositions();
+        return;
     case harplayout::Next5th:
     case harplayout::Prev5th:
-        harpKey = static_cast<int16_t>((harpKey + (id == harplayout::Next5th ? 7 : 5)) % kKeyCount);
+    {
+        // A Low key steps among the Low keys; High G steps like G.
+        const int base = harpKey >= kFirstLowKey && harpKey < kFirstLowKey + kKeyCount ? kFirstLowKey : 0;
+        harpKey = static_cast<int16_t>(
+            base + (standardKeyOf(harpKey) + (id == harplayout::Next5th ? 7 : 5)) % kKeyCount);
+    }
         m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
         return;
@@ -454,17 +508,19 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
 {
     if (id == harplayout::TuningList) {
         const int sel = m_TuningList.curSel();
-        if (sel < 0 || sel >= kTuningCount)
+        if (sel < 0 || sel >= tuningCount())
             return;
-        // A new tuning changes the notes as a new key does.
+        // A new tuning changes the notes as a new key does, and maybe the names it is sold by.
         harpTuning = static_cast<int16_t>(sel);
+        fillKeyList();
+        m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
         return;
     }
     if (id != harplayout::KeyList)
         return;
     const int sel = m_HarpKeyList.curSel();
-    if (sel < 0 || sel >= kKeyCount)
+    if (sel < 0 || sel >= kAllKeyCount)
         return;
     harpKey = static_cast<int16_t>(sel);
     keyChanged();

@@ -71,6 +71,8 @@ class Cwm_HarpLayoutDlg : public Cwm_HarpLayoutBaseDlg
 public:
     explicit Cwm_HarpLayoutDlg(QWidget *owner);
     ~Cwm_HarpLayoutDlg() override;
+    /// The Position box: the song's position on the chosen harp.
+    void showPosition();
 
 protected:
     bool onInitHarpLayout() override;
@@ -84,6 +86,7 @@ private:
     friend void qorvina::harp::chooseHarp(int key, int octave, int tuning);
     void showOctave();
     void showHarp();
+    void fillKeyList();
     void keyChanged();
 };
 
@@ -126,6 +129,8 @@ inline constexpr char kHoleNumberProperty[] = "qorvinaHoleNumber";
 /// Rebuilds the tab table, then relabels every hole button with its pitch name on the chosen
 /// harp and releases it. A bend button the chosen tuning has no bend for is blank and greyed.
 void refreshHoleButtons();
+/// The open dialog's Position box after the shown track (and so the song's key) changed.
+void refreshHarpLayoutPosition();
 
 /// Chooses the harp key (0-11), octave (0-10) and tuning (0-5) at once, exactly as a change of
 /// key in this dialog does: the note display empties, the tab table and the hole buttons follow,

@@ -1,4 +1,5 @@
 #include "HarpModel.h"
+#include "TuningFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -8,28 +9,22 @@
 
 namespace qorvina::harp {
 
-const HarpKey harpKeyTable[kKeyCount] = {
+const HarpKey harpKeyTable[kAllKeyCount] = {
     {"G", -5}, {"Ab", -4}, {"A", -3}, {"Bb", -2}, {"B", -1}, {"C", 0},
     {"C#", 1}, {"D", 2},   {"Eb", 3}, {"E", 4},   {"F", 5},  {"F#", 6},
+    {"Low G", -17}, {"Low Ab", -16}, {"Low A", -15}, {"Low Bb", -14}, {"Low B", -13},
+    {"Low C", -12}, {"Low C#", -11}, {"Low D", -10}, {"Low Eb", -9},  {"Low E", -8},
+    {"Low F", -7},  {"Low F#", -6},  {"High G", 7},
 };
 
 const char *const noteNames[12] = {"C",  "C#", "D",  "Eb", "E",  "F",
                                    "F#", "G",  "Ab", "A",  "Bb", "B"};
 
-const char *const techniqueWords[kTechniqueCount] = {"Draw",  "Blow",  "1Bend",
-                                                     "2Bend", "3Bend", "Over!"};
+const char *const techniqueWords[kTechniqueCount] = {"Draw",  "Blow",  "1Bend", "2Bend",
+                                                     "3Bend", "Over!", "VBend"};
 
 const int16_t blowOffsets[kHoleCount] = {0, 4, 7, 12, 16, 19, 24, 28, 31, 36};
 const int16_t drawOffsets[kHoleCount] = {2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
-
-const Tuning tuningTable[kTuningCount] = {
-    {"Richter", {0, 4, 7, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 17, 21, 23, 26, 29, 33}},
-    {"Paddy Richter", {0, 4, 9, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 17, 21, 23, 26, 29, 33}},
-    {"Country", {0, 4, 7, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 18, 21, 23, 26, 29, 33}},
-    {"Natural Minor", {0, 3, 7, 12, 15, 19, 24, 27, 31, 36}, {2, 7, 10, 14, 17, 21, 22, 26, 29, 33}},
-    {"Harmonic Minor", {0, 3, 7, 12, 15, 19, 24, 27, 31, 36}, {2, 7, 11, 14, 17, 20, 23, 26, 29, 32}},
-    {"Melody Maker", {0, 4, 9, 12, 16, 19, 24, 28, 31, 36}, {2, 7, 11, 14, 18, 21, 23, 26, 30, 33}},
-};
 
 int16_t harpKey = 5;
 int16_t harpOctave = 5;
@@ -51,34 +46,48 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b)
 
 bool validHole(int hole) { return hole >= 0 && hole < kHoleCount; }
 
-const Tuning &tuningOf(int tuning)
+// The tunings in use and the tab table of each, replaced together by setTunings.
+struct TuningSet {
+    std::vector<Tuning> list;
+    std::vector<std::array<TabEntry, kTabTableSize>> tables;
+};
+
+void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize]);
+
+void buildTables(TuningSet &set)
 {
-    return tuningTable[tuning >= 0 && tuning < kTuningCount ? tuning : Richter];
+    set.tables.assign(set.list.size(), {});
+    for (std::size_t t = 0; t < set.list.size(); ++t) {
+        TabEntry table[kTabTableSize];
+        searchTabTable(static_cast<int>(t), table);
+        std::copy(std::begin(table), std::end(table), set.tables[t].begin());
+    }
 }
 
-// The tab table of a tuning relative to hole 1 blow: techniques in code order, holes 1 to
-// 10, the first pair that sounds the key wins. So draw wins every tie with blow, unbent
-// notes win over bends and bends over overblows; a key no pair sounds stays empty.
-void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize]);
+TuningSet &tuningSet()
+{
+    // The shipped tunings until the tuning files are loaded.
+    static TuningSet set = [] {
+        TuningSet s;
+        s.list = shippedTunings();
+        return s;
+    }();
+    return set;
+}
+
+const Tuning &tuningOf(int tuning)
+{
+    const std::vector<Tuning> &list = tuningSet().list;
+    return list[tuning >= 0 && tuning < int(list.size()) ? std::size_t(tuning) : 0];
+}
 
 // The offset of a key index; an index outside the table reads as the C harp rather than
 // beyond the array.
 int16_t keyOffset(int harpKeyIndex)
 {
-    if (harpKeyIndex < 0 || harpKeyIndex >= kKeyCount)
+    if (harpKeyIndex < 0 || harpKeyIndex >= kAllKeyCount)
         return 0;
     return harpKeyTable[harpKeyIndex].semitoneOffset;
-}
-
-const char *techniqueSuffix(int technique)
-{
-    switch (technique) {
-    case Bend1: return "'";
-    case Bend2: return "''";
-    case Bend3: return "'''";
-    case Over: return "o";
-    default: return "";
-    }
 }
 
 } // namespace
@@ -93,10 +102,29 @@ int tuningIndex(std::string_view name)
         return out;
     };
     const std::string wanted = squeeze(name);
-    for (int t = 0; t < kTuningCount; ++t)
-        if (!wanted.empty() && squeeze(tuningTable[t].name) == wanted)
-            return t;
+    const std::vector<Tuning> &list = tunings();
+    for (std::size_t t = 0; t < list.size(); ++t)
+        if (!wanted.empty() && squeeze(list[t].name) == wanted)
+            return static_cast<int>(t);
     return -1;
+}
+
+const std::vector<Tuning> &tunings() { return tuningSet().list; }
+
+int tuningCount() { return static_cast<int>(tuningSet().list.size()); }
+
+const Tuning &tuningAt(int tuning) { return tuningOf(tuning); }
+
+void setTunings(std::vector<Tuning> list)
+{
+    if (list.empty())
+        return;
+    TuningSet &set = tuningSet();
+    set.list = std::move(list);
+    buildTables(set);
+    if (harpTuning < 0 || harpTuning >= tuningCount())
+        harpTuning = Richter;
+    buildTabTable();
 }
 
 int16_t holeSemitone(int hole, int technique) { return tuningSemitone(harpTuning, hole, technique); }
@@ -110,9 +138,11 @@ bool hasTechnique(int tuning, int hole, int technique)
 {
     if (!validHole(hole) || technique < 0 || technique >= kTechniqueCount)
         return false;
-    if (technique == Draw || technique == Blow || technique == Over)
-        return true;
     const Tuning &t = tuningOf(tuning);
+    if (technique == Draw || technique == Blow)
+        return true;
+    if (technique == Over || technique == ValveBend)
+        return (technique == ValveBend) == t.valved[hole];
     const int high = std::max(t.blow[hole], t.draw[hole]);
     const int low = std::min(t.blow[hole], t.draw[hole]);
     return high - (technique - Bend1 + 1) > low;
@@ -134,6 +164,7 @@ int16_t tuningSemitone(int tuning, int hole, int technique)
     case Bend2: s = high - 2; break;
     case Bend3: s = high - 3; break;
     case Over: s = high + 1; break;
+    case ValveBend: return static_cast<int16_t>(low - 1);
     default: return 0;
     }
     // A bend never goes below the hole's lower reed.
@@ -148,7 +179,7 @@ int16_t holeKeyNumber(int harpKeyIndex, int hole, int technique)
 
 const char *holeNoteName(int harpKeyIndex, int hole, int technique)
 {
-    return noteNames[(holeSemitone(hole, technique) + keyOffset(harpKeyIndex) + 12) % 12];
+    return noteNames[((holeSemitone(hole, technique) + keyOffset(harpKeyIndex)) % 12 + 12) % 12];
 }
 
 namespace {
@@ -160,14 +191,14 @@ void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize])
         bool found = false;
         for (int t = 0; t < kTechniqueCount && !found; ++t) {
             for (int h = 0; h < kHoleCount && !found; ++h) {
+                if ((t == Over || t == ValveBend) && !hasTechnique(tuning, h, t))
+                    continue;
                 if (tuningSemitone(tuning, h, t) != i)
                     continue;
                 found = true;
                 entry.holeIndex = static_cast<uint8_t>(h);
                 entry.technique = static_cast<uint8_t>(t);
-                // "+" for a blow, then the hole number, then the technique's mark.
-                const std::string text = std::string(t == Blow ? "+" : "") +
-                                         std::to_string(h + 1) + techniqueSuffix(t);
+                const std::string text = tabTextIn(tuning, h, t, TabNotation::Classic, OverMarks::O);
                 std::snprintf(entry.tabText, sizeof entry.tabText, "%s", text.c_str());
             }
         }
@@ -179,17 +210,10 @@ void searchTabTable(int tuning, TabEntry (&table)[kTabTableSize])
 
 const TabEntry *tuningTabTable(int tuning)
 {
-    // Built on first use, once per tuning, then only read.
-    static const auto tables = [] {
-        std::array<std::array<TabEntry, kTabTableSize>, kTuningCount> all{};
-        for (int t = 0; t < kTuningCount; ++t) {
-            TabEntry table[kTabTableSize];
-            searchTabTable(t, table);
-            std::copy(std::begin(table), std::end(table), all[static_cast<std::size_t>(t)].begin());
-        }
-        return all;
-    }();
-    return tables[static_cast<std::size_t>(tuning >= 0 && tuning < kTuningCount ? tuning : Richter)].data();
+    TuningSet &set = tuningSet();
+    if (set.tables.size() != set.list.size())
+        buildTables(set);
+    return set.tables[tuning >= 0 && tuning < int(set.tables.size()) ? std::size_t(tuning) : 0].data();
 }
 
 void buildTabTable()
@@ -199,12 +223,100 @@ void buildTabTable()
     // Key and octave shift every candidate by the same amount, so the search runs over the
     // semitones above hole 1 blow and the result only depends on the tuning: the table
     // searched once for it is copied.
-    if (harpTuning < 0 || harpTuning >= kTuningCount) {
-        searchTabTable(harpTuning, tabTable);
-        return;
-    }
     const TabEntry *table = tuningTabTable(harpTuning);
     std::copy(table, table + kTabTableSize, std::begin(tabTable));
+    if (tabNotation == TabNotation::Classic && overMarks == OverMarks::O)
+        return;
+    for (TabEntry &e : tabTable)
+        if (e.tabText[0] != '\0') {
+            const std::string text = tabTextIn(harpTuning, e.holeIndex, e.technique, tabNotation, overMarks);
+            std::snprintf(e.tabText, sizeof e.tabText, "%s", text.c_str());
+        }
+}
+
+TabNotation tabNotation = TabNotation::Classic;
+OverMarks overMarks = OverMarks::O;
+const char *const tabNotationNames[kTabNotationCount] = {"classic", "signs", "draw-plain",
+                                                         "letters", "b-bends"};
+const char *const overMarksNames[kOverMarksCount] = {"o", "o/od", "ob/od"};
+
+namespace {
+
+// Whether the technique is played blowing: the blow itself, a bend of a blow reed that is
+// the higher one, and an overblow or valve bend where the blow reed is the lower one.
+bool blown(int tuning, int hole, int technique)
+{
+    const bool drawHigher = drawIsHigher(tuning, hole);
+    switch (technique) {
+    case Blow: return true;
+    case Draw: return false;
+    case Over:
+    case ValveBend: return drawHigher;
+    default: return !drawHigher;
+    }
+}
+
+int bendSteps(int technique)
+{
+    if (technique >= Bend1 && technique <= Bend3)
+        return technique - Bend1 + 1;
+    return technique == ValveBend ? 1 : 0;
+}
+
+std::string overMark(bool blow, OverMarks marks)
+{
+    switch (marks) {
+    case OverMarks::OOd: return blow ? "o" : "od";
+    case OverMarks::ObOd: return blow ? "ob" : "od";
+    default: return "o";
+    }
+}
+
+} // namespace
+
+std::string tabTextIn(int tuning, int hole, int technique, TabNotation notation, OverMarks marks)
+{
+    const bool blow = blown(tuning, hole, technique);
+    const std::string number = std::to_string(hole + 1);
+    const int steps = bendSteps(technique);
+    const std::string over = technique == Over ? overMark(blow, marks) : "";
+    const char *sign = blow ? "+" : "-";
+    switch (notation) {
+    case TabNotation::Signs: return sign + number + std::string(std::size_t(steps), '\'') + over;
+    case TabNotation::DrawPlain:
+        return number + (blow ? "+" : "") + std::string(std::size_t(steps), '\'') + over;
+    case TabNotation::Letters:
+        return number + (blow ? "B" : "D") + std::string(std::size_t(steps), 'b') + over;
+    case TabNotation::BBends: return sign + number + std::string(std::size_t(steps), 'b') + over;
+    default: break;
+    }
+    // The classic: only a plain blow is signed, and a valve bend, since the hole's other
+    // reed bends too.
+    const char *prefix = technique == Blow ? "+" : technique == ValveBend ? sign : "";
+    return prefix + number + std::string(std::size_t(steps), '\'') + over;
+}
+
+bool parseNotation(std::string_view text, TabNotation &notation, OverMarks &marks)
+{
+    std::string squeezed;
+    for (char c : text)
+        if (c != ' ' && c != '_')
+            squeezed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto comma = squeezed.find(',');
+    const std::string name = squeezed.substr(0, comma);
+    const std::string mark = comma == std::string::npos ? "o" : squeezed.substr(comma + 1);
+    int n = -1, m = -1;
+    for (int i = 0; i < kTabNotationCount; ++i)
+        if (name == tabNotationNames[i])
+            n = i;
+    for (int i = 0; i < kOverMarksCount; ++i)
+        if (mark == overMarksNames[i])
+            m = i;
+    if (n < 0 || m < 0)
+        return false;
+    notation = static_cast<TabNotation>(n);
+    marks = static_cast<OverMarks>(m);
+    return true;
 }
 
 int16_t lookupTab(int key, TabEntry &entry)
@@ -226,15 +338,33 @@ std::string harpName(int harpKeyIndex, int octave, int tuning)
     const OctaveTag tag = octaveTag(octave - 5);
     char text[64];
     std::snprintf(text, sizeof text, "%s Harp (%c%dva)",
-                  harpKeyTable[harpKeyIndex >= 0 && harpKeyIndex < kKeyCount ? harpKeyIndex : 5].name,
+                  harpKeyTable[harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5].name,
                   tag.sign, tag.magnitude);
     std::string name = text;
-    if (tuning > Richter && tuning < kTuningCount)
-        name += std::string(" ") + tuningTable[tuning].name;
+    if (tuning > Richter && tuning < tuningCount())
+        name += " " + tuningAt(tuning).name;
     return name;
 }
 
 std::string currentHarpName() { return harpName(harpKey, harpOctave, harpTuning); }
+
+std::string soldAsKeyName(int harpKeyIndex, int tuning)
+{
+    if (!tuningAt(tuning).soldAsSecondPosition)
+        return {};
+    const int key = harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5;
+    // A fifth up: seven steps of the standard keys' table, in the key's own register.
+    const int base = key >= kFirstLowKey && key < kFirstLowKey + kKeyCount ? kFirstLowKey : 0;
+    return harpKeyTable[base + (standardKeyOf(key) + 7) % kKeyCount].name;
+}
+
+std::string harpListName(int harpKeyIndex, int tuning)
+{
+    const int key = harpKeyIndex >= 0 && harpKeyIndex < kAllKeyCount ? harpKeyIndex : 5;
+    const std::string name = harpKeyTable[key].name;
+    const std::string sold = soldAsKeyName(harpKeyIndex, tuning);
+    return sold.empty() ? name : name + " layout (sold as " + sold + ")";
+}
 
 OctaveTag octaveTag(int v)
 {
@@ -268,7 +398,10 @@ std::string describeNote(int key)
     return text;
 }
 
-int harpKeyIndex(std::string_view name)
+namespace {
+
+// The index of a standard key's name (or its other spelling) in any letter case; -1 if none.
+int standardKeyIndex(std::string_view name)
 {
     for (int i = 0; i < kKeyCount; ++i)
         if (sameNameIgnoringCase(name, harpKeyTable[i].name))
@@ -282,6 +415,40 @@ int harpKeyIndex(std::string_view name)
         if (sameNameIgnoringCase(name, a.alias))
             return a.index;
     return -1;
+}
+
+// Whether name starts with word in any letter case; if so, the rest is left in name.
+bool dropPrefix(std::string &name, std::string_view word)
+{
+    if (name.size() <= word.size() ||
+        !sameNameIgnoringCase(std::string_view(name).substr(0, word.size()), word))
+        return false;
+    name.erase(0, word.size());
+    return true;
+}
+
+} // namespace
+
+int harpKeyIndex(std::string_view name)
+{
+    std::string squeezed;
+    for (char c : name)
+        if (c != ' ' && c != '-' && c != '_')
+            squeezed += c;
+    if (dropPrefix(squeezed, "low")) {
+        const int k = standardKeyIndex(squeezed);
+        return k < 0 ? -1 : kFirstLowKey + k;
+    }
+    if (dropPrefix(squeezed, "high"))
+        return standardKeyIndex(squeezed) == 0 ? kHighGKey : -1;
+    return standardKeyIndex(name);
+}
+
+int standardKeyOf(int harpKeyIndex)
+{
+    if (harpKeyIndex >= kFirstLowKey && harpKeyIndex < kFirstLowKey + kKeyCount)
+        return harpKeyIndex - kFirstLowKey;
+    return harpKeyIndex == kHighGKey ? 0 : harpKeyIndex;
 }
 
 } // namespace qorvina::harp

@@ -37,14 +37,18 @@ void recountStatistics()
             counts.unavailable += n;
             continue;
         }
-        const bool lowHoles = entry.holeIndex + 1 < 7;
+        // Where the draw reed is the higher one (holes 1-6 of a Richter harp, every hole of a
+        // PowerBender) the bends are draw bends and Over! an overblow; a valve bend bends the
+        // other reed.
+        const bool drawHigher = drawIsHigher(harpTuning, entry.holeIndex);
         switch (entry.technique) {
         case Blow: counts.normalBlow += n; break;
         case Draw: counts.normalDraw += n; break;
         case Bend1:
         case Bend2:
-        case Bend3: (lowHoles ? counts.drawBends : counts.blowBends) += n; break;
-        case Over: (lowHoles ? counts.overblows : counts.overdraws) += n; break;
+        case Bend3: (drawHigher ? counts.drawBends : counts.blowBends) += n; break;
+        case ValveBend: (drawHigher ? counts.blowBends : counts.drawBends) += n; break;
+        case Over: (drawHigher ? counts.overblows : counts.overdraws) += n; break;
         default: break;
         }
     }

@@ -23,12 +23,12 @@ bool Cwm_PlayerProfileDlg::onInitDialog()
     control<ui::CSimButton>(id::BlowBends).setCheck(m_profile.skills.blowBends);
     control<ui::CSimButton>(id::Overblows).setCheck(m_profile.skills.overblows);
     control<ui::CSimButton>(id::Overdraws).setCheck(m_profile.skills.overdraws);
-    const auto tunings = control<ui::CSimComboBox>(id::TuningList);
-    tunings.resetContent();
-    for (const Tuning &t : tuningTable)
-        tunings.addString(QString::fromLatin1(t.name));
-    for (int k = 0; k < kKeyCount; ++k)
-        control<ui::CSimButton>(id::FirstKey + k).setText(QString::fromLatin1(harpKeyTable[k].name));
+    const auto tuningList = control<ui::CSimComboBox>(id::TuningList);
+    tuningList.resetContent();
+    for (const Tuning &t : tunings())
+        tuningList.addString(QString::fromStdString(t.name));
+    for (int k = 0; k < kAllKeyCount; ++k)
+        control<ui::CSimButton>(id::keyButton(k)).setText(QString::fromLatin1(harpKeyTable[k].name));
     showKeys();
     return true;
 }
@@ -36,11 +36,11 @@ bool Cwm_PlayerProfileDlg::onInitDialog()
 void Cwm_PlayerProfileDlg::showKeys()
 {
     control<ui::CSimComboBox>(id::TuningList).setCurSel(m_tuning);
-    for (int k = 0; k < kKeyCount; ++k) {
+    for (int k = 0; k < kAllKeyCount; ++k) {
         const OwnedHarp h{static_cast<int16_t>(k), static_cast<int16_t>(m_tuning)};
         const bool owned = std::find(m_profile.harps.begin(), m_profile.harps.end(), h) !=
                            m_profile.harps.end();
-        control<ui::CSimButton>(id::FirstKey + k).setCheck(owned);
+        control<ui::CSimButton>(id::keyButton(k)).setCheck(owned);
     }
     showOwnedCount();
 }
@@ -66,6 +66,20 @@ void Cwm_PlayerProfileDlg::setOwned(int key, bool owned)
     }
 }
 
+namespace {
+
+// The key index of a key check box; -1 for another control.
+int keyOfButton(int cmd)
+{
+    if (cmd >= id::FirstKey && cmd < id::FirstKey + kKeyCount)
+        return cmd - id::FirstKey;
+    if (cmd >= id::FirstLowKey && cmd < id::FirstLowKey + kAllKeyCount - kKeyCount)
+        return kKeyCount + cmd - id::FirstLowKey;
+    return -1;
+}
+
+} // namespace
+
 void Cwm_PlayerProfileDlg::onCommand(int cmd)
 {
     if (cmd >= id::NoBends && cmd <= id::StepAndAHalfBends) {
@@ -76,12 +90,15 @@ void Cwm_PlayerProfileDlg::onCommand(int cmd)
         m_profile.skills.overblows = control<ui::CSimButton>(cmd).check() != 0;
     } else if (cmd == id::Overdraws) {
         m_profile.skills.overdraws = control<ui::CSimButton>(cmd).check() != 0;
-    } else if (cmd >= id::FirstKey && cmd < id::FirstKey + kKeyCount) {
-        setOwned(cmd - id::FirstKey, control<ui::CSimButton>(cmd).check() != 0);
+    } else if (const int key = keyOfButton(cmd); key >= 0) {
+        setOwned(key, control<ui::CSimButton>(cmd).check() != 0);
         showOwnedCount();
     } else if (cmd == id::AllKeys || cmd == id::NoKeys) {
-        for (int k = 0; k < kKeyCount; ++k)
-            setOwned(k, cmd == id::AllKeys);
+        // "All keys" checks the twelve standard keys and leaves the Low keys and High G as they
+        // are; "None" clears every key.
+        for (int k = 0; k < kAllKeyCount; ++k)
+            if (cmd == id::NoKeys || k < kKeyCount)
+                setOwned(k, cmd == id::AllKeys);
         showKeys();
     } else {
         CSimModalDlg::onCommand(cmd);
@@ -93,7 +110,7 @@ void Cwm_PlayerProfileDlg::onSelChange(int cmd)
     if (cmd != id::TuningList)
         return;
     const int sel = control<ui::CSimComboBox>(cmd).curSel();
-    if (sel >= 0 && sel < kTuningCount) {
+    if (sel >= 0 && sel < tuningCount()) {
         m_tuning = sel;
         showKeys();
     }

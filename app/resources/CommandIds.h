@@ -29,6 +29,9 @@ constexpr int ShowLyrics = 10170;
 /// The recent files of the File menu: FileRecent1 + 0 .. 7.
 constexpr int FileRecent1 = 4021;
 constexpr int RememberSongSettings = 10195;
+/// Options: the tab notation (TabNotationFirst + 0 .. 4 in the order of harp::TabNotation) and
+/// the overblow and overdraw marks (OverMarksFirst + 0 .. 2, as harp::OverMarks).
+constexpr int TabNotationFirst = 10200, OverMarksFirst = 10210;
 } // namespace cmd
 
 /// The window menu's commands, as the hint line names them.

@@ -62,6 +62,9 @@ constexpr int Bend[3][10] = {
 constexpr int FirstHole = 10000, LastHole = 10041;
 /// The tuning list beside the bends.
 constexpr int TuningList = 14003;
+/// The song's position on the chosen harp, and the button that lists the harps of the
+/// first four positions.
+constexpr int PositionText = 14004, Positions = 14005;
 } // namespace harplayout
 
 /// FINDHARP: the song's key, the player, the ranked harps and the rule.
@@ -72,7 +75,8 @@ constexpr int List = 14054, Rule = 14055, Use = 14056;
 } // namespace findharp
 
 /// PLAYERPROFILE: the draw bend depth (radio buttons none .. step and a half), the other
-/// techniques, and the owned keys G .. F# (FirstKey + 0 .. 11) of the tuning in the list.
+/// techniques, and the owned keys of the tuning in the list: G .. F# (FirstKey + 0 .. 11), then
+/// Low G .. Low F# and High G (FirstLowKey + 0 .. 12, key indices 12 .. 24).
 namespace playerprofile {
 constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
 constexpr int TechniquesBox = 101, HarpsBox = 102, TuningLabel = 103;
@@ -80,6 +84,9 @@ constexpr int NoBends = 14020, HalfBends = 14021, WholeBends = 14022, StepAndAHa
 constexpr int BlowBends = 14024, Overblows = 14025, Overdraws = 14026;
 constexpr int TuningList = 14027, FirstKey = 14030;
 constexpr int AllKeys = 14042, NoKeys = 14043, OwnedCount = 14044;
+constexpr int FirstLowKey = 14060; ///< to FirstLowKey + 12
+/// The check box of a key index (0-24).
+constexpr int keyButton(int key) { return key < 12 ? FirstKey + key : FirstLowKey + key - 12; }
 } // namespace playerprofile
 
 /// MIDISETUP.

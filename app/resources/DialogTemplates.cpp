@@ -148,6 +148,9 @@ constexpr ControlTemplate harpLayout[] = {
     {harplayout::Bend[1][9], K::PushButton, "Bb", col(10), 6, 20, 10},
     // the tuning, under the holes that have no bends; its list opens over the dialog's edge
     {harplayout::TuningList, K::ComboBox, "", 128, 68, 77, 31},
+    // the song's position on this harp, in a row below the holes
+    {harplayout::PositionText, K::Static, "", 5, 101, 160, 9},
+    {harplayout::Positions, K::PushButton, "&Positions...", 169, 99, 36, 12},
 };
 
 // The harp finder: the song's key and the player, the ranked harps in a fixed-width font
@@ -164,8 +167,9 @@ constexpr ControlTemplate findHarp[] = {
 };
 
 // The player's profile: the techniques on the left, the owned harps by tuning on the right.
-constexpr int keyColumn(int k) { return 164 + 42 * (k % 3); }
-constexpr int keyRow(int k) { return 32 + 11 * (k / 3); }
+// The standard keys in four rows of three, the Low keys and High G in five rows beside them.
+constexpr int keyColumn(int k) { return k < 12 ? 164 + 42 * (k % 3) : 296 + 42 * ((k - 12) % 3); }
+constexpr int keyRow(int k) { return k < 12 ? 32 + 11 * (k / 3) : 32 + 11 * ((k - 12) / 3); }
 constexpr ControlTemplate playerProfile[] = {
     {playerprofile::TechniquesBox, K::GroupBox, "Techniques I can play", 4, 4, 150, 96},
     {playerprofile::NoBends, K::RadioButton, "No draw bends", 10, 16, 140, 10, Group},
@@ -175,7 +179,7 @@ constexpr ControlTemplate playerProfile[] = {
     {playerprofile::BlowBends, K::CheckBox, "&Blow bends", 10, 66, 140, 10, Group},
     {playerprofile::Overblows, K::CheckBox, "&Overblows", 10, 77, 140, 10},
     {playerprofile::Overdraws, K::CheckBox, "Over&draws", 10, 88, 140, 10},
-    {playerprofile::HarpsBox, K::GroupBox, "Harps I own", 158, 4, 134, 96},
+    {playerprofile::HarpsBox, K::GroupBox, "Harps I own", 158, 4, 264, 96},
     {playerprofile::TuningLabel, K::Static, "Tuning:", 164, 17, 30, 8},
     {playerprofile::TuningList, K::ComboBox, "", 196, 15, 90, 98},
     {playerprofile::FirstKey + 0, K::CheckBox, "G", keyColumn(0), keyRow(0), 38, 10},
@@ -190,11 +194,24 @@ constexpr ControlTemplate playerProfile[] = {
     {playerprofile::FirstKey + 9, K::CheckBox, "E", keyColumn(9), keyRow(9), 38, 10},
     {playerprofile::FirstKey + 10, K::CheckBox, "F", keyColumn(10), keyRow(10), 38, 10},
     {playerprofile::FirstKey + 11, K::CheckBox, "F#", keyColumn(11), keyRow(11), 38, 10},
+    {playerprofile::FirstLowKey + 0, K::CheckBox, "Low G", keyColumn(12), keyRow(12), 40, 10},
+    {playerprofile::FirstLowKey + 1, K::CheckBox, "Low Ab", keyColumn(13), keyRow(13), 40, 10},
+    {playerprofile::FirstLowKey + 2, K::CheckBox, "Low A", keyColumn(14), keyRow(14), 40, 10},
+    {playerprofile::FirstLowKey + 3, K::CheckBox, "Low Bb", keyColumn(15), keyRow(15), 40, 10},
+    {playerprofile::FirstLowKey + 4, K::CheckBox, "Low B", keyColumn(16), keyRow(16), 40, 10},
+    {playerprofile::FirstLowKey + 5, K::CheckBox, "Low C", keyColumn(17), keyRow(17), 40, 10},
+    {playerprofile::FirstLowKey + 6, K::CheckBox, "Low C#", keyColumn(18), keyRow(18), 40, 10},
+    {playerprofile::FirstLowKey + 7, K::CheckBox, "Low D", keyColumn(19), keyRow(19), 40, 10},
+    {playerprofile::FirstLowKey + 8, K::CheckBox, "Low Eb", keyColumn(20), keyRow(20), 40, 10},
+    {playerprofile::FirstLowKey + 9, K::CheckBox, "Low E", keyColumn(21), keyRow(21), 40, 10},
+    {playerprofile::FirstLowKey + 10, K::CheckBox, "Low F", keyColumn(22), keyRow(22), 40, 10},
+    {playerprofile::FirstLowKey + 11, K::CheckBox, "Low F#", keyColumn(23), keyRow(23), 40, 10},
+    {playerprofile::FirstLowKey + 12, K::CheckBox, "High G", keyColumn(24), keyRow(24), 40, 10},
     {playerprofile::AllKeys, K::PushButton, "All &keys", 164, 81, 58, 13},
     {playerprofile::NoKeys, K::PushButton, "&None", 228, 81, 58, 13},
     {playerprofile::OwnedCount, K::Static, "", 4, 108, 150, 9},
-    {playerprofile::Ok, K::DefPushButton, "OK", 196, 106, 46, 14},
-    {playerprofile::Cancel, K::PushButton, "Cancel", 246, 106, 46, 14},
+    {playerprofile::Ok, K::DefPushButton, "OK", 326, 106, 46, 14},
+    {playerprofile::Cancel, K::PushButton, "Cancel", 376, 106, 46, 14},
 };
 
 constexpr ControlTemplate midiSetup[] = {
@@ -279,14 +296,14 @@ constexpr DialogTemplate templates[] = {
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 267, 167, ModalStyle, playListDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
-    {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 100, ModelessStyle, harpLayout},
+    {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 114, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},
     {"TDIALOG", "Transpose Music", "Helv", 8, 0, 0, 170, 134, ModalStyle, tDialog},
     {"SOUNDSETUP", "Sound Setup", "Helv", 8, 0, 0, 250, 162, ModalStyle, soundSetup},
     {"PRACTICEBAR", "", "Helv", 8, 0, 0, 337, 14, ui::DsChild, practiceBar},
     {"SPEEDTRAINER", "Speed Up Each Pass", "Helv", 8, 0, 0, 136, 96, ModalStyle, speedTrainer},
     {"FINDHARP", "Find Harp", "Helv", 8, 0, 0, 330, 210, ModalStyle, findHarp},
-    {"PLAYERPROFILE", "Player Profile", "Helv", 8, 0, 0, 296, 124, ModalStyle, playerProfile},
+    {"PLAYERPROFILE", "Player Profile", "Helv", 8, 0, 0, 426, 124, ModalStyle, playerProfile},
     {"LISTENSETUP", "Listen Setup", "Helv", 8, 0, 0, 236, 134, ModalStyle, listenSetup},
 };
 

@@ -43,6 +43,16 @@ constexpr MenuItem optionItems[] = {
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
     {"&Remember Song Settings", cmd::RememberSongSettings},
+    {nullptr, 0},
+    {"Tab Notation: &Classic (+4 4 4')", cmd::TabNotationFirst},
+    {"Tab Notation: &Signs (+4 -4 -4')", cmd::TabNotationFirst + 1},
+    {"Tab Notation: &Draw Plain (4+ 4)", cmd::TabNotationFirst + 2},
+    {"Tab Notation: Le&tters (4B 4D 4Db)", cmd::TabNotationFirst + 3},
+    {"Tab Notation: &b Bends (-3b -3bb)", cmd::TabNotationFirst + 4},
+    {nullptr, 0},
+    {"Overblows and Overdraws: o (&1)", cmd::OverMarksFirst},
+    {"Overblows and Overdraws: o, od (&2)", cmd::OverMarksFirst + 1},
+    {"Overblows and Overdraws: ob, od (&3)", cmd::OverMarksFirst + 2},
 };
 constexpr MenuItem practiceItems[] = {
     {"Set Loop &Start", cmd::SetLoopStart}, {"Set Loop &End", cmd::SetLoopEnd},

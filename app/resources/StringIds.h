@@ -32,6 +32,9 @@ constexpr int SpeedUpHint = 1809, BarBackHint = 1810, BarForwardHint = 1811, Bea
 constexpr int BeatForwardHint = 1813, KeyboardShortcutsHint = 1814, SpeedBarHint = 1815;
 constexpr int ListenHint = 1816, WaitForMeHint = 1817, ListenSetupHint = 1818;
 
+// Prompts of the tab notations and the overblow marks.
+constexpr int TabNotationHint = 1819, OverMarksHint = 1820;
+
 // Prompts of the window menu's commands.
 constexpr int ArrangeHint = 1735, CloseHint = 1736, HotKeyHint = 1737, HScrollHint = 1738;
 constexpr int KeyMenuHint = 1739, MaximizeHint = 1740, MinimizeHint = 1741;

@@ -54,6 +54,8 @@ constexpr ui::StringEntry table[] = {
     {str::SetLoopEndHint, "End the loop at the nearest beat"},
     {str::ClearLoopHint, "Clear the loop"},
     {str::SpeedUpEachPassHint, "Raise the speed at each return to the loop's start"},
+    {str::TabNotationHint, "Writes the tab in this notation: the view, the Harp Layout, the sheet"},
+    {str::OverMarksHint, "Marks overblows and overdraws this way in the tab"},
     {str::CountInOffHint, "No count-in"},
     {str::CountInOneBarHint, "One bar of clicks before playing"},
     {str::CountInTwoBarsHint, "Two bars of clicks before playing"},

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "TuningFiles.h"
 #include "SongLoader.h"
 
 #include "Bottomtoolbar2Dlg.h"
@@ -236,6 +237,10 @@ Cwm_App::PlayerInit Cwm_App::setPlayerInit(PlayerInit init)
 
 bool Cwm_App::InitInstance()
 {
+    // The tunings of the tuning files first: the player's profile and the songs' settings
+    // name them. A damaged file is named and left out.
+    if (const std::string problems = harp::loadTuningFiles(); !problems.empty())
+        ui::messageBox(problems, "Tunings", ui::MessageIcon::Exclamation);
     // 1. The chosen device, written back at once so that the settings file exists. A value
     // that is no number reads as the mapper; so does a number no device can have (below
     // the mapper or beyond 16 bits, where it would wrap to some other device's number).

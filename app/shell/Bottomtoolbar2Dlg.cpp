@@ -1,4 +1,5 @@
 #include "Bottomtoolbar2Dlg.h"
+#include "HarpLayoutDlg.h"
 #include "Tempo.h"
 
 #include "MainWnd.h"
@@ -189,6 +190,7 @@ void Cwm_Bottomtoolbar2Dlg::chooseShownTrack()
     if (mainWindow)
         mainWindow->forgetPlayerNotifications();
     harp::buildDisplayNotes(selectedTrack());
+    harp::refreshHarpLayoutPosition();
     harp::clearSelection();
     clearPositionDisplays();
     ui::setBusyCursor(false);

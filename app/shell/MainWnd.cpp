@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "HarpLayoutDlg.h"
 #include "MidiStatus.h"
 
 #include "AppResources.h"
@@ -411,7 +412,11 @@ void Cwm_MainWnd::setLyrics(const midifile::SongLyrics &lyrics)
 
 void Cwm_MainWnd::forgetSongNotes() { harp::forgetSongNotes(); }
 
-void Cwm_MainWnd::showTrackNotes(int16_t slot) { harp::buildDisplayNotes(slot); }
+void Cwm_MainWnd::showTrackNotes(int16_t slot)
+{
+    harp::buildDisplayNotes(slot);
+    harp::refreshHarpLayoutPosition();
+}
 
 midifile::SongWindow::KeyRange Cwm_MainWnd::harpKeyRange() const { return {harp::tabLowKey, harp::tabHighKey}; }
 

@@ -99,12 +99,16 @@ SongSettings currentSongSettings()
 
 void applySongSettings(const SongSettings &s)
 {
-    if (s.key >= 0 && s.key < harp::kKeyCount)
+    if (s.key >= 0 && s.key < harp::kAllKeyCount)
         harp::harpKey = static_cast<int16_t>(s.key);
     if (s.octave >= 0 && s.octave <= 10)
         harp::harpOctave = static_cast<int16_t>(s.octave);
-    if (s.tuning >= 0 && s.tuning < harp::kTuningCount)
+    if (s.tuning >= 0 && s.tuning < harp::tuningCount())
         harp::harpTuning = static_cast<int16_t>(s.tuning);
+    if (!s.goneTuning.empty())
+        ui::messageBox("The tuning \"" + s.goneTuning + "\" kept for this song is no longer there "
+                       "(its tuning file is gone); the harp is Richter instead.",
+                       "Tunings", ui::MessageIcon::Information);
     harp::refreshHoleButtons(); // the tab table, and the Harp Layout dialog's holes when open
 
     if (songLoaded()) {

@@ -1,10 +1,12 @@
 #include "PlayerSettings.h"
 
 #include "NumberText.h"
+#include "Notify.h"
 #include "ProfileFile.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qorvina::shell {
 namespace {
@@ -28,6 +30,18 @@ harp::PlayerProfile &playerProfile()
     static harp::PlayerProfile profile;
     return profile;
 }
+
+namespace {
+
+std::string joined(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const std::string &n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+} // namespace
 
 int loadPlayerProfile(const std::filesystem::path &path)
 {
@@ -53,8 +67,16 @@ int loadPlayerProfile(const std::filesystem::path &path)
     p.skills.overdraws = readNumber("Overdraws", 0, 1, defaults.skills.overdraws) != 0;
 
     const auto harpsText = file.getString(kSection, "Harps");
-    if (auto harps = harpsText ? harp::parseOwnedHarps(*harpsText) : std::nullopt) {
+    std::vector<std::string> gone;
+    if (auto harps = harpsText ? harp::parseOwnedHarps(*harpsText, &gone) : std::nullopt) {
+        // A harp whose tuning file is gone is its key's Richter harp for now; the setting
+        // stays as it is, so the harp is back when the file is.
         p.harps = *harps;
+        if (!gone.empty())
+            ui::messageBox("These tunings of your harps are no longer there (their tuning files "
+                           "are gone), so the harp finder takes those harps as Richter harps: " +
+                               joined(gone) + ".",
+                           "Tunings", ui::MessageIcon::Information);
     } else if (harpsText) {
         p.harps = defaults.harps;
         file.writeString(kSection, "Harps", harp::ownedHarpsText(p.harps));

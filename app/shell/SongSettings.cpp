@@ -40,8 +40,9 @@ void apply(SongSettings &s, std::string_view name, std::string_view value)
         if (auto v = intIn(value, 0, 10))
             s.octave = *v;
     } else if (equalsNoCase(name, "tuning")) {
-        if (const int t = harp::tuningIndex(value); t >= 0)
-            s.tuning = t;
+        const int t = harp::tuningIndex(value);
+        s.tuning = t >= 0 ? t : harp::Richter;
+        s.goneTuning = t >= 0 ? std::string() : std::string(value);
     } else if (equalsNoCase(name, "track")) {
         if (auto v = intIn(value, 0, 15))
             s.track = *v;
@@ -80,12 +81,12 @@ std::string formatSongSettings(const SongSettings &s)
         out += '=';
         out += value;
     };
-    if (s.key != d.key && s.key >= 0 && s.key < harp::kKeyCount)
+    if (s.key != d.key && s.key >= 0 && s.key < harp::kAllKeyCount)
         add("key", harp::harpKeyTable[s.key].name);
     if (s.octave != d.octave)
         add("octave", settings::integerText(s.octave));
-    if (s.tuning != d.tuning && s.tuning >= 0 && s.tuning < harp::kTuningCount)
-        add("tuning", harp::tuningTable[s.tuning].name);
+    if (s.tuning != d.tuning && s.tuning >= 0 && s.tuning < harp::tuningCount())
+        add("tuning", harp::tuningAt(s.tuning).name);
     if (s.track != d.track && s.track >= 0)
         add("track", settings::integerText(s.track));
     if (s.speed != d.speed)

@@ -26,6 +26,9 @@ struct SongSettings {
     int32_t loopStart = -1;          ///< practice loop in ticks; both -1 = no loop
     int32_t loopEnd = -1;
     bool notes = false;              ///< note names instead of tab texts
+    /// A tuning named that no tuning file has now (a player's file removed): the harp falls
+    /// back to Richter and the program says so.
+    std::string goneTuning;
 
     bool hasLoop() const { return loopStart >= 0 && loopEnd > loopStart; }
     bool operator==(const SongSettings &) const = default;
@@ -40,7 +43,8 @@ std::string formatSongSettings(const SongSettings &s);
 
 /// Reads text in the form formatSongSettings writes. Blanks around names and values are
 /// ignored, names, key names and tuning names match as the harp model matches them; an unknown name is
-/// skipped, and a value that is malformed or out of range leaves that field's default.
+/// skipped, and a value that is malformed or out of range leaves that field's default. A
+/// tuning name no tuning has is Richter, the name kept in goneTuning.
 SongSettings parseSongSettings(std::string_view text);
 
 } // namespace qorvina::shell

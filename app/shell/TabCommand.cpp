@@ -13,6 +13,7 @@
 #include "TabLayout.h"
 #include "TextSongWindow.h"
 #include "WordsLine.h"
+#include "TuningFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,7 +45,7 @@ bool parseTunings(const std::string &text, std::vector<int> &tunings)
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string item = text.substr(start, comma - start);
         if (strcasecmp(item.c_str(), "all") == 0) {
-            for (int t = 0; t < harp::kTuningCount; ++t)
+            for (int t = 0; t < harp::tuningCount(); ++t)
                 if (std::find(list.begin(), list.end(), t) == list.end())
                     list.push_back(t);
         } else {
@@ -114,6 +115,10 @@ std::string parseSongOption(OptionWord &w, TabOptions &o)
         o.tuning = harp::tuningIndex(w.value);
         if (o.tuning < 0)
             return "unknown tuning '" + w.value + "'";
+    } else if (w.name == "--notation") {
+        if (!w.takeValue() || !harp::parseNotation(w.value, o.notation, o.overMarks))
+            return "--notation needs classic, signs, draw-plain, letters or b-bends, "
+                   "optionally with ,o ,o/od or ,ob/od";
     } else if (w.name == "--octave") {
         if (!w.takeValue() || !parseInt(w.value, 0, 10, o.octave))
             return "--octave needs a number from 0 to 10";
@@ -247,7 +252,7 @@ std::string exportUsageText(const std::string &program)
 {
     return "usage: " + program +
            " --export OUT.pdf|OUT.png|OUT.txt [--key NAME] [--octave N] [--tuning NAME]"
-           " [--track SLOT] [--notes] FILE";
+           " [--track SLOT] [--notes] [--notation NAME] FILE";
 }
 
 CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
@@ -255,6 +260,8 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
     harp::harpKey = static_cast<int16_t>(options.key);
     harp::harpOctave = static_cast<int16_t>(options.octave);
     harp::harpTuning = static_cast<int16_t>(options.tuning);
+    harp::tabNotation = options.notation;
+    harp::overMarks = options.overMarks;
     harp::buildTabTable();
 
     ErrorLineSink sink(err);
@@ -280,7 +287,8 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
 std::string usageText(const std::string &program)
 {
     return "usage: " + program +
-           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody] | --lyrics]"
+           " [--tab [--key NAME] [--octave N] [--tuning NAME] [--track SLOT] [--notes] [--melody]"
+           " [--notation NAME] | --lyrics]"
            " FILE...\n"
            "       " + program + " --rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE";
 }
@@ -297,11 +305,17 @@ void printHelp(const std::string &program, std::ostream &out)
         << "                   the harp, one line per note (start, end, key, text,\n"
         << "                   technique, tab-separated) and the hole usage counts\n"
         << "  --key NAME       harp key for --tab: G Ab A Bb B C C# D Eb E F F# (C);\n"
-        << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab\n"
+        << "                   Db Gb A# D# G# name the same harps as C# F# Bb Eb Ab;\n"
+        << "                   \"Low G\" to \"Low F#\" an octave lower, \"High G\" (LowD)\n"
         << "  --octave N       octave the harp is read in, 0 to 10 (5)\n"
         << "  --tuning NAME    harp tuning for --tab: Richter, \"Paddy Richter\", Country,\n"
-        << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\"\n"
+        << "                   \"Natural Minor\", \"Harmonic Minor\", \"Melody Maker\", Spiral,\n"
+        << "                   Solo, PowerBender, PowerDraw, Wilde or a tuning file's name\n"
         << "                   (Richter; blanks may be left out: PaddyRichter)\n"
+        << "  --notation NAME  tab texts for --tab and --export: classic (+4 4 4' 4o),\n"
+        << "                   signs (+4 -4 -4'), draw-plain (4+ 4), letters (4B 4D 4Db)\n"
+        << "                   or b-bends (-3b -3bb); after a comma the overblow and\n"
+        << "                   overdraw marks: o, o/od or ob/od (classic,o)\n"
         << "  --track SLOT     track slot 0 to 15 to show (the one the load chooses)\n"
         << "  --notes          note names instead of tab texts\n"
         << "  --melody         show the track that carries the melody: one named like\n"
@@ -314,7 +328,8 @@ void printHelp(const std::string &program, std::ostream &out)
         << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
         << "                   syllable, and / or \\ where a line or paragraph ends,\n"
         << "                   tab-separated), then the karaoke @ information lines\n"
-        << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
+        << "  --rank FILE      rank every harp (each key, Low keys and High G, with the song moved\n"
+        << "                   up to two octaves either way) for the shown track of FILE:\n"
         << "                   a header line, then one tab-separated row per harp, best\n"
         << "                   first (name, position, unplayable notes, bends, overblows\n"
         << "                   and overdraws, hardness, share of notes in holes 4 to 7)\n"
@@ -333,9 +348,27 @@ void printHelp(const std::string &program, std::ostream &out)
 
 /// The command named among the arguments (--export, --tab, --rank, --judge or --lyrics,
 /// the first before "--"), run with the arguments that are its own; nothing when there is none.
+bool namesCommand(const std::string &a)
+{
+    return a == "--export" || a.rfind("--export=", 0) == 0 || a == "--tab" || a == "--rank" ||
+           a == "--judge" || a == "--lyrics";
+}
+
+// The tuning files, read before a command reads its --tuning; a damaged one is reported on
+// standard error and the command goes on with the others.
+void loadTuningsFor(const std::string &program, const std::vector<std::string> &args, std::ostream &err)
+{
+    const auto end = std::find(args.begin(), args.end(), "--");
+    if (std::none_of(args.begin(), end, namesCommand))
+        return;
+    if (const std::string problems = harp::loadTuningFiles(); !problems.empty())
+        err << program << ": " << problems << '\n';
+}
+
 std::optional<int> runNamedCommand(const std::string &program, const std::vector<std::string> &args,
                                    std::ostream &out, std::ostream &err)
 {
+    loadTuningsFor(program, args, err);
     // --tab and --rank may stand anywhere before "--"; the other arguments are theirs.
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         if (args[i] == "--export" || args[i].rfind("--export=", 0) == 0) {
@@ -445,7 +478,7 @@ int runRankCommand(const std::string &program, const std::vector<std::string> &a
         profile.skills = options.skills;
         profile.harps.clear();
         for (int tuning : options.tunings)
-            for (int key = 0; key < harp::kKeyCount; ++key)
+            for (int key = 0; key < harp::kAllKeyCount; ++key)
                 profile.harps.push_back({static_cast<int16_t>(key), static_cast<int16_t>(tuning)});
         const ShownTrackSummary summary = summarizeShownTrack();
         out << rankTableHeader() << '\n';
@@ -464,7 +497,7 @@ std::string rankTableHeader()
 
 std::string rankTableRow(const harp::HarpRank &r)
 {
-    return harp::harpName(r.key, r.octave, r.tuning) + '\t' + harp::positionName(r.position) +
+    return harp::rankName(r) + '\t' + harp::positionName(r.position) +
            '\t' + std::to_string(r.unplayable) + '\t' + std::to_string(r.bends) + '\t' +
            std::to_string(r.overs) + '\t' + std::to_string(r.hardness) + '\t' +
            std::to_string(static_cast<int>(std::lround(r.middleShare() * 100))) + '%';

@@ -27,16 +27,18 @@ std::string exportUsageText(const std::string &program);
 struct TabOptions {
     int key = 5;     ///< index into harpKeyTable, C
     int octave = 5;
-    int tuning = 0;  ///< index into tuningTable, Richter
+    int tuning = 0;  ///< index into tunings(), Richter
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
     bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)
+    harp::TabNotation notation = harp::TabNotation::Classic; ///< --notation NAME[,MARKS]
+    harp::OverMarks overMarks = harp::OverMarks::O;
     std::string file;
     // --rank only
     harp::PlayerSkills skills;          ///< --can
     std::vector<int> tunings{0};        ///< --tunings, Richter alone unless told
 };
-/// Parses --key, --octave, --tuning, --track, --notes and one FILE; an error text when they
+/// Parses --key, --octave, --tuning, --track, --notes, --notation and one FILE; an error text when they
 /// are not usable, else an empty one. For --rank (rank set) it parses --track, --melody, --can,
 /// --tunings and one FILE instead.
 std::string parseTabOptions(const std::vector<std::string> &args, TabOptions &options,
@@ -81,8 +83,8 @@ int runLyricsCommand(const std::string &program, const std::vector<std::string> 
                      std::ostream &out, std::ostream &err);
 
 /// `--rank [--track SLOT] [--melody] [--can LIST] [--tunings LIST] FILE` (args after --rank): loads FILE
-/// as --tab does and prints the ranking of the twelve keys in every octave and in each tuning
-/// of the list for the shown track: a header line and one tab-separated row per harp.
+/// as --tab does and prints the ranking of every key (the Low keys and High G too), the song
+/// moved by up to two octaves, in each tuning of the list for the shown track: a header line and one tab-separated row per harp.
 int runRankCommand(const std::string &program, const std::vector<std::string> &args,
                    std::ostream &out, std::ostream &err);
 

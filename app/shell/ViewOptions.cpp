@@ -6,6 +6,7 @@
 #include "Shell.h"
 #include "MelodyTrack.h"
 #include "SongLoader.h"
+#include "HarpLayoutDlg.h"
 #include "TabView.h"
 
 namespace qorvina::shell {
@@ -25,6 +26,7 @@ constexpr char kZoomKey[] = "Zoom";
 constexpr char kShowLyricsKey[] = "ShowLyrics";
 constexpr char kOptionsSection[] = "Options";
 constexpr char kMelodyKey[] = "ShowMelodyTrack";
+constexpr char kNotationKey[] = "TabNotation";
 
 int storedInt(const char *section, const char *key, int def)
 {
@@ -54,6 +56,14 @@ void showZoomLimits(int zoom)
     enable(res::cmd::ZoomIn, zoom < harp::kZoomMax);
     enable(res::cmd::ZoomOut, zoom > harp::kZoomMin);
     enable(res::cmd::ActualSize, zoom != harp::kZoomNormal);
+}
+
+void showNotationChecks()
+{
+    for (int n = 0; n < harp::kTabNotationCount; ++n)
+        setCommandChecked(res::cmd::TabNotationFirst + n, static_cast<int>(harp::tabNotation) == n);
+    for (int m = 0; m < harp::kOverMarksCount; ++m)
+        setCommandChecked(res::cmd::OverMarksFirst + m, static_cast<int>(harp::overMarks) == m);
 }
 
 } // namespace
@@ -102,6 +112,30 @@ void restoreViewSettings()
     // The words line: on unless the user turned it off (anything but 0 counts as on).
     showLyrics = storedInt(kViewSection, kShowLyricsKey, 1) == 0 ? 0 : 1;
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
+    // The tab notation: anything unreadable is the classic one.
+    harp::tabNotation = harp::TabNotation::Classic;
+    harp::overMarks = harp::OverMarks::O;
+    if (theApp())
+        harp::parseNotation(theApp()->GetProfileString(kOptionsSection, kNotationKey), harp::tabNotation,
+                            harp::overMarks);
+    showNotationChecks();
+    harp::buildTabTable();
+}
+
+int chooseTabNotation(int notation, int marks)
+{
+    if (notation >= 0 && notation < harp::kTabNotationCount)
+        harp::tabNotation = static_cast<harp::TabNotation>(notation);
+    if (marks >= 0 && marks < harp::kOverMarksCount)
+        harp::overMarks = static_cast<harp::OverMarks>(marks);
+    showNotationChecks();
+    harp::refreshHoleButtons(); // the tab table, and the Harp Layout's holes when open
+    invalidateNoteStrip();
+    if (theApp())
+        theApp()->WriteProfileString(kOptionsSection, kNotationKey,
+                                     std::string(harp::tabNotationNames[static_cast<int>(harp::tabNotation)]) +
+                                         ',' + harp::overMarksNames[static_cast<int>(harp::overMarks)]);
+    return 0;
 }
 
 int toggleLoop()

@@ -25,8 +25,15 @@ int toggleShowMelody();
 int setZoom(int percent);
 /// A step in (+1) or out (-1) from the current zoom.
 int stepZoom(int direction);
-/// Applies the zoom, the melody option and Show Lyrics kept in the settings, read tolerantly:
-/// a value that is no number or out of range reads as 100 %, off and on.
+/// Tab Notation: writes every tab text of the program (the view, the Harp Layout, the note
+/// display, the sheet) in notation (a harp::TabNotation) with the overblow marks (a
+/// harp::OverMarks); sets the check marks and keeps the choice in the settings. An argument
+/// out of range keeps that part. Returns 0.
+int chooseTabNotation(int notation, int marks);
+
+/// Applies the zoom, the melody option, Show Lyrics and the tab notation kept in the settings,
+/// read tolerantly: a value that is no number or out of range reads as 100 %, off, on and the
+/// classic notation.
 void restoreViewSettings();
 
 } // namespace qorvina::shell

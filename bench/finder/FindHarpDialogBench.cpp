@@ -1,6 +1,6 @@
 // What opening Find Harp costs: building the dialog from its template, ranking every harp the
-// player owns for a track of 16,383 notes and filling the rows, with the player owning all 72
-// harps (792 rankings) and with the default twelve Richter harps (132). Offscreen, so the
+// player owns for a track of 16,383 notes and filling the rows, with the player owning every
+// harp (25 keys x 11 tunings: 1,375 rankings) and with the default twelve Richter harps (60). Offscreen, so the
 // figure is the program's work without the window system's.
 #include "AppResources.h"
 #include "FindHarpDlg.h"
@@ -40,8 +40,8 @@ void openFindHarp(benchmark::State &state, bool everyTuning)
     PlayerProfile profile;
     if (everyTuning) {
         profile.harps.clear();
-        for (int t = 0; t < kTuningCount; ++t)
-            for (int k = 0; k < kKeyCount; ++k)
+        for (int t = 0; t < tuningCount(); ++t)
+            for (int k = 0; k < kAllKeyCount; ++k)
                 profile.harps.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
     }
     setFindHarpHooks({[] { return input; }, [profile] { return profile; }, {}});
@@ -50,14 +50,14 @@ void openFindHarp(benchmark::State &state, bool everyTuning)
         dlg.create();
         benchmark::DoNotOptimize(dlg.ranking().size());
     }
-    state.counters["harps"] = static_cast<double>(profile.harps.size() * 11);
+    state.counters["harps"] = static_cast<double>(profile.harps.size() * (2 * kMaxSongMove + 1));
     setFindHarpHooks({});
 }
 
-void BM_OpenFindHarp792(benchmark::State &state) { openFindHarp(state, true); }
-void BM_OpenFindHarp132(benchmark::State &state) { openFindHarp(state, false); }
-BENCHMARK(BM_OpenFindHarp792)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_OpenFindHarp132)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+void BM_OpenFindHarpEveryHarp(benchmark::State &state) { openFindHarp(state, true); }
+void BM_OpenFindHarpTwelve(benchmark::State &state) { openFindHarp(state, false); }
+BENCHMARK(BM_OpenFindHarpEveryHarp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_OpenFindHarpTwelve)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace
 

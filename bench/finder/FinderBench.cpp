@@ -1,6 +1,6 @@
 // The cost of finding a harp: for a track of 16,383 notes (the most a slot holds), counting
-// the notes once per MIDI key, then judging and sorting all 792 harps (12 keys x 11 octaves x
-// 6 tunings). The goal is the whole ranking, counting included, under 1 ms once the note list
+// the notes once per MIDI key, then judging and sorting every harp: 25 keys (the Low keys and
+// High G too) x 11 tunings, each with the song moved -2 to +2 octaves (1,375 rankings). The goal is the whole ranking, counting included, under 1 ms once the note list
 // exists, so that opening Find Harp adds no visible delay.
 #include "HarpFinder.h"
 #include "MedianReporter.h"
@@ -40,8 +40,8 @@ const std::vector<OwnedHarp> &everyHarp()
 {
     static const std::vector<OwnedHarp> harps = [] {
         std::vector<OwnedHarp> h;
-        for (int t = 0; t < kTuningCount; ++t)
-            for (int k = 0; k < kKeyCount; ++k)
+        for (int t = 0; t < tuningCount(); ++t)
+            for (int k = 0; k < kAllKeyCount; ++k)
                 h.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
         return h;
     }();
@@ -64,14 +64,14 @@ void BM_EstimateKey(benchmark::State &state)
 }
 BENCHMARK(BM_EstimateKey)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
-void BM_Rank792Harps(benchmark::State &state)
+void BM_RankEveryHarp(benchmark::State &state)
 {
     const NoteCounts counts = countNotes(longTrack().data(), kNotes);
     for (auto _ : state)
         benchmark::DoNotOptimize(rankHarps(counts, 7, kAllSkills, everyHarp()));
     state.counters["harps"] = static_cast<double>(rankHarps(counts, 7, kAllSkills, everyHarp()).size());
 }
-BENCHMARK(BM_Rank792Harps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_RankEveryHarp)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // What Find Harp does when it opens: count, estimate the key, rank.
 void BM_WholeRanking(benchmark::State &state)
@@ -90,9 +90,10 @@ BENCHMARK(BM_WholeRanking)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 int main(int argc, char **argv)
 {
     const std::string heading = "track: " + std::to_string(kNotes) + " notes, " + std::to_string(everyHarp().size()) +
-                                " harps x 11 octaves = " + std::to_string(everyHarp().size() * 11);
+                                " harps x 5 moves of the song = " +
+                                std::to_string(everyHarp().size() * (2 * qorvina::harp::kMaxSongMove + 1));
     return qorvina::bench::runReportingMedians(argc, argv, heading, [](const qorvina::bench::MedianReporter &r) {
         if (const double whole = r.time("BM_WholeRanking"))
-            std::printf("whole ranking of 792 harps (median) = %.3f ms (goal < 1 ms)\n", whole / 1000.0);
+            std::printf("whole ranking of every harp (median) = %.3f ms (goal < 1 ms)\n", whole / 1000.0);
     });
 }

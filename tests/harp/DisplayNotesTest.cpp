@@ -303,5 +303,22 @@ TEST_F(DisplayNotesTest, BlowBendsComeFromHolesEightToTen)
     EXPECT_EQ(holeUsage.drawBends, 0);
 }
 
+// The reeds say which bends a hole has, not its number: a PowerBender draw-bends in holes 7-10
+// and overblows there; a valved hole's lower reed bends the other way.
+TEST_F(DisplayNotesTest, BendsAndOverblowsAreCountedByTheHolesReeds)
+{
+    // C# (85) is 8' and A (93)... 9'' on a C PowerBender; Eb (87) its 8 overblow.
+    fill({{0, On, 85, 90}, {1, On, 89, 90}, {2, On, 87, 90}, {9, Ctl, 7, 1}});
+    harpTuning = static_cast<int16_t>(tuningIndex("PowerBender"));
+    buildTabTable();
+    ASSERT_EQ(buildDisplayNotes(kSlot), 0);
+    EXPECT_EQ(holeUsage.drawBends, 2) << "8' and 9''";
+    EXPECT_EQ(holeUsage.blowBends, 0);
+    EXPECT_EQ(holeUsage.overblows, 1) << "8o";
+    EXPECT_EQ(holeUsage.overdraws, 0);
+    harpTuning = Richter;
+    buildTabTable();
+}
+
 } // namespace
 } // namespace qorvina::harp

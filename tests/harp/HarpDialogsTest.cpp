@@ -163,9 +163,11 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     EXPECT_EQ(dlg->windowTitle(), "HarpLayout");
 
     const ui::CSimComboBox keys = dlg->control<ui::CSimComboBox>(harplayout::KeyList);
-    ASSERT_EQ(keys.count(), 12);
+    ASSERT_EQ(keys.count(), kAllKeyCount);
     EXPECT_EQ(keys.text(0), "G");
     EXPECT_EQ(keys.text(11), "F#");
+    EXPECT_EQ(keys.text(19), "Low D");
+    EXPECT_EQ(keys.text(24), "High G");
     EXPECT_EQ(keys.curSel(), 5);
     const ui::CSimScrollBar bar = dlg->control<ui::CSimScrollBar>(harplayout::OctaveBar);
     EXPECT_EQ(bar.rangeMin(), 0);
@@ -183,6 +185,14 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     };
     EXPECT_EQ(labels(*dlg), cHarp);
     EXPECT_EQ(pressedCount(*dlg), 0);
+
+    // A tuning its makers sell by the 2nd-position key names both keys in the list.
+    chooseHarp(5, 6, MelodyMaker);
+    EXPECT_EQ(keys.text(5), "C layout (sold as G)");
+    EXPECT_EQ(keys.text(12 + 5), "Low C layout (sold as Low G)");
+    EXPECT_EQ(keys.curSel(), 5);
+    chooseHarp(5, 6, Richter);
+    EXPECT_EQ(keys.text(5), "C");
 
     // Showing it again only brings the same window to the front.
     EXPECT_EQ(showHarpLayout(nullptr), dlg);

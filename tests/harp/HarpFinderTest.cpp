@@ -207,7 +207,7 @@ TEST(HarpFinderRanking, GMajorMelodyInTheMiddleOctaveRanksTheGHarpInFirstPositio
     ASSERT_EQ(keyName(key), "G major");
     const PlayerProfile profile;
     const auto ranks = rankHarps(counts, key.tonic, profile.skills, profile.harps);
-    ASSERT_EQ(ranks.size(), 12u * 11);
+    ASSERT_EQ(ranks.size(), 12u * (2 * kMaxSongMove + 1)) << "each harp with the song moved -2 to +2 octaves";
     const HarpRank &best = ranks.front();
     EXPECT_EQ(best.key, kG);
     EXPECT_EQ(best.octave, 5);
@@ -270,12 +270,71 @@ TEST(HarpFinderRanking, NotesOffTheHarpAndTuningsAreJudgedByTheirTables)
     // Every owned harp in every octave.
     const std::vector<OwnedHarp> all = [] {
         std::vector<OwnedHarp> h;
-        for (int t = 0; t < kTuningCount; ++t)
+        for (int t = 0; t < tuningCount(); ++t)
             for (int k = 0; k < kKeyCount; ++k)
                 h.push_back({static_cast<int16_t>(k), static_cast<int16_t>(t)});
         return h;
     }();
-    EXPECT_EQ(rankHarps(counts, 0, kAllSkills, all).size(), 792u);
+    EXPECT_EQ(rankHarps(counts, 0, kAllSkills, all).size(), 12u * 5 * std::size_t(tuningCount()));
+}
+
+// A valve bend is a blow bend where the blow reed is the lower one: a player who blow-bends
+// plays it, one who does not cannot.
+TEST(HarpFinderRanking, AValveBendNeedsTheBendOfItsReed)
+{
+    EXPECT_TRUE(canPlay(kAllSkills, Richter, 3, ValveBend));
+    EXPECT_FALSE(canPlay(kNoSkills, Richter, 3, ValveBend));
+    PlayerSkills drawOnly{1, false, false, false};
+    EXPECT_FALSE(canPlay(drawOnly, Richter, 3, ValveBend)) << "hole 4's blow reed";
+    EXPECT_TRUE(canPlay(drawOnly, Richter, 7, ValveBend)) << "hole 8's draw reed";
+    EXPECT_EQ(techniqueWeight(Richter, 3, ValveBend), 2);
+    EXPECT_EQ(techniqueWeight(Richter, 7, ValveBend), 1);
+}
+
+// ---- Low keys and the song's move
+
+// A tune in D4 to D5: the Low D harp plays it in holes 4 to 7 where it is made; the D harp
+// needs the song an octave up for the same holes; however low or high a song is, no harp is read beyond two octaves of its own.
+TEST(HarpFinderOctaves, LowKeysRankInTheirOwnOctaveAndTheSongMovesAtMostTwoOctaves)
+{
+    constexpr int kD = 7, kLowD = 19;
+    const std::vector<OwnedHarp> harps = {{kD, Richter}, {kLowD, Richter}};
+    const NoteCounts tune = countsOf(melody({{62, 1}, {64, 1}, {66, 1}, {67, 1}, {69, 1}, {71, 1}, {73, 1}, {74, 2}}));
+    const auto ranks = rankHarps(tune, 2, kAllSkills, harps);
+    ASSERT_EQ(ranks.size(), 2u * 5);
+    EXPECT_EQ(rankName(ranks[0]), "D harp, song an octave up");
+    EXPECT_EQ(rankName(ranks[1]), "Low D harp") << "the same holes, the D harp first by key";
+    EXPECT_EQ(ranks[1].octave, 5);
+    EXPECT_EQ(ranks[0].unplayable, 0);
+    EXPECT_EQ(ranks[1].unplayable, 0);
+
+    for (const int low : {12, 24, 84, 100}) {
+        const NoteCounts far = countsOf(melody({{low, 1}, {low + 4, 1}, {low + 7, 1}}));
+        for (const HarpRank &r : rankHarps(far, 0, kAllSkills, twelveRichterHarps())) {
+            EXPECT_LE(std::abs(songMove(r)), kMaxSongMove) << low;
+            EXPECT_EQ(rankName(r).find("va"), std::string::npos) << rankName(r);
+        }
+    }
+    const struct {
+        int octave;
+        const char *name;
+    } names[] = {{3, "C harp, song two octaves up"}, {4, "C harp, song an octave up"},
+                 {5, "C harp"}, {6, "C harp, song an octave down"},
+                 {7, "C harp, song two octaves down"}};
+    for (const auto &n : names) {
+        HarpRank r;
+        r.key = kC;
+        r.octave = static_cast<int16_t>(n.octave);
+        EXPECT_EQ(rankName(r), n.name);
+    }
+    HarpRank country;
+    country.key = 24;
+    country.tuning = Country;
+    EXPECT_EQ(rankName(country), "High G Country harp");
+    // The profile's text names the Low keys and High G as --key takes them.
+    EXPECT_EQ(ownedHarpsText(harps), "D,Low D");
+    EXPECT_EQ(parseOwnedHarps("Low D, high g Country"),
+              (std::vector<OwnedHarp>{{kLowD, Richter}, {24, Country}}));
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(HarpModel, EachTuningChangesOnlyTheEntriesOfItsRetunedReeds)
          {{8, "2o"}, {9, "+3"}, {17, "5'"}, {18, "5"}, {29, "8o"}, {30, "9"}}},
     };
     for (const Case &c : cases) {
-        EXPECT_STREQ(tuningTable[c.tuning].name, c.name);
+        EXPECT_EQ(tuningAt(c.tuning).name, c.name);
         for (int key : {0, 5, 11}) {
             for (int octave : {0, 5, 10}) {
                 setHarp(key, octave, c.tuning);
@@ -243,7 +243,7 @@ TEST_F(HarpModel, TuningReedsBendsAndOverblows)
         {MelodyMaker, 9, Over, 32},    {MelodyMaker, 5, Bend1, 17},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << tuningTable[c.tuning].name << " hole " << c.hole
+        SCOPED_TRACE(testing::Message() << tuningAt(c.tuning).name << " hole " << c.hole
                                         << " technique " << int{c.technique});
         EXPECT_EQ(hasTechnique(c.tuning, c.hole - 1, c.technique), c.semitone >= 0);
         if (c.semitone >= 0) {
@@ -251,10 +251,10 @@ TEST_F(HarpModel, TuningReedsBendsAndOverblows)
         }
     }
     // Holes 1-6 bend on the draw reed and overblow, holes 7-10 bend on the blow reed and
-    // overdraw, in every tuning.
-    for (int t = 0; t < kTuningCount; ++t)
+    // overdraw, in every tuning of the Richter family.
+    for (int t = Richter; t <= MelodyMaker; ++t)
         for (int h = 0; h < kHoleCount; ++h)
-            EXPECT_EQ(drawIsHigher(t, h), h < 6) << tuningTable[t].name << " hole " << h + 1;
+            EXPECT_EQ(drawIsHigher(t, h), h < 6) << tuningAt(t).name << " hole " << h + 1;
 }
 
 TEST_F(HarpModel, TuningNamesAndHarpNames)

@@ -10,6 +10,7 @@
 #include "HoleUsage.h"
 #include "PlayerProfileDlg.h"
 #include "PlayerSettings.h"
+#include "TuningFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,10 +101,10 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_TRUE(dlg.control(fh::PlayerText).text().endsWith("12 harps owned"));
         EXPECT_TRUE(dlg.control(fh::Rule).text().contains("fewest first"));
         const auto list = dlg.control<ui::CSimListBox>(fh::List);
-        ASSERT_EQ(list.count(), 20) << "the first 20 of 132";
-        EXPECT_EQ(dlg.ranking().size(), 132u);
+        ASSERT_EQ(list.count(), 20) << "the first 20 of 60";
+        EXPECT_EQ(dlg.ranking().size(), 60u) << "12 harps, the song moved -2 to +2 octaves";
         EXPECT_EQ(list.curSel(), 0) << "the best one selected";
-        EXPECT_TRUE(list.text(0).startsWith("G Harp (+0va)"));
+        EXPECT_TRUE(list.text(0).startsWith("G harp "));
         EXPECT_EQ(list.text(0), harp::findHarpRow(dlg.ranking()[0]));
         EXPECT_TRUE(list.text(0).contains("1st"));
 
@@ -173,15 +174,25 @@ TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
         emit tunings.combo()->activated(harp::Richter);
         EXPECT_EQ(dlg.control<ui::CSimButton>(pp::FirstKey + 7).check(), 0) << "D Richter not owned";
         dlg.control<ui::CSimButton>(pp::FirstKey + 5).click();
-        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "2 harps owned");
+        // And a Low D: the Low keys and High G have their own boxes, which All keys leaves be.
+        EXPECT_EQ(dlg.control<ui::CSimButton>(pp::keyButton(harp::harpKeyIndex("Low D"))).text(), "Low D");
+        dlg.control<ui::CSimButton>(pp::keyButton(harp::harpKeyIndex("Low D"))).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "3 harps owned");
+        dlg.control<ui::CSimButton>(pp::AllKeys).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "14 harps owned");
+        dlg.control<ui::CSimButton>(pp::NoKeys).click();
+        dlg.control<ui::CSimButton>(pp::FirstKey + 5).click();
+        dlg.control<ui::CSimButton>(pp::keyButton(harp::kFirstLowKey + 7)).click();
+        EXPECT_EQ(dlg.control(pp::OwnedCount).text(), "3 harps owned") << "None clears the shown tuning's";
         dlg.control<ui::CSimButton>(pp::Ok).click();
         EXPECT_FALSE(dlg.isVisible());
     });
-    const harp::PlayerProfile want{{1, true, true, false}, {{5, harp::Richter}, {7, harp::Country}}};
+    const harp::PlayerProfile want{{1, true, true, false},
+                                   {{5, harp::Richter}, {harp::kFirstLowKey + 7, harp::Richter}, {7, harp::Country}}};
     EXPECT_EQ(shell::playerProfile(), want);
     const std::string ini = readFile(settingsPath());
     for (const char *line : {"[Player]", "DrawBends=1", "BlowBends=1", "Overblows=1", "Overdraws=0",
-                             "Harps=C,D Country"})
+                             "Harps=C,Low D,D Country"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 
     // Read back as the next start does.
@@ -192,7 +203,7 @@ TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
     // Find Harp ranks only those two harps, and its Profile button edits the same profile.
     withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [](Cwm_FindHarpDlg &dlg) {
         EXPECT_TRUE(dlg.control(fh::PlayerText).text().startsWith(
-            "You play: draw bends up to a half step, blow bends, overblows; 2 harps owned"));
+            "You play: draw bends up to a half step, blow bends, overblows; 3 harps owned"));
     });
 }
 
@@ -219,6 +230,29 @@ TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
     EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0) << "repaired once";
 }
 
+// An owned harp whose tuning file is gone is its key's Richter harp, with a word; the setting
+// is left as it is, so the harp comes back with its file.
+TEST_F(HarpFinderShellTest, AnOwnedHarpWhoseTuningIsGoneCountsAsRichterAndTheSettingIsKept)
+{
+    {
+        std::filesystem::create_directories(std::filesystem::path(settingsPath()).parent_path());
+        std::ofstream ini(settingsPath());
+        ini << "[MidiSetup]\nMidiOutDevice=-1\n[Player]\nHarps=C,Low D My Low,A Country\n";
+    }
+    ASSERT_TRUE(start());
+    const std::vector<harp::OwnedHarp> want = {{5, harp::Richter}, {harp::kFirstLowKey + 7, harp::Richter},
+                                               {2, harp::Country}};
+    EXPECT_EQ(shell::playerProfile().harps, want);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Tunings");
+    EXPECT_NE(sinks.boxes[0].text.find("as Richter harps: My Low."), std::string::npos) << sinks.boxes[0].text;
+    EXPECT_NE(readFile(settingsPath()).find("Harps=C,Low D My Low,A Country"), std::string::npos);
+    // Without the note a harp with an unknown key is still a damaged list.
+    std::vector<std::string> gone;
+    EXPECT_EQ(harp::parseOwnedHarps("C,H Mine", &gone), std::nullopt);
+    EXPECT_EQ(harp::parseOwnedHarps("C Mine"), std::nullopt);
+}
+
 TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
 {
     ASSERT_TRUE(start());
@@ -228,7 +262,7 @@ TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
     ASSERT_NE(layout, nullptr);
     namespace hl = res::ctl::harplayout;
     const auto tunings = layout->control<ui::CSimComboBox>(hl::TuningList);
-    ASSERT_EQ(tunings.count(), harp::kTuningCount);
+    ASSERT_EQ(tunings.count(), harp::tuningCount());
     EXPECT_EQ(tunings.curSel(), harp::Richter);
     EXPECT_EQ(layout->control(hl::Draw[4]).text(), "F");
     EXPECT_EQ(harp::holeUsage.overblows, 1) << "F# is 5o on a Richter harp";
@@ -253,4 +287,59 @@ TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
     EXPECT_EQ(layout->control(hl::Bend[2][2]).text(), "Ab");
     EXPECT_TRUE(layout->control(hl::Bend[2][2]).isEnabled());
     EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)");
+}
+
+// The Harp Layout's Position box follows the harp and the song; its button lists the harps
+// of the first four positions.
+TEST_F(HarpFinderShellTest, HarpLayoutShowsTheSongsPositionAndListsTheHarpsOfFourPositions)
+{
+    ASSERT_TRUE(start());
+    harp::showHarpLayout(shell::mainWindow);
+    Cwm_HarpLayoutDlg *layout = harp::harpLayoutDialog();
+    ASSERT_NE(layout, nullptr);
+    namespace hl = res::ctl::harplayout;
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: no song is loaded");
+    EXPECT_FALSE(layout->control(hl::Positions).isEnabled());
+
+    loadSongs({gMajorSong()});
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 2nd on this harp (the song is in G major)");
+    harp::chooseHarp(0, 5, harp::Richter); // G
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 1st on this harp (the song is in G major)");
+    harp::chooseHarp(harp::harpKeyIndex("Low F"), 5, harp::Richter);
+    EXPECT_EQ(layout->control(hl::PositionText).text(), "Position: 3rd on this harp (the song is in G major)");
+
+    sinks.boxes.clear();
+    ASSERT_TRUE(layout->control(hl::Positions).isEnabled());
+    layout->control<ui::CSimButton>(hl::Positions).click();
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Positions");
+    EXPECT_NE(sinks.boxes[0].text.find("1st position: G harp\n2nd position: C harp\n"
+                                       "3rd position: F harp\n4th position: Bb harp"),
+              std::string::npos)
+        << sinks.boxes[0].text;
+}
+
+// The player's tuning files are read at start: a damaged one is named with its line in one
+// box and left out, a good one joins the Harp Layout's tunings.
+TEST_F(HarpFinderShellTest, TuningFilesAreReadAtStartAndADamagedOneIsNamed)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "qorvina" / "tunings";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "broken.tuning") << "name = Broken\nblow = 0 4 7\n";
+    std::ofstream(folder / "mine.tuning") << "name = Mine\nblow = 0 4 7 12 16 19 24 28 31 36\n"
+                                             "draw = 2 7 11 14 17 21 23 26 29 34\n";
+    const bool started = start();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Tunings");
+    EXPECT_NE(sinks.boxes[0].text.find((folder / "broken.tuning").string() + ", line 2: blow needs 10"),
+              std::string::npos) << sinks.boxes[0].text;
+    EXPECT_EQ(harp::tuningAt(harp::tuningCount() - 1).name, "Mine");
+    harp::showHarpLayout(shell::mainWindow);
+    const auto list = harp::harpLayoutDialog()->control<ui::CSimComboBox>(res::ctl::harplayout::TuningList);
+    EXPECT_EQ(list.count(), harp::tuningCount());
+    EXPECT_EQ(list.text(harp::tuningCount() - 1), "Mine");
+    harp::setTunings(harp::shippedTunings());
 }

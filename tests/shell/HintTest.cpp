@@ -69,7 +69,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
     for (int id = 4000; id < 0xF200; ++id)
         if (const int string = shell::promptStringFor(id)) {
             EXPECT_GE(string, 1713);
-            EXPECT_LE(string, 1818) << "prompts are numbered from 1713 on";
+            EXPECT_LE(string, 1820) << "prompts are numbered from 1713 on";
             EXPECT_TRUE(ui::loadString(string).has_value()) << string;
         }
     EXPECT_FALSE(ui::loadString(shell::IdleTextString).has_value());

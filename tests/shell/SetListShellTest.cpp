@@ -666,3 +666,22 @@ TEST_F(SetListShellTest, RecentFilesListTheLastEightOpenedAndDropMissingOnes)
     EXPECT_EQ(shell::recentFiles().size(), 7);
     EXPECT_TRUE(shell::mainWindow->commandAction(res::cmd::FileRecent1)->isVisible());
 }
+
+// A set list naming a Low key and a tuning whose file is gone: the Low D harp as named; the
+// other song falls back to Richter, and the program says which tuning is gone.
+TEST_F(SetListShellTest, ALowKeyIsKeptAndAGoneTuningFallsBackToRichterWithANotice)
+{
+    const std::string list = writeText("low.m3u", "#EXTM3U\n#QORVINA:key=Low D;tuning=Wilde\nsl-a.mid\n"
+                                                  "#QORVINA:key=C;tuning=My Old Tuning\nsl-b.mid\n");
+    openWithFileOpen({list});
+    EXPECT_EQ(harp::harpKey, harp::harpKeyIndex("Low D"));
+    EXPECT_EQ(harp::tuningAt(harp::harpTuning).name, "Wilde");
+    EXPECT_EQ(shell::harpKeyButton.text(), "Low D Harp (+0va) Wilde");
+    EXPECT_TRUE(sinks.boxes.empty());
+    shell::NextSong();
+    EXPECT_EQ(harp::harpTuning, harp::Richter);
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Tunings");
+    EXPECT_NE(sinks.boxes[0].text.find("\"My Old Tuning\""), std::string::npos) << sinks.boxes[0].text;
+    EXPECT_NE(sinks.boxes[0].text.find("Richter instead"), std::string::npos);
+}

@@ -102,7 +102,11 @@ TEST(SongSettingsText, ReadsTolerantlyAndTakesValuesOutOfRangeAsDefaults)
         {"octave=-1;track=-1;speed=abc;key=H;key=;loop=5-5;loop=9-3;loop=x-9", SongSettings{}},
         {"speed=80x;octave=4.5;transpose=+2", settingsWith([](SongSettings &s) { s.transpose = 2; })},
         {"colour=red;=3;nonsense;;speed=200", settingsWith([](SongSettings &s) { s.speed = 200; })},
-        {"tuning=melody-maker;Name;tuning=<script>;tuning=Solo", settingsWith([](SongSettings &s) { s.tuning = 5; })},
+        {"tuning=melody-maker;Name", settingsWith([](SongSettings &s) { s.tuning = 5; })},
+        {"tuning=Solo", settingsWith([](SongSettings &s) { s.tuning = 7; })}, // a shipped file
+        // A tuning no file has now is Richter, and the name is kept to say so.
+        {"tuning=melody-maker;tuning=Lucky 13", settingsWith([](SongSettings &s) { s.goneTuning = "Lucky 13"; })},
+        {"key=low d;key=LowZ", settingsWith([](SongSettings &s) { s.key = 19; })},
         {"loop= 10 - 20 ", settingsWith([](SongSettings &s) { s.loopStart = 10; s.loopEnd = 20; })},
         {"speed=99999999999999999999", SongSettings{}},
     };

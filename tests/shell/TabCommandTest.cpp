@@ -152,6 +152,26 @@ TEST_F(TabCommandTest, KeyOctaveTrackAndNoteNames)
         EXPECT_EQ(run({"--tab", "--key", alias, melody()}), kExitLoaded);
         EXPECT_NE(out.str().find(std::string("\n") + caption + "\n"), std::string::npos);
     }
+    // Another notation: the same lines with other texts; the classic is the default.
+    EXPECT_EQ(run({"--tab", "--notation", "signs", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nC Harp (+0va)\n0\t96\t60\t+1\tBlow\n96\t192\t62\t-1\tDraw\n"),
+              std::string::npos) << out.str();
+    EXPECT_EQ(run({"--tab", "--notation=letters,ob/od", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\n0\t96\t60\t1B\tBlow\n96\t192\t62\t1D\tDraw\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--notation", "runes", melody()}), kExitUsage);
+    EXPECT_NE(err.str().find("--notation needs classic, signs"), std::string::npos);
+
+    // A Low C harp sounds an octave below the C harp: C4 is its hole 4 blow.
+    EXPECT_EQ(run({"--tab", "--key", "Low C", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nLow C Harp (+0va)\n0\t96\t60\t+4\tBlow\n96\t192\t62\t4\tDraw\n"),
+              std::string::npos) << out.str();
+    const std::string lowC = out.str();
+    EXPECT_EQ(run({"--tab", "--key=LowC", melody()}), kExitLoaded);
+    EXPECT_EQ(out.str(), lowC);
+    EXPECT_EQ(run({"--tab", "--key", "High G", melody()}), kExitLoaded);
+    EXPECT_NE(out.str().find("\nHigh G Harp (+0va)\n"), std::string::npos);
+    EXPECT_EQ(run({"--tab", "--key", "Low H", melody()}), kExitUsage);
+
     EXPECT_EQ(run({"--tab", "--key=Db", melody()}), kExitLoaded);
     const std::string db = out.str();
     EXPECT_EQ(run({"--tab", "--key=C#", melody()}), kExitLoaded);
@@ -187,37 +207,41 @@ TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
     const char header[] = "Harp\tPosition\tUnplayable\tBends\tOverblows/Overdraws\tHardness\tHoles 4-7";
     EXPECT_EQ(run({"--rank", gMajorScale()}), kExitLoaded);
     auto l = outLines();
-    ASSERT_EQ(l.size(), 1u + 12 * 11) << "the twelve Richter keys in eleven octaves";
+    ASSERT_EQ(l.size(), 1u + 25 * 5) << "every Richter key (Low keys and High G too), the song moved -2 to +2 octaves";
     EXPECT_EQ(l[0], header);
-    EXPECT_EQ(l[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(l[1], "G harp\t1st\t0\t0\t0\t0\t100%");
     EXPECT_EQ(err.str(), "");
 
     // A key signature at the first note names the key: E minor is the G harp's 4th position.
     EXPECT_EQ(run({"--rank", gMajorScale(1, true)}), kExitLoaded);
-    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t4th\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(outLines()[1], "G harp\t4th\t0\t0\t0\t0\t100%");
     // One after the first note does not.
     EXPECT_EQ(run({"--rank", gMajorScale(1, true, 50)}), kExitLoaded);
-    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(outLines()[1], "G harp\t1st\t0\t0\t0\t0\t100%");
 
-    // Every tuning: 792 harps; a player without bends still has the G harp; the tempo track
+    // Every tuning: 25 keys by five moves by eleven tunings; a player without bends still has the G harp; the tempo track
     // has no notes, so every harp plays all of its none.
     EXPECT_EQ(run({"--rank", "--tunings", "all", "--can", "none", gMajorScale()}), kExitLoaded);
     l = outLines();
-    EXPECT_EQ(l.size(), 1u + 792);
-    EXPECT_EQ(l[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
-    EXPECT_EQ(l[2], "G Harp (+0va) Paddy Richter\t1st\t0\t0\t0\t0\t100%") << "A in hole 3 is not played";
-    EXPECT_NE(out.str().find("G Harp (+0va) Country\t1st\t2\t0\t0\t0\t87%"), std::string::npos)
+    EXPECT_EQ(l.size(), 1u + 25 * 5 * 11);
+    EXPECT_EQ(l[1], "G harp\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(l[2], "Low G harp, song an octave down\t1st\t0\t0\t0\t0\t100%")
+        << "the Low G harp an octave up is the G harp";
+    EXPECT_NE(out.str().find("\nG Paddy Richter harp\t1st\t0\t0\t0\t0\t100%"), std::string::npos)
+        << "A in hole 3 is not played";
+    EXPECT_NE(out.str().find("G Country harp\t1st\t2\t0\t0\t0\t87%"), std::string::npos)
         << "C (twice) is 5' on a G country harp";
     EXPECT_EQ(run({"--rank", "--track", "0", "--tunings=Country,melody maker", gMajorScale()}),
               kExitLoaded);
     l = outLines();
-    EXPECT_EQ(l.size(), 1u + 2 * 12 * 11);
-    EXPECT_EQ(l[1], "G Harp (-5va) Country\t12th\t0\t0\t0\t0\t0%")
-        << "no notes: C major, and the first harp of the first tuning first";
+    EXPECT_EQ(l.size(), 1u + 2 * 25 * 5);
+    EXPECT_EQ(l[1], "G Country harp\t12th\t0\t0\t0\t0\t0%")
+        << "no notes: C major, and the first harp of the first tuning, unmoved, first";
+    EXPECT_EQ(l[2], "G Country harp, song an octave up\t12th\t0\t0\t0\t0\t0%");
 
     // The melody's track is the tune's here too.
     EXPECT_EQ(run({"--rank", "--melody", gMajorScale()}), kExitLoaded);
-    EXPECT_EQ(outLines()[1], "G Harp (+0va)\t1st\t0\t0\t0\t0\t100%");
+    EXPECT_EQ(outLines()[1], "G harp\t1st\t0\t0\t0\t0\t100%");
 
     // The real program prints the same table.
     EXPECT_EQ(run({"--rank", "--can", "bend3,blowbend", gMajorScale()}), kExitLoaded);

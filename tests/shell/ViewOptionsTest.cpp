@@ -7,6 +7,8 @@
 #include "TabView.h"
 #include "ToptoolbarDlg.h"
 #include "WordsLine.h"
+#include "ViewOptions.h"
+#include "HarpModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,4 +357,45 @@ TEST_F(ViewOptionsTest, ShowTheMelodyTrackChoosesTheTuneAtEachLoad)
     EXPECT_FALSE(midifile::preferMelodyTrack);
     loadSongs({path});
     EXPECT_EQ(midifile::selectedTrack, 1);
+}
+
+// Options > Tab Notation: the view's boxes and the tab table change, one item of each group
+// is checked, the choice is kept, and the next start reads it back (the classic when the
+// setting is unreadable).
+TEST_F(ViewOptionsTest, TabNotationWritesEveryTabTextAnotherWayAndIsKept)
+{
+    loadSongs({writeSong("notation.mid", 96, {{60, 0, 96}, {62, 96, 96}, {75, 192, 96}})});
+    harp::TabView *view = shell::mainWindow->view();
+    harp::setNoteStripInvalidator([&] { view->invalidateNoteStrip(); });
+    const QImage classic = view->grab().toImage();
+    ASSERT_TRUE(item(res::cmd::TabNotationFirst)->isChecked());
+    ASSERT_TRUE(item(res::cmd::OverMarksFirst)->isChecked());
+
+    item(res::cmd::TabNotationFirst + 3)->trigger(); // letters
+    item(res::cmd::OverMarksFirst + 2)->trigger();   // ob, od
+    harp::TabEntry e;
+    ASSERT_EQ(harp::lookupTab(62, e), 0);
+    EXPECT_STREQ(e.tabText, "1D");
+    ASSERT_EQ(harp::lookupTab(75, e), 0);
+    EXPECT_STREQ(e.tabText, "4Bob");
+    for (int n = 0; n < harp::kTabNotationCount; ++n)
+        EXPECT_EQ(item(res::cmd::TabNotationFirst + n)->isChecked(), n == 3) << n;
+    for (int m = 0; m < harp::kOverMarksCount; ++m)
+        EXPECT_EQ(item(res::cmd::OverMarksFirst + m)->isChecked(), m == 2) << m;
+    EXPECT_NE(view->grab().toImage(), classic);
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getString("Options", "TabNotation"), "letters,ob/od");
+
+    harp::tabNotation = harp::TabNotation::Classic;
+    shell::restoreViewSettings();
+    EXPECT_EQ(harp::tabNotation, harp::TabNotation::Letters) << "read back at the next start";
+    EXPECT_EQ(harp::overMarks, harp::OverMarks::ObOd);
+
+    item(res::cmd::TabNotationFirst)->trigger();
+    item(res::cmd::OverMarksFirst)->trigger();
+    EXPECT_EQ(view->grab().toImage(), classic);
+    theApp()->WriteProfileString("Options", "TabNotation", "<nonsense>");
+    harp::tabNotation = harp::TabNotation::Signs;
+    shell::restoreViewSettings();
+    EXPECT_EQ(harp::tabNotation, harp::TabNotation::Classic);
+    harp::setNoteStripInvalidator({});
 }
