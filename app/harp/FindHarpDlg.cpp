@@ -33,9 +33,11 @@ QString skillsText(const PlayerSkills &s)
 
 } // namespace
 
-FindHarpHooks setFindHarpHooks(FindHarpHooks h) { return std::exchange(hooks(), std::move(h)); }
-
-FindHarpInput findHarpInput() { return hooks().input ? hooks().input() : FindHarpInput{}; }
+FindHarpHooks setFindHarpHooks(FindHarpHooks h)
+{
+    setFindHarpInputSource(h.input);
+    return std::exchange(hooks(), std::move(h));
+}
 
 QString findHarpHeader()
 {
@@ -86,7 +88,7 @@ bool Cwm_FindHarpDlg::onInitDialog()
 
 void Cwm_FindHarpDlg::rank()
 {
-    const FindHarpInput in = hooks().input ? hooks().input() : FindHarpInput{};
+    const FindHarpInput in = findHarpInput();
     const PlayerProfile profile = hooks().profile ? hooks().profile() : PlayerProfile{};
     const auto list = control<ui::CSimListBox>(findharp::List);
     list.resetContent();

@@ -23,13 +23,6 @@ using namespace res::ctl::findharp; // the control numbers of FINDHARP
 constexpr int kRows = 20;
 } // namespace findharp
 
-/// What the dialog is shown for: the shown track's notes counted and the song's key.
-struct FindHarpInput {
-    bool songLoaded = false;
-    NoteCounts counts;
-    SongKey key;
-};
-
 /// How the dialog reaches the rest of the program. The main window installs these.
 struct FindHarpHooks {
     /// The shown track of the loaded song.
@@ -39,9 +32,8 @@ struct FindHarpHooks {
     /// Runs the Player Profile dialog and keeps its result; true when it changed.
     std::function<bool(QWidget *parent)> editProfile;
 };
+/// Installs the hooks; their input becomes findHarpInput's source (HarpFinder.h).
 FindHarpHooks setFindHarpHooks(FindHarpHooks hooks);
-/// The shown track as the hooks give it (no song when none are installed).
-FindHarpInput findHarpInput();
 
 /// The text of one row (a fixed-width font lines the columns up) and of the column heads.
 QString findHarpHeader();

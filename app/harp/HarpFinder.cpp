@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace qorvina::harp {
 
@@ -385,5 +386,19 @@ std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
     std::sort(ranks.begin(), ranks.end(), ranksBefore);
     return ranks;
 }
+
+namespace {
+
+std::function<FindHarpInput()> &inputSource()
+{
+    static std::function<FindHarpInput()> source;
+    return source;
+}
+
+} // namespace
+
+void setFindHarpInputSource(std::function<FindHarpInput()> source) { inputSource() = std::move(source); }
+
+FindHarpInput findHarpInput() { return inputSource() ? inputSource()() : FindHarpInput{}; }
 
 } // namespace qorvina::harp

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -175,5 +176,17 @@ std::string rankName(const HarpRank &r);
 /// kMaxSongMove either way, best first (on a tie the smaller move first).
 std::vector<HarpRank> rankHarps(const NoteCounts &counts, int songTonic,
                                 const PlayerSkills &skills, std::span<const OwnedHarp> harps);
+
+/// What the finder is asked about: the shown track's notes counted and the song's key.
+struct FindHarpInput {
+    bool songLoaded = false;
+    NoteCounts counts;
+    SongKey key;
+};
+/// Where the shown track comes from: the main window installs it (through the Find Harp
+/// dialog's hooks), so that the dialogs that rank or place the song need not know the window.
+void setFindHarpInputSource(std::function<FindHarpInput()> source);
+/// The shown track as the source gives it (no song when none is installed).
+FindHarpInput findHarpInput();
 
 } // namespace qorvina::harp

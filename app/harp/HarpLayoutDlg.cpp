@@ -1,5 +1,5 @@
 #include "HarpLayoutDlg.h"
-#include "FindHarpDlg.h"
+#include "HarpFinder.h"
 #include "Notify.h"
 #include "NoteStrip.h"
 

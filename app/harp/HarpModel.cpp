@@ -451,4 +451,17 @@ int standardKeyOf(int harpKeyIndex)
     return harpKeyIndex == kHighGKey ? 0 : harpKeyIndex;
 }
 
+std::string loadTuningFiles()
+{
+    TuningLoad load = readTunings(tuningFolders());
+    setTunings(std::move(load.tunings));
+    std::string message;
+    for (const std::string &p : load.problems)
+        message += (message.empty() ? "" : "\n") + p;
+    if (!message.empty())
+        message = "These tuning files are damaged and were left out; the other tunings are "
+                  "loaded:\n" + message;
+    return message;
+}
+
 } // namespace qorvina::harp

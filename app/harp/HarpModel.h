@@ -7,6 +7,8 @@
 // all share this module.
 #pragma once
 
+#include "Tuning.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +27,6 @@ enum Technique : uint8_t {
     ValveBend = 6, ///< a valved hole's lower reed bent down one semitone (valved harps only)
 };
 inline constexpr int kTechniqueCount = 7;
-inline constexpr int kHoleCount = 10;
 /// The twelve standard keys G .. F# (indices 0-11 of harpKeyTable).
 inline constexpr int kKeyCount = 12;
 /// Every key of harpKeyTable: the standard keys, the twelve Low keys and High G.
@@ -79,22 +80,6 @@ enum TuningId : int16_t {
     HarmonicMinor = 4,
     MelodyMaker = 5,
 };
-/// The highest semitone a reed may sit above hole 1 blow: the tab table's range.
-inline constexpr int kMaxReedSemitone = 36;
-
-/// One tuning: its name and the semitones above hole 1 blow (of a C harp) of each hole's
-/// blow and draw reed, and which holes carry a valve. Bends, overblows and overdraws follow
-/// from the reed pair: the higher reed bends down to a semitone above the lower one, the
-/// lower reed overblows or overdraws to a semitone above the higher one. A valved hole has no
-/// overblow or overdraw; its lower reed bends a semitone instead.
-struct Tuning {
-    std::string name;
-    int16_t blow[kHoleCount] = {};
-    int16_t draw[kHoleCount] = {};
-    bool valved[kHoleCount] = {};
-    /// The 2nd-position key the maker sells the harp as, when the tuning file asks for it.
-    bool soldAsSecondPosition = false;
-};
 /// The tunings in id order: those shipped with the program first ("Richter", "Paddy Richter",
 /// "Country", "Natural Minor", "Harmonic Minor", "Melody Maker", "Spiral", "Solo",
 /// "PowerBender", "PowerDraw", "Wilde"), a player's own after them. Replaced as a whole by
@@ -106,6 +91,9 @@ const Tuning &tuningAt(int tuning);
 /// Makes list the tunings (Richter must be first; an empty list keeps the current one) and
 /// rebuilds their tab tables; a chosen harpTuning beyond the list falls back to Richter.
 void setTunings(std::vector<Tuning> list);
+/// Reads the tunings of the tuning folders (TuningFiles.h) and makes them the model's. The
+/// problems in one message ("" when there are none): the damaged files, each with its line.
+std::string loadTuningFiles();
 /// The id of a tuning named name (case and blanks, dashes and underscores ignored, so
 /// "paddy-richter" and "PaddyRichter" both name Paddy Richter); -1 when there is none.
 int tuningIndex(std::string_view name);

@@ -259,17 +259,4 @@ TuningLoad readTunings(const std::vector<std::filesystem::path> &folders)
     return load;
 }
 
-std::string loadTuningFiles()
-{
-    TuningLoad load = readTunings(tuningFolders());
-    setTunings(std::move(load.tunings));
-    std::string message;
-    for (const std::string &p : load.problems)
-        message += (message.empty() ? "" : "\n") + p;
-    if (!message.empty())
-        message = "These tuning files are damaged and were left out; the other tunings are "
-                  "loaded:\n" + message;
-    return message;
-}
-
 } // namespace qorvina::harp

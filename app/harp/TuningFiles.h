@@ -12,7 +12,7 @@
 //   sold as = 2nd position                (optional: the maker names it by its 2nd position)
 #pragma once
 
-#include "HarpModel.h"
+#include "Tuning.h"
 
 #include <filesystem>
 #include <optional>
@@ -50,8 +50,5 @@ struct TuningLoad {
 };
 TuningLoad readTunings(const std::vector<std::filesystem::path> &folders);
 
-/// Reads the tunings of tuningFolders() and makes them the model's (setTunings). The
-/// problems in one message ("" when there are none): the damaged files, each with its line.
-std::string loadTuningFiles();
 
 } // namespace qorvina::harp

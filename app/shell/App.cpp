@@ -1,5 +1,4 @@
 #include "App.h"
-#include "TuningFiles.h"
 #include "SongLoader.h"
 
 #include "Bottomtoolbar2Dlg.h"

@@ -13,7 +13,6 @@
 #include "TabLayout.h"
 #include "TextSongWindow.h"
 #include "WordsLine.h"
-#include "TuningFiles.h"
 
 #include <algorithm>
 #include <charconv>
