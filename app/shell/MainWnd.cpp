@@ -16,6 +16,7 @@
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 #include "ViewOptions.h"
+#include "WindowPlacement.h"
 
 #include "Controls.h"
 #include "DisplayNotes.h"
@@ -166,10 +167,8 @@ bool Cwm_MainBaseWnd::create()
 
 void Cwm_MainBaseWnd::showStartup()
 {
-    // 600 x 460 pixels at (10, 10) of the screen.
-    setGeometry(10, 10, 600, 460);
-    move(10, 10);
-    show();
+    // Where it was last closed, where that still fits the screens; else sized to the screen.
+    shell::showAtStoredPlacement(*this);
 }
 
 void Cwm_MainBaseWnd::setCommandChecked(int id, bool checked)
@@ -321,6 +320,7 @@ void Cwm_MainWnd::closeEvent(QCloseEvent *e)
 {
     const Cwm_App *app = theApp();
     if ((app && app->terminationRequested()) || confirmDropSetList()) {
+        storeWindowPlacement(*this);
         Cwm_MainBaseWnd::closeEvent(e);
         return;
     }
