@@ -263,19 +263,6 @@ void chooseMetronome()
     setMetronome(wasOn && !heard ? true : !wasOn);
 }
 
-void showKeyboardShortcuts()
-{
-    QString text;
-    for (const Shortcut &s : shortcuts())
-        if (s.what)
-            text += QStringLiteral("%1\t%2\n").arg(QKeySequence(QString::fromLatin1(s.keys)).toString(QKeySequence::NativeText),
-                                              QString::fromLatin1(s.what));
-    text += QStringLiteral("\nDrag across the ruler under the staff to set a loop (Shift: sixteenths);\n"
-                           "double-click the ruler to clear it.");
-    ui::messageBox(text.toStdString(), "Keyboard Shortcuts", ui::MessageIcon::Information,
-                   mainWindow ? mainWindow->hwnd() : 0);
-}
-
 namespace {
 
 bool isWindowKey(int key, Qt::KeyboardModifiers modifiers);

@@ -109,8 +109,6 @@ void chooseCountIn(int bars);
 void chooseMetronome();
 /// Left, Right, Ctrl+Left, Ctrl+Right: one bar or beat back or forward.
 void seekBy(int direction, bool bar);
-/// Help > Keyboard Shortcuts.
-void showKeyboardShortcuts();
 /// A song was loaded (or failed to): the player gets its meters, a loop that no longer fits
 /// the song is cleared, and the clicks follow the song's own percussion.
 void songLoaded();

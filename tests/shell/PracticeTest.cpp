@@ -227,7 +227,11 @@ TEST_F(PracticeTest, DraggingAcrossTheRulerSetsTheLoopAndADoubleClickClearsIt)
     startWithSong();
     harp::TabView *view = shell::mainWindow->view();
     view->resize(600, 300);
+    // Made smaller, the view has nothing newly exposed to paint; the time window is paged
+    // afresh by a paint, as after a load.
     QCoreApplication::processEvents();
+    harp::resetTimeWindow();
+    view->repaint();
     const int y = harp::tabView.geometry.rulerY + 5;
     auto drag = [&](int x0, int x1, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(x0, y));
