@@ -61,9 +61,9 @@ const std::vector<Popup> expectedMenu = {
       {nullptr, 0, false}, {"E&xit", 10084, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Q}}},
     {"&View",
      {{"Harp &Layout", 10082, true}, {"&Statistics", 10081, true}, {nullptr, 0, false},
-      {"Zoom &In", 10130, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Plus},
-      {"Zoom &Out", 10131, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Minus},
-      {"&Actual Size", 10132, false, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_0}}}, // at 100 %
+      {"Zoom &In (to 125 %)", 10130, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Plus},
+      {"Zoom &Out (to 80 %)", 10131, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Minus},
+      {"&Actual Size (now 100 %)", 10132, false, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_0}}}, // at 100 %
     {"&Player",
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
       {"Back a &Bar", 10150, true}, {"&Forward a Bar", 10151, true}, {"Back a Be&at", 10152, true},
