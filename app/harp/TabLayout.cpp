@@ -100,9 +100,10 @@ void layoutRows(TabViewState &state, bool keepMiddle)
 
     // The band under the ruler grows with the zoom, but never past a third of the window
     // (nor below its unzoomed 80 pixels when zoomed in): a short window keeps room for notes.
+    // Zoomed in, it grows only for a words line to show: without one the staff takes the room.
     int band = zoomed(kRulerBand, g);
     if (zoom > kZoomNormal)
-        band = std::max(kRulerBand, std::min(band, (g.viewHeight - kTopLineY) / 3));
+        band = g.wordsLine ? std::max(kRulerBand, std::min(band, (g.viewHeight - kTopLineY) / 3)) : kRulerBand;
     const int gap = band * kStaffGap / kRulerBand;
     g.rulerY = narrow(g.viewHeight - band);
     const int top = g.viewTop + kTopLineY + gap;   // row 27 with the staff scrolled to its top
@@ -158,6 +159,15 @@ void setNoteBoxHeight(TabViewState &state, int height)
 {
     state.noteBoxHeight = narrow(height);
     layoutRows(state, true);
+}
+
+bool setWordsLine(TabViewState &state, bool on)
+{
+    if (state.geometry.wordsLine == on)
+        return false;
+    state.geometry.wordsLine = on;
+    layoutRows(state, true);
+    return true;
 }
 
 int setRowScroll(TabViewState &state, int y)

@@ -49,6 +49,9 @@ struct ViewGeometry {
     /// 0 .. rowScrollMax, which is 0 when the staff fits the note area (always at 100 %).
     int16_t rowScroll = 0;
     int16_t rowScrollMax = 0;
+    /// The band under the ruler holds a words line (a song with words, shown): only then
+    /// does it grow with the zoom past its unzoomed 80 pixels.
+    bool wordsLine = false;
 };
 
 /// The application state the view reads but does not own: the playback position and the
@@ -132,6 +135,9 @@ int setViewZoom(TabViewState &state, int percent, int division);
 /// Sets the height of a note box (measured from the view's font) and the rows that follow
 /// from it: away from 100 % no closer than a box is high.
 void setNoteBoxHeight(TabViewState &state, int height);
+/// Says whether the band under the ruler holds a words line, and lays the rows out again
+/// when that changed (the row at the note area's middle stays). True when it changed.
+bool setWordsLine(TabViewState &state, bool on);
 /// Scrolls the rows to y pixels from the staff's top, held to 0 .. rowScrollMax. Returns the
 /// scroll set.
 int setRowScroll(TabViewState &state, int y);

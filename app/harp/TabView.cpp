@@ -274,6 +274,7 @@ void TabView::paintView(QPainter &painter)
     const ViewGeometry &g = tabView.geometry;
     if (g.viewWidth > 0 && g.viewHeight > 0) {
         const SongView s = song();
+        followWordsLine(s);
         // The loop's band under everything else; its time window is the one the notes
         // are drawn in, so the page is settled first. Rows that scroll show the notes of a
         // fresh page (a load, a seek); a page turned by playback to notes all above or below
@@ -287,6 +288,7 @@ void TabView::paintView(QPainter &painter)
         painter.setBrush(Qt::NoBrush);
         for (const ViewLine &line : frameLines(g))
             drawViewLine(painter, line);
+        paintRulerNumbers(painter, s);
         drawVisibleNotes(painter, s);
         if (wordsShown(s))
             paintWords(painter, s);
@@ -313,9 +315,11 @@ void TabView::paintLoop(QPainter &painter, const SongView &s)
     painter.setPen(QPen(QColor(40, 70, 200), 0));
     painter.setFont(font());
     const ViewGeometry &g = tabView.geometry;
-    auto mark = [&](int32_t tick, const QString &letter, bool after) {
+    auto mark = [&](int32_t tick, QString letter, bool after) {
         if (tick < 0)
             return;
+        if (!meters_.empty())
+            letter += QLatin1Char(' ') + QString::fromStdString(barBeatText(meters_, tick));
         const int32_t x = tickToX(tabView, tick, s.division);
         if (x < g.viewLeft || x > g.viewLeft + g.viewWidth)
             return;
@@ -466,8 +470,12 @@ void TabView::invalidateNoteStrip()
     if (tabView.noteBoxHeight > 0)
         r.setTop(std::max(0, std::min(r.top(), kTopLineY + 1 - tabView.noteBoxHeight + 2)));
     update(r);
-    if (wordsShown(song()))
+    const SongView s = song();
+    if (wordsShown(s))
         update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
+    if (!meters_.empty()) // the bar numbers of the page
+        update(QRect(0, tabView.geometry.rulerY, width(),
+                     rulerNumbersTop(s) - tabView.geometry.rulerY + QFontMetrics(rulerFont()).height() + 1));
 }
 
 // ---- The words line
@@ -479,6 +487,7 @@ void TabView::setWords(std::vector<Word> words)
     wordsLayout_ = WordsLayout{};
     wordsLayoutStale_ = true;
     paintedSung_ = -1;
+    followWordsLine(song());
     if (tabView.geometry.viewWidth > 0)
         update(toQRect(wordsLineRect(tabView.geometry, QFontMetrics(viewFont()).height())));
 }
@@ -488,7 +497,64 @@ void TabView::wordsOptionChanged()
     // The strip's own repaint takes the words line only while it shows: turning the
     // option off must erase it too.
     paintedSung_ = -1;
+    followWordsLine(song());
     update();
+}
+
+void TabView::followWordsLine(const SongView &s)
+{
+    if (!harp::setWordsLine(tabView, wordsShown(s)))
+        return;
+    placeRowScrollBar();
+    update();
+}
+
+void TabView::setMeters(std::vector<BarMeter> meters)
+{
+    meters_ = std::move(meters);
+    update();
+}
+
+QFont TabView::rulerFont() const
+{
+    // Zoomed in, the numbers keep the unzoomed size: the band does not grow for them.
+    return tabView.geometry.zoomPercent < kZoomNormal ? viewFont() : font();
+}
+
+int TabView::rulerNumbersTop(const SongView &s) const
+{
+    const ViewGeometry &g = tabView.geometry;
+    if (wordsShown(s))
+        return wordsLineRect(g, QFontMetrics(viewFont()).height()).bottom + 1;
+    return g.rulerY + 3;
+}
+
+std::vector<RulerNumber> TabView::rulerNumbers() const
+{
+    const QFontMetrics fm(rulerFont());
+    return harp::rulerNumbers(tabView, meters_, song().division, [&fm](const std::string &text) {
+        return fm.horizontalAdvance(QString::fromStdString(text));
+    });
+}
+
+void TabView::paintRulerNumbers(QPainter &painter, const SongView &s)
+{
+    if (s.division <= 0 || meters_.empty())
+        return;
+    pageTimeWindow(tabView, s);
+    painter.save();
+    painter.setFont(rulerFont());
+    const int top = rulerNumbersTop(s);
+    const int bottom = top + painter.fontMetrics().height();
+    const ViewGeometry &g = tabView.geometry;
+    for (const RulerNumber &n : rulerNumbers()) {
+        // A grey line from the ruler down past the number ties it to its bar's start.
+        painter.setPen(QPen(QColor(150, 150, 150), 0));
+        painter.drawLine(n.x, g.rulerY + 1, n.x, bottom - 1);
+        painter.setPen(QPen(QColor(70, 70, 70), 0));
+        drawTextAt(painter, n.x + 3, top, QString::number(n.number));
+    }
+    painter.restore();
 }
 
 bool TabView::wordsShown(const SongView &s) const

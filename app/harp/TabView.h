@@ -35,6 +35,7 @@
 
 #include "TabLayout.h"
 #include "NoteStrip.h"
+#include "RulerBars.h"
 #include "WordsLine.h"
 
 #include <QWidget>
@@ -107,6 +108,12 @@ public:
     /// The pixels of syllable index as drawn now (its box and text).
     QRect wordRepaintRect(int index);
 
+    /// The song's meters: the ruler numbers its bars, the loop's marks say their bar.beat.
+    /// None: no numbers, the marks only their letters.
+    void setMeters(std::vector<BarMeter> meters);
+    /// The bar numbers of the ruler as the next paint draws them.
+    std::vector<RulerNumber> rulerNumbers() const;
+
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
     void leftButtonPressed(QPoint point);
@@ -136,6 +143,12 @@ private:
     void paintProgressLines(QPainter &painter, const SongView &song);
     void paintWords(QPainter &painter, const SongView &song);
     bool wordsShown(const SongView &song) const;
+    /// Gives the band under the ruler its words line, or takes it away, as the song and the
+    /// option say; the whole view is drawn again when that moved the ruler.
+    void followWordsLine(const SongView &song);
+    QFont rulerFont() const;
+    int rulerNumbersTop(const SongView &song) const;
+    void paintRulerNumbers(QPainter &painter, const SongView &song);
     QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
 
     void paintLoop(QPainter &painter, const SongView &song);
@@ -148,6 +161,7 @@ private:
     bool rulerDrag_ = false;  ///< the left button went down on the ruler and is held
     int dragX0_ = 0, dragX1_ = 0;
     std::vector<Word> words_;
+    std::vector<BarMeter> meters_;
     std::vector<QString> wordTexts_;  ///< as drawn: cut to kMaxWordWidth
     WordsLayout wordsLayout_;
     bool wordsLayoutStale_ = true;

@@ -308,6 +308,7 @@ void Cwm_MainWnd::unloadSong()
     clearPositionDisplays();
     beatLight.setCheck(0);
     setLyrics(midifile::songLyrics);
+    m_view->setMeters({});
     setTrackList({"Midi File not loaded"});
     selectTrack(0);
     setScrollRange(0);
@@ -366,6 +367,7 @@ void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
 
 void Cwm_MainWnd::songLoaded()
 {
+    m_view->setMeters(loadedTrackCount() > 0 ? practice::songMeters() : std::vector<practice::Meter>{});
     practice::songLoaded();
     listening::songLoaded();
 }

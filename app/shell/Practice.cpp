@@ -115,22 +115,7 @@ void repaintView()
 }
 
 /// "3.2": the bar and beat (both from 1) of a tick.
-QString barBeat(int32_t tick)
-{
-    const std::vector<Meter> meters = songMeters();
-    int64_t bars = 0;
-    for (size_t i = 0; i < meters.size(); ++i) {
-        const Meter &m = meters[i];
-        const int64_t barTicks = int64_t{m.beatsPerBar} * m.beatTicks;
-        const bool last = i + 1 == meters.size() || meters[i + 1].tick > tick;
-        if (last) {
-            const int64_t rel = std::max<int64_t>(0, tick - m.tick);
-            return QStringLiteral("%1.%2").arg(bars + rel / barTicks + 1).arg((rel % barTicks) / m.beatTicks + 1);
-        }
-        bars += (meters[i + 1].tick - m.tick + barTicks - 1) / barTicks;
-    }
-    return QString();
-}
+QString barBeat(int32_t tick) { return QString::fromStdString(harp::barBeatText(songMeters(), tick)); }
 
 void setChecks()
 {

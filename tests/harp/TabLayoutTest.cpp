@@ -22,6 +22,7 @@ protected:
         buildTabTable();
         state = TabViewState{};
         state.noteBoxHeight = 17;
+        state.geometry.wordsLine = true; // the band under the ruler as with words (see WordsLineBand...)
     }
     void TearDown() override
     {
