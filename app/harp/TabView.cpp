@@ -377,7 +377,7 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
                        QString(QChar::fromLatin1(look.accidental)));
     } else if (part == NotePart::Box) {
         painter.setBrush(noteBrush(look.brush));
-        const NoteRect box = boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text));
+        const NoteRect box = drawnNoteBox(look, textX, painter.fontMetrics().horizontalAdvance(text));
         drawBox(painter, box);
         const auto at = static_cast<std::size_t>(index);
         const uint8_t edge = at < noteEdges.size() ? noteEdges[at] : uint8_t{NoEdge};
@@ -398,7 +398,7 @@ QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX) const
 {
     const QFontMetrics fm(viewFont());
     const int textWidth = fm.horizontalAdvance(QString::fromStdString(look.text));
-    QRect r = toQRect(boxAroundText(look.box, textX, textWidth));
+    QRect r = toQRect(drawnNoteBox(look, textX, textWidth));
     r |= QRect(textX, look.box.top, textWidth + 1, fm.height());
     if (look.accidental)
         r |= QRect(look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
@@ -546,11 +546,10 @@ void TabView::paintRulerNumbers(QPainter &painter, const SongView &s)
     painter.setFont(rulerFont());
     const int top = rulerNumbersTop(s);
     const int bottom = top + painter.fontMetrics().height();
-    const ViewGeometry &g = tabView.geometry;
     for (const RulerNumber &n : rulerNumbers()) {
-        // A grey line from the ruler down past the number ties it to its bar's start.
+        // A grey line beside the number marks its bar's start.
         painter.setPen(QPen(QColor(150, 150, 150), 0));
-        painter.drawLine(n.x, g.rulerY + 1, n.x, bottom - 1);
+        painter.drawLine(n.x, top, n.x, bottom - 1);
         painter.setPen(QPen(QColor(70, 70, 70), 0));
         drawTextAt(painter, n.x + 3, top, QString::number(n.number));
     }
