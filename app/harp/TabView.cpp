@@ -17,6 +17,25 @@
 namespace qorvina::harp {
 
 std::vector<uint8_t> noteEdges;
+std::vector<uint8_t> noteHeardKeys;
+
+void setNoteMark(std::size_t index, NoteEdge edge, int heardKey)
+{
+    if (index >= noteEdges.size())
+        noteEdges.resize(index + 1, NoEdge);
+    noteEdges[index] = edge;
+    if (edge == WrongEdge) {
+        if (index >= noteHeardKeys.size())
+            noteHeardKeys.resize(index + 1, 0);
+        noteHeardKeys[index] = static_cast<uint8_t>(std::clamp(heardKey, 0, 127));
+    }
+}
+
+std::string heardText(int key)
+{
+    TabEntry entry;
+    return lookupTab(key, entry) == 0 ? std::string(entry.tabText) : noteLabel(key);
+}
 
 namespace {
 
@@ -350,7 +369,8 @@ void TabView::drawVisibleNotes(QPainter &painter, const SongView &s)
     // text that a short note's neighbour would cover stays on top (placeTexts keeps the texts
     // themselves apart).
     const std::vector<int32_t> xs = placeTexts(tabView, s, displayNotes, v, textWidth());
-    for (NotePart part : {NotePart::Accidental, NotePart::Box, NotePart::Text})
+    // Listen's marks over all of them, so that no neighbour hides one.
+    for (NotePart part : {NotePart::Accidental, NotePart::Box, NotePart::Text, NotePart::Mark})
         for (int i = v.first; i >= 0 && i < v.end; ++i)
             paintNote(painter, s, i, part, xs[static_cast<std::size_t>(i - v.first)]);
 }
@@ -379,13 +399,8 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
         painter.setBrush(noteBrush(look.brush));
         const NoteRect box = drawnNoteBox(look, textX, painter.fontMetrics().horizontalAdvance(text));
         drawBox(painter, box);
-        const auto at = static_cast<std::size_t>(index);
-        const uint8_t edge = at < noteEdges.size() ? noteEdges[at] : uint8_t{NoEdge};
-        if (edge != NoEdge) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(edge == RightEdge ? QColor(0, 160, 0) : QColor(210, 0, 0), 2));
-            drawBox(painter, NoteRect{box.left + 1, box.top + 1, box.right, box.bottom});
-        }
+    } else if (part == NotePart::Mark) {
+        paintListenMark(painter, drawnNoteBox(look, textX, painter.fontMetrics().horizontalAdvance(text)), index);
     } else {
         const Rgb ink = noteTextColour(look.brush);
         painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
@@ -394,7 +409,56 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
     painter.restore();
 }
 
-QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX) const
+namespace {
+
+NoteEdge markOf(int index)
+{
+    const auto at = static_cast<std::size_t>(index);
+    return at < noteEdges.size() ? static_cast<NoteEdge>(noteEdges[at]) : NoEdge;
+}
+
+constexpr int kMarkWidth = 3; // the frames' pen: it reaches a pixel outside the box
+
+} // namespace
+
+QRect TabView::heardTagRect(const NoteRect &box, int index) const
+{
+    if (markOf(index) != WrongEdge || static_cast<std::size_t>(index) >= noteHeardKeys.size())
+        return {};
+    const QFontMetrics fm(viewFont());
+    const QString text = QString::fromStdString(heardText(noteHeardKeys[static_cast<std::size_t>(index)]));
+    QRect tag(box.left - 1, box.bottom + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    if (tag.bottom() >= tabView.geometry.rulerY) // over the box instead of across the ruler
+        tag.moveBottom(box.top - 2);
+    return tag;
+}
+
+void TabView::paintListenMark(QPainter &painter, const NoteRect &box, int index)
+{
+    const NoteEdge mark = markOf(index);
+    if (mark == NoEdge || box.right <= box.left)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    const QRect frame(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
+    if (mark == MissedEdge) {
+        painter.setPen(QPen(QColor(90, 90, 90), 2));
+        painter.drawLine(frame.topLeft(), frame.bottomRight());
+        painter.drawLine(frame.bottomLeft(), frame.topRight());
+        return;
+    }
+    const QColor colour = mark == RightEdge ? QColor(0, 170, 0) : QColor(220, 0, 0);
+    painter.setPen(QPen(colour, kMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(frame);
+    const QRect tag = heardTagRect(box, index);
+    if (tag.isEmpty())
+        return;
+    painter.fillRect(tag, colour);
+    painter.setPen(QPen(Qt::white, 0));
+    drawTextAt(painter, tag.left() + 2, tag.top(),
+               QString::fromStdString(heardText(noteHeardKeys[static_cast<std::size_t>(index)])));
+}
+
+QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX, int index) const
 {
     const QFontMetrics fm(viewFont());
     const int textWidth = fm.horizontalAdvance(QString::fromStdString(look.text));
@@ -403,7 +467,8 @@ QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX) const
     if (look.accidental)
         r |= QRect(look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
                    fm.horizontalAdvance(QChar::fromLatin1(look.accidental)) + 1, fm.height());
-    return r.adjusted(-1, -1, 1, 1);
+    r |= heardTagRect(drawnNoteBox(look, textX, textWidth), index);
+    return r.adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth);
 }
 
 void TabView::drawNote(int index)
@@ -421,7 +486,7 @@ void TabView::drawNote(int index)
     }
     const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
     const int32_t x = textXOf(tabView, s, displayNotes, v, index, textWidth());
-    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index]), x));
+    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index]), x, index));
 }
 
 void TabView::paintProgressLines(QPainter &painter, const SongView &s)

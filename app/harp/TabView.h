@@ -136,7 +136,7 @@ protected:
 
 private:
     void drawVisibleNotes(QPainter &painter, const SongView &song);
-    enum class NotePart { Accidental, Box, Text };
+    enum class NotePart { Accidental, Box, Text, Mark };
     void paintNote(QPainter &painter, const SongView &song, int index, NotePart part,
                    int32_t textX);
     TextWidth textWidth() const;
@@ -149,7 +149,10 @@ private:
     QFont rulerFont() const;
     int rulerNumbersTop(const SongView &song) const;
     void paintRulerNumbers(QPainter &painter, const SongView &song);
-    QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
+    QRect noteRepaintRect(const NoteLook &look, int32_t textX, int index) const;
+    void paintListenMark(QPainter &painter, const NoteRect &box, int index);
+    /// The red tag under a wrong note's box (empty for any other).
+    QRect heardTagRect(const NoteRect &box, int index) const;
 
     void paintLoop(QPainter &painter, const SongView &song);
     void placeRowScrollBar();
@@ -168,9 +171,19 @@ private:
     int paintedSung_ = -1;            ///< the syllable drawn highlighted by the last paint
 };
 
-/// The edge of each display note's box while listening: NoEdge, RightEdge (green) or
-/// WrongEdge (red), by note index; empty or shorter than the list when nothing is judged.
-enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2 };
+/// The mark of each display note while listening, by note index: none, right (a thick green
+/// frame), wrong (a thick red frame with a red tag under the box saying what was heard) or
+/// missed (a grey cross); empty or shorter than the list when nothing is judged. A mark stays
+/// after its note has sounded until the next pass clears it.
+enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2, MissedEdge = 3 };
 extern std::vector<uint8_t> noteEdges;
+/// The key heard for each note marked wrong, by note index (read only where noteEdges says
+/// WrongEdge).
+extern std::vector<uint8_t> noteHeardKeys;
+/// Marks note index (growing noteEdges as needed); heardKey is what was heard for a wrong one.
+void setNoteMark(std::size_t index, NoteEdge edge, int heardKey = 0);
+/// What the tag of a wrong note says: the heard key's tab on the chosen harp ("4'"), or its
+/// note label when the harp has none ("G-1").
+std::string heardText(int key);
 
 } // namespace qorvina::harp
