@@ -334,11 +334,10 @@ void TabView::paintLoop(QPainter &painter, const SongView &s)
     painter.setPen(QPen(QColor(40, 70, 200), 0));
     painter.setFont(font());
     const ViewGeometry &g = tabView.geometry;
-    auto mark = [&](int32_t tick, QString letter, bool after) {
+    auto mark = [&](int32_t tick, QChar name, bool after) {
         if (tick < 0)
             return;
-        if (!meters_.empty())
-            letter += QLatin1Char(' ') + QString::fromStdString(barBeatText(meters_, tick));
+        const QString letter = loopMarkLabel(name, tick);
         const int32_t x = tickToX(tabView, tick, s.division);
         if (x < g.viewLeft || x > g.viewLeft + g.viewWidth)
             return;
@@ -347,10 +346,10 @@ void TabView::paintLoop(QPainter &painter, const SongView &s)
         drawTextAt(painter, after ? x + 2 : x - w - 2, kTopLineY + 2, letter);
     };
     if (s.loopEnd > s.loopStart && s.loopStart >= 0) {
-        mark(s.loopStart, QStringLiteral("A"), true);
-        mark(s.loopEnd, QStringLiteral("B"), false);
+        mark(s.loopStart, QLatin1Char('A'), true);
+        mark(s.loopEnd, QLatin1Char('B'), false);
     } else {
-        mark(s.loopMark, QStringLiteral("A"), true);
+        mark(s.loopMark, QLatin1Char('A'), true);
     }
     painter.restore();
 }
@@ -578,6 +577,13 @@ void TabView::setMeters(std::vector<BarMeter> meters)
 {
     meters_ = std::move(meters);
     update();
+}
+
+QString TabView::loopMarkLabel(QChar letter, int32_t tick) const
+{
+    if (meters_.empty())
+        return QString(letter);
+    return QString(letter) + QLatin1Char(' ') + QString::fromStdString(barBeatText(meters_, tick));
 }
 
 QFont TabView::rulerFont() const

@@ -113,6 +113,9 @@ public:
     void setMeters(std::vector<BarMeter> meters);
     /// The bar numbers of the ruler as the next paint draws them.
     std::vector<RulerNumber> rulerNumbers() const;
+    /// The text of a loop mark at tick: its letter and bar.beat ("A 3.1"); the letter alone
+    /// without meters.
+    QString loopMarkLabel(QChar letter, int32_t tick) const;
 
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
