@@ -15,9 +15,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <utility>
 
@@ -154,6 +156,56 @@ protected:
     }
 };
 
+// Marks a bend button the dialog's layout has no place for, made for the tunings that bend
+// such a hole; it shows only while the chosen tuning has that bend.
+constexpr char kSpareBendProperty[] = "qorvinaSpareBend";
+
+// The y of bend row (0-2) on one side of the reeds: under the draw row for the holes whose
+// draw reed is higher (as holes 1-6 of the layout's standard harp), over the blow row for the
+// others; from a button of the layout in that row, or a row's step on from the nearest.
+std::optional<int> bendRowY(bool drawSide, int row)
+{
+    std::optional<int> ys[3];
+    for (int r = 0; r < 3; ++r)
+        for (int hole = 0; hole < kHoleCount && !ys[r]; ++hole)
+            if (bendIds[r][hole] && drawIsHigher(Richter, hole) == drawSide)
+                if (QAbstractButton *w = bendButtons[r][hole].button())
+                    ys[r] = w->y();
+    if (ys[row])
+        return ys[row];
+    if (row == 0 || !ys[row - 1])
+        return std::nullopt;
+    const int step = row >= 2 && ys[row - 2] ? *ys[row - 1] - *ys[row - 2]
+                                             : (drawSide ? 1 : -1) * (bendButtons[0][0].button()->height() + 2);
+    return *ys[row - 1] + step;
+}
+
+// Gives every hole a button in each bend row that the layout leaves empty, where the
+// dialog has room for it; hidden until a tuning has that bend (Country's 5 draw bend, a
+// natural minor harp's 7 blow bend).
+void addSpareBendButtons(QObject *numbers)
+{
+    QAbstractButton *model = bendButtons[0][0].button();
+    if (!model)
+        return;
+    for (int row = 0; row < 3; ++row)
+        for (int hole = 0; hole < kHoleCount; ++hole) {
+            QAbstractButton *column = blowButtons[hole].button();
+            const std::optional<int> y = bendRowY(drawIsHigher(Richter, hole), row);
+            if (bendIds[row][hole] || !column || !y || *y < 0 || *y + model->height() > model->parentWidget()->height())
+                continue;
+            auto *b = new QPushButton(model->parentWidget());
+            b->setFont(model->font());
+            b->setFocusPolicy(model->focusPolicy());
+            b->setGeometry(column->x(), *y, model->width(), model->height());
+            b->setProperty(kSpareBendProperty, true);
+            b->setProperty(kHoleNumberProperty, hole + 1);
+            b->installEventFilter(numbers);
+            b->hide();
+            bendButtons[row][hole] = ui::CSimButton(b);
+        }
+}
+
 void refreshHarpCaption()
 {
     if (callbacks().refreshHarpCaption)
@@ -221,6 +273,8 @@ void refreshHoleButtons()
             const bool exists = hasTechnique(harpTuning, hole, technique);
             b.setText(exists ? pitchName(hole, technique) : QString());
             b.enable(exists);
+            if (QAbstractButton *w = b.button(); w && w->property(kSpareBendProperty).toBool())
+                w->setVisible(exists);
             showPressed(b, technique, false);
         }
 }
@@ -376,6 +430,7 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
                 w->setProperty(kHoleNumberProperty, hole + 1);
                 w->installEventFilter(numbers);
             }
+    addSpareBendButtons(numbers);
     harpLayoutOpen = 1;
 
     if (QComboBox *combo = m_HarpKeyList.combo())

@@ -100,9 +100,10 @@ void layoutRows(TabViewState &state, bool keepMiddle)
 
     // The band under the ruler grows with the zoom, but never past a third of the window
     // (nor below its unzoomed 80 pixels when zoomed in): a short window keeps room for notes.
+    // Zoomed in, it grows only for a words line to show: without one the staff takes the room.
     int band = zoomed(kRulerBand, g);
     if (zoom > kZoomNormal)
-        band = std::max(kRulerBand, std::min(band, (g.viewHeight - kTopLineY) / 3));
+        band = g.wordsLine ? std::max(kRulerBand, std::min(band, (g.viewHeight - kTopLineY) / 3)) : kRulerBand;
     const int gap = band * kStaffGap / kRulerBand;
     g.rulerY = narrow(g.viewHeight - band);
     const int top = g.viewTop + kTopLineY + gap;   // row 27 with the staff scrolled to its top
@@ -158,6 +159,15 @@ void setNoteBoxHeight(TabViewState &state, int height)
 {
     state.noteBoxHeight = narrow(height);
     layoutRows(state, true);
+}
+
+bool setWordsLine(TabViewState &state, bool on)
+{
+    if (state.geometry.wordsLine == on)
+        return false;
+    state.geometry.wordsLine = on;
+    layoutRows(state, true);
+    return true;
 }
 
 int setRowScroll(TabViewState &state, int y)
@@ -355,8 +365,10 @@ NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight)
         box.top = kTopLineY;
         box.bottom = kTopLineY + noteBoxHeight;
     } else if (box.bottom - (g.rowScrollMax - g.rowScroll) >= g.rulerY) {
-        box.bottom = g.rulerY;
-        box.top = g.rulerY - noteBoxHeight;
+        // Above the ruler's quarter-note ticks, which stay readable under it, unless the
+        // window is too short for that.
+        box.bottom = std::min<int32_t>(g.rulerY, std::max(g.rulerY - rulerTickHeight(g, true), kTopLineY + noteBoxHeight));
+        box.top = box.bottom - noteBoxHeight;
     }
     return box;
 }
@@ -417,6 +429,16 @@ NoteRect boxAroundText(NoteRect box, int textX, int textWidth)
     return box;
 }
 
+NoteRect drawnNoteBox(const NoteLook &look, int textX, int textWidth)
+{
+    NoteRect box = boxAroundText(look.box, textX, textWidth);
+    // A label moved right past another starts its own box at its text: two labels of a
+    // chord read as two boxes, not one run of text.
+    if (!look.playable)
+        box.left = std::max(box.left, textX - 1);
+    return box;
+}
+
 Rgb noteTextColour(NoteBrush brush)
 {
     return brush == BrushSelectedSounded ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
@@ -454,7 +476,10 @@ std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
         return xs;
     struct Placed {
         int32_t left, right, top, bottom;
+        bool label;
     };
+    // A label keeps clear of its neighbour's text by this much more, room for both outlines.
+    constexpr int32_t kLabelGap = 3;
     std::vector<Placed> placed;
     placed.reserve(static_cast<std::size_t>(v.end - v.first));
     for (int i = v.first; i < v.end; ++i) {
@@ -463,10 +488,11 @@ std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
         const int32_t top = look.box.top;
         const int32_t bottom = look.box.top + std::max<int32_t>(state.noteBoxHeight, 1);
         int32_t x = look.box.left + 1;
+        const bool label = !look.playable;
         // Notes come in order of their start, so no later text starts left of this box:
         // texts that end before it can never be in the way again. Forgetting them keeps a
         // page of short notes from costing the square of its notes.
-        std::erase_if(placed, [x](const Placed &p) { return p.right + 1 <= x; });
+        std::erase_if(placed, [x](const Placed &p) { return p.right + 1 + kLabelGap <= x; });
         // Moving right past one text can land on another placed earlier: look again until
         // the place is free. Each move passes a text for good, so this ends.
         for (bool moved = true; moved && w > 0;) {
@@ -474,14 +500,15 @@ std::vector<int32_t> placeTexts(const TabViewState &state, const SongView &song,
             for (const Placed &p : placed) {
                 if (p.bottom <= top || p.top >= bottom || p.right <= p.left)
                     continue;
-                if (x < p.right + 1 && x + w > p.left) {
-                    x = p.right + 1;
+                const int32_t gap = 1 + (label || p.label ? kLabelGap : 0);
+                if (x < p.right + gap && x + w > p.left - (label ? kLabelGap : 0)) {
+                    x = p.right + gap;
                     moved = true;
                 }
             }
         }
         xs.push_back(x);
-        placed.push_back({x, x + w, top, bottom});
+        placed.push_back({x, x + w, top, bottom, label});
     }
     return xs;
 }

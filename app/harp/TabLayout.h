@@ -49,6 +49,9 @@ struct ViewGeometry {
     /// 0 .. rowScrollMax, which is 0 when the staff fits the note area (always at 100 %).
     int16_t rowScroll = 0;
     int16_t rowScrollMax = 0;
+    /// The band under the ruler holds a words line (a song with words, shown): only then
+    /// does it grow with the zoom past its unzoomed 80 pixels.
+    bool wordsLine = false;
 };
 
 /// The application state the view reads but does not own: the playback position and the
@@ -132,6 +135,9 @@ int setViewZoom(TabViewState &state, int percent, int division);
 /// Sets the height of a note box (measured from the view's font) and the rows that follow
 /// from it: away from 100 % no closer than a box is high.
 void setNoteBoxHeight(TabViewState &state, int height);
+/// Says whether the band under the ruler holds a words line, and lays the rows out again
+/// when that changed (the row at the note area's middle stays). True when it changed.
+bool setWordsLine(TabViewState &state, bool on);
 /// Scrolls the rows to y pixels from the staff's top, held to 0 .. rowScrollMax. Returns the
 /// scroll set.
 int setRowScroll(TabViewState &state, int y);
@@ -210,8 +216,8 @@ bool fitsStaff(const NoteRect &box, const ViewGeometry &g);
 /// of a box lines the top line or the ruler like a progress line; one whose middle is inside
 /// is drawn cut to the area.
 bool scrolledOutOfSight(const NoteRect &box, const ViewGeometry &g);
-/// A label box moved inside the area: onto the top line, or onto the ruler (as off the staff
-/// above, or below).
+/// A label box moved inside the area: onto the top line, or down to the ruler's quarter-note
+/// ticks (as off the staff above, or below); a window too short for that puts it on the ruler.
 NoteRect clampLabelBox(NoteRect box, const ViewGeometry &g, int noteBoxHeight);
 /// "%s%c%d": note name and relative octave, e.g. "C#+1" for key 73, "G-1" for key 55.
 std::string noteLabel(int key);
@@ -233,6 +239,9 @@ NoteLook noteLook(const TabViewState &state, const SongView &song, int index,
 NoteRect boxAroundText(NoteRect box, int textWidth);
 /// The same for a text that starts at textX (moved right of box.left + 1 by placeTexts).
 NoteRect boxAroundText(NoteRect box, int textX, int textWidth);
+/// The box drawNote draws for a look whose text starts at textX (placeTexts): as
+/// boxAroundText, and a label moved right starts its box at its text.
+NoteRect drawnNoteBox(const NoteLook &look, int textX, int textWidth);
 /// The colour of the text inside a box of this brush: black, but white on the dark brown of
 /// a selected, sounded note, where black would hardly show.
 Rgb noteTextColour(NoteBrush brush);
@@ -248,7 +257,8 @@ VisibleNotes visibleNotes(const TabViewState &state, const DisplayNote *notes, i
 
 /// Where the texts of the visible notes start. A text starts at its box's left + 1 unless the
 /// text of an earlier note lies there on the same height: then it moves right to one pixel past
-/// the end of that text, so no text ever prints over another (short notes whose texts would
+/// the end of that text (four when either is the label of a note off the staff or the harp,
+/// so that "G-2 G-3" never reads "G-2G-3"), so no text ever prints over another (short notes whose texts would
 /// run together, "33'3''", read "3 3' 3''"). A text keeps its own box's top; the box is widened
 /// to hold it as drawn (boxAroundText). textWidth measures a text in the view's font.
 /// Returns one x per note of v, in order; empty when v is empty.

@@ -17,6 +17,25 @@
 namespace qorvina::harp {
 
 std::vector<uint8_t> noteEdges;
+std::vector<uint8_t> noteHeardKeys;
+
+void setNoteMark(std::size_t index, NoteEdge edge, int heardKey)
+{
+    if (index >= noteEdges.size())
+        noteEdges.resize(index + 1, NoEdge);
+    noteEdges[index] = edge;
+    if (edge == WrongEdge) {
+        if (index >= noteHeardKeys.size())
+            noteHeardKeys.resize(index + 1, 0);
+        noteHeardKeys[index] = static_cast<uint8_t>(std::clamp(heardKey, 0, 127));
+    }
+}
+
+std::string heardText(int key)
+{
+    TabEntry entry;
+    return lookupTab(key, entry) == 0 ? std::string(entry.tabText) : noteLabel(key);
+}
 
 namespace {
 
@@ -274,6 +293,7 @@ void TabView::paintView(QPainter &painter)
     const ViewGeometry &g = tabView.geometry;
     if (g.viewWidth > 0 && g.viewHeight > 0) {
         const SongView s = song();
+        followWordsLine(s);
         // The loop's band under everything else; its time window is the one the notes
         // are drawn in, so the page is settled first. Rows that scroll show the notes of a
         // fresh page (a load, a seek); a page turned by playback to notes all above or below
@@ -287,6 +307,7 @@ void TabView::paintView(QPainter &painter)
         painter.setBrush(Qt::NoBrush);
         for (const ViewLine &line : frameLines(g))
             drawViewLine(painter, line);
+        paintRulerNumbers(painter, s);
         drawVisibleNotes(painter, s);
         if (wordsShown(s))
             paintWords(painter, s);
@@ -313,9 +334,10 @@ void TabView::paintLoop(QPainter &painter, const SongView &s)
     painter.setPen(QPen(QColor(40, 70, 200), 0));
     painter.setFont(font());
     const ViewGeometry &g = tabView.geometry;
-    auto mark = [&](int32_t tick, const QString &letter, bool after) {
+    auto mark = [&](int32_t tick, QChar name, bool after) {
         if (tick < 0)
             return;
+        const QString letter = loopMarkLabel(name, tick);
         const int32_t x = tickToX(tabView, tick, s.division);
         if (x < g.viewLeft || x > g.viewLeft + g.viewWidth)
             return;
@@ -324,10 +346,10 @@ void TabView::paintLoop(QPainter &painter, const SongView &s)
         drawTextAt(painter, after ? x + 2 : x - w - 2, kTopLineY + 2, letter);
     };
     if (s.loopEnd > s.loopStart && s.loopStart >= 0) {
-        mark(s.loopStart, QStringLiteral("A"), true);
-        mark(s.loopEnd, QStringLiteral("B"), false);
+        mark(s.loopStart, QLatin1Char('A'), true);
+        mark(s.loopEnd, QLatin1Char('B'), false);
     } else {
-        mark(s.loopMark, QStringLiteral("A"), true);
+        mark(s.loopMark, QLatin1Char('A'), true);
     }
     painter.restore();
 }
@@ -346,7 +368,8 @@ void TabView::drawVisibleNotes(QPainter &painter, const SongView &s)
     // text that a short note's neighbour would cover stays on top (placeTexts keeps the texts
     // themselves apart).
     const std::vector<int32_t> xs = placeTexts(tabView, s, displayNotes, v, textWidth());
-    for (NotePart part : {NotePart::Accidental, NotePart::Box, NotePart::Text})
+    // Listen's marks over all of them, so that no neighbour hides one.
+    for (NotePart part : {NotePart::Accidental, NotePart::Box, NotePart::Text, NotePart::Mark})
         for (int i = v.first; i >= 0 && i < v.end; ++i)
             paintNote(painter, s, i, part, xs[static_cast<std::size_t>(i - v.first)]);
 }
@@ -373,15 +396,10 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
                        QString(QChar::fromLatin1(look.accidental)));
     } else if (part == NotePart::Box) {
         painter.setBrush(noteBrush(look.brush));
-        const NoteRect box = boxAroundText(look.box, textX, painter.fontMetrics().horizontalAdvance(text));
+        const NoteRect box = drawnNoteBox(look, textX, painter.fontMetrics().horizontalAdvance(text));
         drawBox(painter, box);
-        const auto at = static_cast<std::size_t>(index);
-        const uint8_t edge = at < noteEdges.size() ? noteEdges[at] : uint8_t{NoEdge};
-        if (edge != NoEdge) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(edge == RightEdge ? QColor(0, 160, 0) : QColor(210, 0, 0), 2));
-            drawBox(painter, NoteRect{box.left + 1, box.top + 1, box.right, box.bottom});
-        }
+    } else if (part == NotePart::Mark) {
+        paintListenMark(painter, drawnNoteBox(look, textX, painter.fontMetrics().horizontalAdvance(text)), index);
     } else {
         const Rgb ink = noteTextColour(look.brush);
         painter.setPen(QPen(QColor(ink.r, ink.g, ink.b), 0));
@@ -390,16 +408,66 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
     painter.restore();
 }
 
-QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX) const
+namespace {
+
+NoteEdge markOf(int index)
+{
+    const auto at = static_cast<std::size_t>(index);
+    return at < noteEdges.size() ? static_cast<NoteEdge>(noteEdges[at]) : NoEdge;
+}
+
+constexpr int kMarkWidth = 3; // the frames' pen: it reaches a pixel outside the box
+
+} // namespace
+
+QRect TabView::heardTagRect(const NoteRect &box, int index) const
+{
+    if (markOf(index) != WrongEdge || static_cast<std::size_t>(index) >= noteHeardKeys.size())
+        return {};
+    const QFontMetrics fm(viewFont());
+    const QString text = QString::fromStdString(heardText(noteHeardKeys[static_cast<std::size_t>(index)]));
+    QRect tag(box.left - 1, box.bottom + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    if (tag.bottom() >= tabView.geometry.rulerY) // over the box instead of across the ruler
+        tag.moveBottom(box.top - 2);
+    return tag;
+}
+
+void TabView::paintListenMark(QPainter &painter, const NoteRect &box, int index)
+{
+    const NoteEdge mark = markOf(index);
+    if (mark == NoEdge || box.right <= box.left)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    const QRect frame(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
+    if (mark == MissedEdge) {
+        painter.setPen(QPen(QColor(90, 90, 90), 2));
+        painter.drawLine(frame.topLeft(), frame.bottomRight());
+        painter.drawLine(frame.bottomLeft(), frame.topRight());
+        return;
+    }
+    const QColor colour = mark == RightEdge ? QColor(0, 170, 0) : QColor(220, 0, 0);
+    painter.setPen(QPen(colour, kMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(frame);
+    const QRect tag = heardTagRect(box, index);
+    if (tag.isEmpty())
+        return;
+    painter.fillRect(tag, colour);
+    painter.setPen(QPen(Qt::white, 0));
+    drawTextAt(painter, tag.left() + 2, tag.top(),
+               QString::fromStdString(heardText(noteHeardKeys[static_cast<std::size_t>(index)])));
+}
+
+QRect TabView::noteRepaintRect(const NoteLook &look, int32_t textX, int index) const
 {
     const QFontMetrics fm(viewFont());
     const int textWidth = fm.horizontalAdvance(QString::fromStdString(look.text));
-    QRect r = toQRect(boxAroundText(look.box, textX, textWidth));
+    QRect r = toQRect(drawnNoteBox(look, textX, textWidth));
     r |= QRect(textX, look.box.top, textWidth + 1, fm.height());
     if (look.accidental)
         r |= QRect(look.box.left + 1, look.box.top - tabView.noteBoxHeight + 2,
                    fm.horizontalAdvance(QChar::fromLatin1(look.accidental)) + 1, fm.height());
-    return r.adjusted(-1, -1, 1, 1);
+    r |= heardTagRect(drawnNoteBox(look, textX, textWidth), index);
+    return r.adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth);
 }
 
 void TabView::drawNote(int index)
@@ -417,7 +485,7 @@ void TabView::drawNote(int index)
     }
     const VisibleNotes v = visibleNotes(tabView, displayNotes, displayNoteCount);
     const int32_t x = textXOf(tabView, s, displayNotes, v, index, textWidth());
-    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index]), x));
+    update(noteRepaintRect(noteLook(tabView, s, index, displayNotes[index]), x, index));
 }
 
 void TabView::paintProgressLines(QPainter &painter, const SongView &s)
@@ -466,8 +534,12 @@ void TabView::invalidateNoteStrip()
     if (tabView.noteBoxHeight > 0)
         r.setTop(std::max(0, std::min(r.top(), kTopLineY + 1 - tabView.noteBoxHeight + 2)));
     update(r);
-    if (wordsShown(song()))
+    const SongView s = song();
+    if (wordsShown(s))
         update(wordsBandRect());
+    if (!meters_.empty()) // the bar numbers of the page
+        update(QRect(0, tabView.geometry.rulerY, width(),
+                     rulerNumbersTop(s) - tabView.geometry.rulerY + QFontMetrics(rulerFont()).height() + 1));
 }
 
 // ---- The words line
@@ -477,6 +549,7 @@ void TabView::setWords(std::vector<Word> words)
     words_ = std::move(words);
     verses_.clear();
     wordsLayoutStale_ = true;
+    followWordsLine(song());
     if (tabView.geometry.viewWidth > 0)
         update(wordsBandRect());
 }
@@ -494,7 +567,70 @@ void TabView::wordsOptionChanged()
     // option off must erase it too.
     for (VerseLine &v : verses_)
         v.paintedSung = -1;
+    followWordsLine(song());
     update();
+}
+
+void TabView::followWordsLine(const SongView &s)
+{
+    if (!harp::setWordsLine(tabView, wordsShown(s)))
+        return;
+    placeRowScrollBar();
+    update();
+}
+
+void TabView::setMeters(std::vector<BarMeter> meters)
+{
+    meters_ = std::move(meters);
+    update();
+}
+
+QString TabView::loopMarkLabel(QChar letter, int32_t tick) const
+{
+    if (meters_.empty())
+        return QString(letter);
+    return QString(letter) + QLatin1Char(' ') + QString::fromStdString(barBeatText(meters_, tick));
+}
+
+QFont TabView::rulerFont() const
+{
+    // Zoomed in, the numbers keep the unzoomed size: the band does not grow for them.
+    return tabView.geometry.zoomPercent < kZoomNormal ? viewFont() : font();
+}
+
+int TabView::rulerNumbersTop(const SongView &s) const
+{
+    // Under every verse's line when the words show.
+    if (wordsShown(s))
+        return wordsBandRect().bottom() + 2;
+    return tabView.geometry.rulerY + 3;
+}
+
+std::vector<RulerNumber> TabView::rulerNumbers() const
+{
+    const QFontMetrics fm(rulerFont());
+    return harp::rulerNumbers(tabView, meters_, song().division, [&fm](const std::string &text) {
+        return fm.horizontalAdvance(QString::fromStdString(text));
+    });
+}
+
+void TabView::paintRulerNumbers(QPainter &painter, const SongView &s)
+{
+    if (s.division <= 0 || meters_.empty())
+        return;
+    pageTimeWindow(tabView, s);
+    painter.save();
+    painter.setFont(rulerFont());
+    const int top = rulerNumbersTop(s);
+    const int bottom = top + painter.fontMetrics().height();
+    for (const RulerNumber &n : rulerNumbers()) {
+        // A grey line beside the number marks its bar's start.
+        painter.setPen(QPen(QColor(150, 150, 150), 0));
+        painter.drawLine(n.x, top, n.x, bottom - 1);
+        painter.setPen(QPen(QColor(70, 70, 70), 0));
+        drawTextAt(painter, n.x + 3, top, QString::number(n.number));
+    }
+    painter.restore();
 }
 
 bool TabView::wordsShown(const SongView &s) const

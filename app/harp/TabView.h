@@ -35,6 +35,7 @@
 
 #include "TabLayout.h"
 #include "NoteStrip.h"
+#include "RulerBars.h"
 #include "WordsLine.h"
 
 #include <QWidget>
@@ -109,6 +110,15 @@ public:
     /// The pixels of syllable index of a verse's layout as drawn now (its box and text).
     QRect wordRepaintRect(int index, int verse = 0);
 
+    /// The song's meters: the ruler numbers its bars, the loop's marks say their bar.beat.
+    /// None: no numbers, the marks only their letters.
+    void setMeters(std::vector<BarMeter> meters);
+    /// The bar numbers of the ruler as the next paint draws them.
+    std::vector<RulerNumber> rulerNumbers() const;
+    /// The text of a loop mark at tick: its letter and bar.beat ("A 3.1"); the letter alone
+    /// without meters.
+    QString loopMarkLabel(QChar letter, int32_t tick) const;
+
 signals:
     /// A left button press at point, for the main window to decide (selection or beep).
     void leftButtonPressed(QPoint point);
@@ -131,14 +141,23 @@ protected:
 
 private:
     void drawVisibleNotes(QPainter &painter, const SongView &song);
-    enum class NotePart { Accidental, Box, Text };
+    enum class NotePart { Accidental, Box, Text, Mark };
     void paintNote(QPainter &painter, const SongView &song, int index, NotePart part,
                    int32_t textX);
     TextWidth textWidth() const;
     void paintProgressLines(QPainter &painter, const SongView &song);
     void paintWords(QPainter &painter, const SongView &song);
     bool wordsShown(const SongView &song) const;
-    QRect noteRepaintRect(const NoteLook &look, int32_t textX) const;
+    /// Gives the band under the ruler its words line, or takes it away, as the song and the
+    /// option say; the whole view is drawn again when that moved the ruler.
+    void followWordsLine(const SongView &song);
+    QFont rulerFont() const;
+    int rulerNumbersTop(const SongView &song) const;
+    void paintRulerNumbers(QPainter &painter, const SongView &song);
+    QRect noteRepaintRect(const NoteLook &look, int32_t textX, int index) const;
+    void paintListenMark(QPainter &painter, const NoteRect &box, int index);
+    /// The red tag under a wrong note's box (empty for any other).
+    QRect heardTagRect(const NoteRect &box, int index) const;
 
     void paintLoop(QPainter &painter, const SongView &song);
     void placeRowScrollBar();
@@ -161,12 +180,23 @@ private:
     std::vector<Word> words_;
     std::vector<VerseLine> verses_;
     int32_t wordsFrom_ = 0;           ///< the tick the laid-out words start at
+    std::vector<BarMeter> meters_;
     bool wordsLayoutStale_ = true;
 };
 
-/// The edge of each display note's box while listening: NoEdge, RightEdge (green) or
-/// WrongEdge (red), by note index; empty or shorter than the list when nothing is judged.
-enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2 };
+/// The mark of each display note while listening, by note index: none, right (a thick green
+/// frame), wrong (a thick red frame with a red tag under the box saying what was heard) or
+/// missed (a grey cross); empty or shorter than the list when nothing is judged. A mark stays
+/// after its note has sounded until the next pass clears it.
+enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2, MissedEdge = 3 };
 extern std::vector<uint8_t> noteEdges;
+/// The key heard for each note marked wrong, by note index (read only where noteEdges says
+/// WrongEdge).
+extern std::vector<uint8_t> noteHeardKeys;
+/// Marks note index (growing noteEdges as needed); heardKey is what was heard for a wrong one.
+void setNoteMark(std::size_t index, NoteEdge edge, int heardKey = 0);
+/// What the tag of a wrong note says: the heard key's tab on the chosen harp ("4'"), or its
+/// note label when the harp has none ("G-1").
+std::string heardText(int key);
 
 } // namespace qorvina::harp

@@ -77,6 +77,8 @@ bool editProfile(QWidget *window)
     return true;
 }
 
+void showKeyboardShortcuts();
+
 constexpr CommandEntry table[] = {
     {cmd::FileOpen, fileOpen},
     {cmd::Exit, exitProgram},
@@ -131,7 +133,7 @@ constexpr CommandEntry table[] = {
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
     {cmd::BeatBack, [](QWidget *) { practice::seekBy(-1, false); }},
     {cmd::BeatForward, [](QWidget *) { practice::seekBy(1, false); }},
-    {cmd::KeyboardShortcuts, [](QWidget *) { practice::showKeyboardShortcuts(); }},
+    {cmd::KeyboardShortcuts, [](QWidget *) { showKeyboardShortcuts(); }},
     {cmd::FindHarp, [](QWidget *w) { harp::showFindHarp(w); }},
     {cmd::PlayerProfile, [](QWidget *w) { editProfile(w); }},
     {cmd::FileNew, [](QWidget *) { fileNew(); }},
@@ -149,30 +151,52 @@ constexpr CommandEntry table[] = {
     {cmd::RememberSongSettings, [](QWidget *) { setRememberSongSettings(!rememberSongSettings()); }},
 };
 
-// The keys of the commands that have one; the program's first commands have none.
+// The keys of a command: the key every desktop knows it by first, then the platform's own
+// for the same command (Ctrl+F4 closes as well on some desktops).
+QList<QKeySequence> keysWith(QKeySequence first, QKeySequence::StandardKey standard)
+{
+    QList<QKeySequence> keys{first};
+    for (const QKeySequence &k : QKeySequence::keyBindings(standard))
+        if (!k.isEmpty() && !keys.contains(k))
+            keys << k;
+    return keys;
+}
+
+// The keys of the menu items that take their own (everywhere in the window, unlike the
+// window keys of practice::shortcuts()); the program's first commands have none.
+const std::vector<MenuShortcut> &menuKeys()
+{
+    static const std::vector<MenuShortcut> keys = {
+        {cmd::FileNew, keysWith(QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence::New), "New set list"},
+        {cmd::FileSave, keysWith(QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence::Save), "Save the set list"},
+        {cmd::FileSaveAs, keysWith(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence::SaveAs), "Save the set list under another name"},
+        {cmd::FileClose, keysWith(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::Close), "Close the set list"},
+        {cmd::ExportTab, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Export the tab"},
+        {cmd::Print, keysWith(QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence::Print), "Print the tab"},
+        {cmd::Exit, keysWith(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit), "Exit"},
+        // Ctrl+= is Ctrl++ without Shift, on keyboards that have + above =.
+        {cmd::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         "Zoom in (also Ctrl with the wheel)"},
+        {cmd::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, "Zoom out"},
+        {cmd::ActualSize, {QKeySequence(Qt::CTRL | Qt::Key_0)}, "Actual size"},
+        {cmd::FindHarp, {QKeySequence(Qt::CTRL | Qt::Key_H)}, "Find the harp for the song"},
+    };
+    return keys;
+}
+
 void giveShortcuts()
 {
     if (!mainWindow)
         return;
-    const std::pair<int, QKeySequence> keys[] = {
-        {cmd::ExportTab, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {cmd::Print, QKeySequence(QKeySequence::Print)},
-        {cmd::FindHarp, QKeySequence(Qt::CTRL | Qt::Key_H)},
-        {cmd::FileNew, QKeySequence(QKeySequence::New)},
-        {cmd::FileSave, QKeySequence(QKeySequence::Save)},
-        {cmd::FileSaveAs, QKeySequence(QKeySequence::SaveAs)},
-        {cmd::FileClose, QKeySequence(QKeySequence::Close)},
-    };
-    for (const auto &[id, sequence] : keys)
-        if (QAction *a = mainWindow->commandAction(id))
-            a->setShortcut(sequence);
-    // Ctrl+= is Ctrl++ without Shift, on keyboards that have + above =.
-    if (QAction *a = mainWindow->commandAction(cmd::ZoomIn))
-        a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    if (QAction *a = mainWindow->commandAction(cmd::ZoomOut))
-        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    if (QAction *a = mainWindow->commandAction(cmd::ActualSize))
-        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    for (const MenuShortcut &k : menuKeys())
+        if (QAction *a = mainWindow->commandAction(k.command); a && !k.keys.empty())
+            a->setShortcuts(k.keys);
+}
+
+void showKeyboardShortcuts()
+{
+    ui::messageBox(keyboardShortcutsText().toStdString(), "Keyboard Shortcuts", ui::MessageIcon::Information,
+                   mainWindow ? mainWindow->hwnd() : 0);
 }
 
 void joinDialogsToDisplays()
@@ -200,6 +224,33 @@ void joinDialogsToDisplays()
 } // namespace
 
 std::span<const CommandEntry> commandTable() { return table; }
+
+const std::vector<MenuShortcut> &menuShortcuts() { return menuKeys(); }
+
+QString keysText(const QList<QKeySequence> &keys)
+{
+    QStringList texts;
+    for (const QKeySequence &k : keys)
+        texts << k.toString(QKeySequence::NativeText);
+    return texts.join(QStringLiteral(" or "));
+}
+
+QString keyboardShortcutsText()
+{
+    QString text;
+    auto line = [&text](const QString &keys, const char *what) {
+        text += QStringLiteral("%1\t%2\n").arg(keys, QString::fromLatin1(what));
+    };
+    for (const practice::Shortcut &s : practice::shortcuts())
+        if (s.what)
+            line(QKeySequence(QString::fromLatin1(s.keys)).toString(QKeySequence::NativeText), s.what);
+    for (const MenuShortcut &k : menuKeys())
+        if (k.what && !k.keys.empty())
+            line(keysText(k.keys), k.what);
+    text += QStringLiteral("\nDrag across the ruler under the staff to set a loop (Shift: sixteenths);\n"
+                           "double-click the ruler to clear it.");
+    return text;
+}
 
 void installCommands()
 {

@@ -8,7 +8,12 @@
 // HintService.cpp), then add a row here.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
 #include <span>
+#include <vector>
 
 class QWidget;
 
@@ -23,6 +28,21 @@ struct CommandEntry {
 
 /// Every command the program handles.
 std::span<const CommandEntry> commandTable();
+
+/// A menu item's own keys (working anywhere in the window) and its line in the Keyboard
+/// Shortcuts list; what is null for a command listed among the window keys instead.
+struct MenuShortcut {
+    int command;
+    QList<QKeySequence> keys; ///< the first is the one the list shows
+    const char *what;
+};
+/// The keys the menu items are given.
+const std::vector<MenuShortcut> &menuShortcuts();
+/// Keys as the list shows them: "Ctrl++ or Ctrl+=".
+QString keysText(const QList<QKeySequence> &keys);
+/// Help > Keyboard Shortcuts: one line per key, the window keys (practice::shortcuts())
+/// and then the menu items' own, each from the table that gives the key.
+QString keyboardShortcutsText();
 
 /// Registers the handlers of the table, gives Show Notes and Loop their check marks and
 /// joins the dialogs to the main window's displays (the Harp Layout highlighting and

@@ -13,6 +13,11 @@
 #include "HoleUsage.h"
 #include "TabLayout.h"
 
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qorvina::shell {
@@ -39,10 +44,48 @@ void refreshTempoDisplays()
     tempoBar.setPos(bpm);
 }
 
+namespace {
+
+// The caption in the button's own face when it fits on one line; two lines (a tuning's name
+// under the harp) in the largest face that holds both, so that no caption is ever cut.
+void fitHarpKeyCaption(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    const QFont face = button->parentWidget() ? button->parentWidget()->font() : button->font();
+    const QStringList lines = button->text().split(QLatin1Char('\n'));
+    const int width = button->width() - 6, height = button->height() - 2;
+    QFont f = face;
+    if (lines.size() > 1) {
+        int px = QFontInfo(face).pixelSize();
+        for (; px > 7; --px) {
+            f.setPixelSize(px);
+            const QFontMetrics fm(f);
+            const bool fits = std::all_of(lines.begin(), lines.end(),
+                                          [&](const QString &l) { return fm.horizontalAdvance(l) <= width; });
+            if (fits && fm.lineSpacing() * lines.size() <= height)
+                break;
+        }
+        f.setPixelSize(px);
+    }
+    button->setFont(f);
+}
+
+} // namespace
+
+QString harpKeyCaption()
+{
+    // "C Harp (+0va)"; the tuning's name under it when the harp is not a Richter.
+    QString text = QString::fromStdString(harp::harpName(harp::harpKey, harp::harpOctave, harp::Richter));
+    if (harp::harpTuning != harp::Richter && harp::harpTuning >= 0 && harp::harpTuning < harp::tuningCount())
+        text += QLatin1Char('\n') + QString::fromStdString(harp::tuningAt(harp::harpTuning).name);
+    return text;
+}
+
 void refreshHarpKeyCaption()
 {
-    // "C Harp (+0va)", with the tuning's name after it when the harp is not a Richter.
-    harpKeyButton.setText(QString::fromLatin1(harp::currentHarpName()));
+    harpKeyButton.setText(harpKeyCaption());
+    fitHarpKeyCaption(harpKeyButton.button());
     harp::recountStatistics();
 }
 

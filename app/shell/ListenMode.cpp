@@ -124,6 +124,16 @@ void sayWrongNote(int heardKey, int wantedKey)
     state().holdsNoteDisplay = true;
 }
 
+/// Note i's mark on the tab: right, wrong (with what was heard) or missed.
+void markNote(std::size_t i, const listen::NoteJudgement &j)
+{
+    if (i < harp::noteEdges.size())
+        harp::setNoteMark(i, j.verdict == listen::Verdict::Right   ? harp::RightEdge
+                             : j.verdict == listen::Verdict::Wrong ? harp::WrongEdge
+                                                                   : harp::MissedEdge,
+                          j.heardKey);
+}
+
 void poll()
 {
     State &s = state();
@@ -141,10 +151,7 @@ void poll()
     const double now = s.clock.songMs(listen::SteadyClock::now());
     for (std::size_t i : s.judge->judgeUpTo(now)) {
         const listen::NoteJudgement &j = s.judge->judgements()[i];
-        if (i < harp::noteEdges.size())
-            harp::noteEdges[i] = j.verdict == listen::Verdict::Right   ? harp::RightEdge
-                                 : j.verdict == listen::Verdict::Wrong ? harp::WrongEdge
-                                                                       : harp::NoEdge;
+        markNote(i, j);
         s.holdsNoteDisplay = false;
         if (j.verdict == listen::Verdict::Wrong && i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
@@ -308,8 +315,11 @@ void onEnd()
     if (!s.judge)
         return;
     poll();
-    s.judge->judgeUpTo(1e12);
+    // The notes still due when the song ended are marked too (missed, mostly).
+    for (std::size_t i : s.judge->judgeUpTo(1e12))
+        markNote(i, s.judge->judgements()[i]);
     showScore();
+    repaint();
 }
 
 void onLoopPass()

@@ -17,6 +17,7 @@
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 #include "ViewOptions.h"
+#include "WindowPlacement.h"
 
 #include "Controls.h"
 #include "DisplayNotes.h"
@@ -168,10 +169,8 @@ bool Cwm_MainBaseWnd::create()
 
 void Cwm_MainBaseWnd::showStartup()
 {
-    // 600 x 460 pixels at (10, 10) of the screen.
-    setGeometry(10, 10, 600, 460);
-    move(10, 10);
-    show();
+    // Where it was last closed, where that still fits the screens; else sized to the screen.
+    shell::showAtStoredPlacement(*this);
 }
 
 void Cwm_MainBaseWnd::setCommandChecked(int id, bool checked)
@@ -311,6 +310,7 @@ void Cwm_MainWnd::unloadSong()
     clearPositionDisplays();
     beatLight.setCheck(0);
     setLyrics(midifile::songLyrics);
+    m_view->setMeters({});
     setTrackList({"Midi File not loaded"});
     selectTrack(0);
     setScrollRange(0);
@@ -323,6 +323,7 @@ void Cwm_MainWnd::closeEvent(QCloseEvent *e)
 {
     const Cwm_App *app = theApp();
     if ((app && app->terminationRequested()) || confirmDropSetList()) {
+        storeWindowPlacement(*this);
         Cwm_MainBaseWnd::closeEvent(e);
         return;
     }
@@ -368,6 +369,7 @@ void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
 
 void Cwm_MainWnd::songLoaded()
 {
+    m_view->setMeters(loadedTrackCount() > 0 ? practice::songMeters() : std::vector<practice::Meter>{});
     practice::songLoaded();
     listening::songLoaded();
     prepareSongSound();

@@ -38,7 +38,8 @@ public:
 
     /// Builds the window: menu, toolbars (onCreate) and client area. False when it cannot.
     bool create();
-    /// Shows the window at its start-up place and size.
+    /// Shows the window where it was last closed (where that fits the screens present), or
+    /// at a first start sized to the screen.
     void showStartup();
 
     /// The window's handle: where the player posts its notifications.

@@ -124,22 +124,7 @@ void repaintView()
 }
 
 /// "3.2": the bar and beat (both from 1) of a tick.
-QString barBeat(int32_t tick)
-{
-    const std::vector<Meter> meters = songMeters();
-    int64_t bars = 0;
-    for (size_t i = 0; i < meters.size(); ++i) {
-        const Meter &m = meters[i];
-        const int64_t barTicks = int64_t{m.beatsPerBar} * m.beatTicks;
-        const bool last = i + 1 == meters.size() || meters[i + 1].tick > tick;
-        if (last) {
-            const int64_t rel = std::max<int64_t>(0, tick - m.tick);
-            return QStringLiteral("%1.%2").arg(bars + rel / barTicks + 1).arg((rel % barTicks) / m.beatTicks + 1);
-        }
-        bars += (meters[i + 1].tick - m.tick + barTicks - 1) / barTicks;
-    }
-    return QString();
-}
+QString barBeat(int32_t tick) { return QString::fromStdString(harp::barBeatText(songMeters(), tick)); }
 
 void setChecks()
 {
@@ -288,19 +273,6 @@ void chooseMetronome()
     const bool wasOn = metronome();
     chooseClicks();
     setMetronome(wasOn && !heard ? true : !wasOn);
-}
-
-void showKeyboardShortcuts()
-{
-    QString text;
-    for (const Shortcut &s : shortcuts())
-        if (s.what)
-            text += QStringLiteral("%1\t%2\n").arg(QKeySequence(QString::fromLatin1(s.keys)).toString(QKeySequence::NativeText),
-                                              QString::fromLatin1(s.what));
-    text += QStringLiteral("\nDrag across the ruler under the staff to set a loop (Shift: sixteenths);\n"
-                           "double-click the ruler to clear it.");
-    ui::messageBox(text.toStdString(), "Keyboard Shortcuts", ui::MessageIcon::Information,
-                   mainWindow ? mainWindow->hwnd() : 0);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // user-interface thread.
 #pragma once
 
+#include "RulerBars.h"
 #include "Controls.h"
 #include "Toolbar.h"
 
@@ -67,14 +68,8 @@ bool setTrainer(const Trainer &t);
 
 // ---- Beats and bars of the loaded song ----
 
-/// A time signature as the player counts it: beats per bar and ticks per beat from tick
-/// on (6/8, 9/8 and 12/8 in dotted quarters).
-struct Meter {
-    int32_t tick = 0;
-    int beatsPerBar = 4;
-    int32_t beatTicks = 0;
-    bool operator==(const Meter &) const = default;
-};
+/// A time signature as the player counts it (RulerBars.h).
+using Meter = harp::BarMeter;
 /// The loaded song's meters, in time order; 4/4 in quarter notes from 0 when it has none.
 std::vector<Meter> songMeters();
 /// The meter in force at tick.
@@ -112,8 +107,6 @@ void chooseCountIn(int bars);
 void chooseMetronome();
 /// Left, Right, Ctrl+Left, Ctrl+Right: one bar or beat back or forward.
 void seekBy(int direction, bool bar);
-/// Help > Keyboard Shortcuts.
-void showKeyboardShortcuts();
 /// A song was loaded (or failed to): the player gets its meters, a loop that no longer fits
 /// the song is cleared, and the clicks follow the song's own percussion.
 void songLoaded();

@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "App.h"
+#include "HintService.h"
 #include "MainWnd.h"
 #include "Shell.h"
 #include "MelodyTrack.h"
@@ -44,18 +45,26 @@ int currentZoom()
     return mainWindow && mainWindow->view() ? mainWindow->view()->zoom() : harp::kZoomNormal;
 }
 
-// Zoom In is unavailable at 400 %, Zoom Out at 50 %, Actual Size at 100 %.
-void showZoomLimits(int zoom)
+// The View menu says the zoom in force and where each step leads: "Zoom In (to 250 %)",
+// "Actual Size (now 200 %)". Zoom In is unavailable at 400 %, Zoom Out at 50 %, Actual Size
+// at 100 %.
+void showZoom(int zoom)
 {
     if (!mainWindow)
         return;
-    auto enable = [](int id, bool on) {
-        if (QAction *a = mainWindow->commandAction(id))
+    auto show = [](int id, bool on, const QString &text) {
+        if (QAction *a = mainWindow->commandAction(id)) {
             a->setEnabled(on);
+            a->setText(text);
+        }
     };
-    enable(res::cmd::ZoomIn, zoom < harp::kZoomMax);
-    enable(res::cmd::ZoomOut, zoom > harp::kZoomMin);
-    enable(res::cmd::ActualSize, zoom != harp::kZoomNormal);
+    auto step = [zoom](const char *name, int direction) {
+        const int to = harp::zoomStep(zoom, direction);
+        return to == zoom ? QString::fromLatin1(name) : QStringLiteral("%1 (to %2 %)").arg(QLatin1String(name)).arg(to);
+    };
+    show(res::cmd::ZoomIn, zoom < harp::kZoomMax, step("Zoom &In", +1));
+    show(res::cmd::ZoomOut, zoom > harp::kZoomMin, step("Zoom &Out", -1));
+    show(res::cmd::ActualSize, zoom != harp::kZoomNormal, QStringLiteral("&Actual Size (now %1 %)").arg(zoom));
 }
 
 void showNotationChecks()
@@ -72,9 +81,12 @@ int setZoom(int percent)
 {
     if (!mainWindow || !mainWindow->view())
         return harp::kZoomNormal;
+    const int before = currentZoom();
     const int zoom = mainWindow->view()->setZoom(percent);
     storeInt(kViewSection, kZoomKey, zoom);
-    showZoomLimits(zoom);
+    showZoom(zoom);
+    if (zoom != before)
+        hintService().showMessage(QStringLiteral("Zoom: %1 %").arg(zoom));
     return zoom;
 }
 
@@ -105,7 +117,7 @@ void restoreViewSettings()
         zoom = harp::kZoomNormal;
     if (mainWindow && mainWindow->view()) {
         mainWindow->view()->setZoom(zoom);
-        showZoomLimits(zoom);
+        showZoom(zoom);
     }
     midifile::preferMelodyTrack = storedInt(kOptionsSection, kMelodyKey, 0) == 1;
     setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);

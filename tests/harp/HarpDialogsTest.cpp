@@ -198,21 +198,51 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     EXPECT_EQ(showHarpLayout(nullptr), dlg);
 }
 
+// In every tuning: a bend the layout has no place for (Country's 5 draw bend) gets a button
+// of its own in its row, shown only while the tuning has it. Only the harmonic minor harp's
+// 10 blow bent three half steps finds no room, over the top row.
 TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
 {
     Cwm_HarpLayoutDlg *dlg = openLayout();
-    for (int key = 0; key < kKeyCount; ++key) {
-        harpKey = static_cast<int16_t>(key);
-        buildTabTable();
-        for (const TabEntry &e : tabTable) {
-            if (e.technique == Over)
-                continue;
-            highlightHole(e.holeIndex, e.technique, e.tabText, true);
-            EXPECT_EQ(pressedCount(*dlg), 1) << "key " << key << " tab " << e.tabText;
-            releaseAllHighlights();
-            EXPECT_EQ(pressedCount(*dlg), 0);
+    auto pressed = [dlg] {
+        int n = pressedCount(*dlg);
+        for (QAbstractButton *b : dlg->findChildren<QAbstractButton *>())
+            n += b->property("qorvinaSpareBend").toBool() && b->isDown();
+        return n;
+    };
+    auto spareShown = [dlg] {
+        std::vector<std::string> shown;
+        for (QAbstractButton *b : dlg->findChildren<QAbstractButton *>())
+            if (b->property("qorvinaSpareBend").toBool() && b->isVisibleTo(dlg))
+                shown.push_back(std::to_string(b->property(kHoleNumberProperty).toInt()) + " " + b->text().toStdString());
+        return shown;
+    };
+    // The tunings the dialog's grid was drawn for (the other shipped ones bend where it has no row).
+    for (int tuning = 0; tuning <= MelodyMaker; ++tuning) {
+        SCOPED_TRACE(tuningAt(tuning).name);
+        chooseHarp(5, 5, tuning);
+        if (tuning == Richter) {
+            EXPECT_TRUE(spareShown().empty()) << "the standard harp's layout as it always was";
+        }
+        if (tuning == Country) {
+            EXPECT_EQ(spareShown(), std::vector<std::string>{"5 F"});
+        }
+        for (int key = 0; key < kKeyCount; ++key) {
+            harpKey = static_cast<int16_t>(key);
+            buildTabTable();
+            for (const TabEntry &e : tabTable) {
+                if (e.technique == Over || !e.tabText[0] ||
+                    (tuning == HarmonicMinor && e.holeIndex == 9 && e.technique == Bend3))
+                    continue;
+                highlightHole(e.holeIndex, e.technique, e.tabText, true);
+                EXPECT_EQ(pressed(), 1) << "key " << key << " tab " << e.tabText;
+                releaseAllHighlights();
+                EXPECT_EQ(pressed(), 0);
+            }
         }
     }
+    chooseHarp(5, 5, Richter);
+    EXPECT_TRUE(spareShown().empty());
 }
 
 TEST_F(HarpDialogs, FifthsStepRoundTheTwelveKeys)

@@ -22,6 +22,7 @@ protected:
         buildTabTable();
         state = TabViewState{};
         state.noteBoxHeight = 17;
+        state.geometry.wordsLine = true; // the band under the ruler as with words (see WordsLineBand...)
     }
     void TearDown() override
     {
@@ -678,6 +679,38 @@ TEST_F(TabLayout, TextsOfShortNeighboursNeverOverlap)
     const std::vector<DisplayNote> chord = {note(60, 0, 6), note(84, 0, 6)};
     const std::vector<int32_t> xs = placeTexts(state, song, chord.data(), VisibleNotes{0, 2}, width);
     EXPECT_EQ(xs, (std::vector<int32_t>{1, 1}));
+}
+
+// The labels of notes below the staff (here a chord of G-3 and G-2, off the C harp) sit above
+// the ruler's ticks, and side by side in boxes of their own with room between them.
+TEST_F(TabLayout, LabelsBelowTheStaffStayClearOfTheRulerAndOfEachOther)
+{
+    const auto width = [](const std::string &t) { return 7 * static_cast<int>(t.size()); };
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        view(640, 400, 48);
+        setViewZoom(state, zoom, 48);
+        const std::vector<DisplayNote> chord = {note(31, 0, 48), note(43, 0, 48), note(43, 48, 96)};
+        const std::vector<int32_t> xs = placeTexts(state, song, chord.data(), VisibleNotes{0, 3}, width);
+        ASSERT_EQ(xs.size(), 3u);
+        std::vector<NoteRect> drawn;
+        for (int i = 0; i < 3; ++i) {
+            const NoteLook look = noteLook(state, song, i, chord[static_cast<std::size_t>(i)]);
+            ASSERT_FALSE(look.playable) << i;
+            EXPECT_EQ(look.box.bottom, state.geometry.rulerY - rulerTickHeight(state.geometry, true)) << i;
+            drawn.push_back(drawnNoteBox(look, xs[static_cast<std::size_t>(i)], width(look.text)));
+        }
+        EXPECT_EQ(xs[0], 1);
+        EXPECT_GE(xs[1], xs[0] + width("G-3") + 4) << "a space's worth between the labels";
+        // The second box, drawn over the first, starts past the first label: two outlined
+        // labels, not one run of text.
+        EXPECT_GT(drawn[1].left, xs[0] + width("G-3"));
+        EXPECT_GE(xs[2], xs[1] + width("G-2") + 4);
+    }
+    // A window too short to hold a label above the ticks keeps it on the ruler.
+    view(640, 124, 48);
+    const NoteLook low = noteLook(state, song, 0, note(31, 0, 48));
+    EXPECT_EQ(low.box.bottom, state.geometry.rulerY);
 }
 
 TEST_F(TabLayout, SharedOperationsReachTheRegisteredView)

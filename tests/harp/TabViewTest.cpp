@@ -162,6 +162,54 @@ TEST_F(TabViewTest, BoxesShowTechniqueSoundingAndRangeInTheirColours)
     EXPECT_EQ(image.pixelColor(unclamped.left, unclamped.top), QColor(Qt::white));
 }
 
+// Listen's marks, drawn over the boxes and kept once the notes have sounded: a thick green
+// frame for a right note, a thick red one with a red tag saying what was heard for a wrong
+// note, a grey cross over a missed one.
+TEST_F(TabViewTest, ListenMarksAreClearAndSayWhatWasHeard)
+{
+    paint(); // paged from the start
+    song.songPosition = 250; // the marked notes have sounded
+    noteEdges.clear();
+    setNoteMark(2, RightEdge);
+    setNoteMark(3, WrongEdge, 62); // 1 draw heard for the bend
+    setNoteMark(4, MissedEdge);
+    const QImage image = paint();
+    noteEdges.clear();
+    auto frameColour = [&](int i) {
+        const NoteRect b = drawnBox(i);
+        return image.pixelColor(b.left - 1, (b.top + b.bottom) / 2);
+    };
+    EXPECT_EQ(frameColour(2), QColor(0, 170, 0));
+    EXPECT_EQ(image.pixelColor(drawnBox(2).left + 1, (drawnBox(2).top + drawnBox(2).bottom) / 2), QColor(0, 170, 0))
+        << "three pixels wide, into the box";
+    EXPECT_EQ(frameColour(3), QColor(220, 0, 0));
+    EXPECT_EQ(heardText(62), "1");
+    EXPECT_EQ(heardText(55), "G-1");
+    // The tag under the wrong note: red, with white text in it.
+    const NoteRect wrong = drawnBox(3);
+    int red = 0, white = 0;
+    for (int x = wrong.left; x < wrong.left + 12; ++x)
+        for (int y = wrong.bottom + 2; y < wrong.bottom + tabView.noteBoxHeight - 2; ++y) {
+            red += image.pixelColor(x, y) == QColor(220, 0, 0);
+            white += image.pixelColor(x, y).lightness() > 200;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(white, 3);
+    // The cross of the missed note, corner to corner; a note without a mark has none.
+    auto count = [&](const NoteRect &b, const QColor &colour) {
+        int n = 0;
+        for (int x = b.left - 2; x < b.right + 2; ++x)
+            for (int y = b.top - 2; y < b.bottom + 2; ++y)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    const NoteRect missed = drawnBox(4);
+    EXPECT_GE(count(missed, QColor(90, 90, 90)), 2 * (missed.right - missed.left));
+    for (const QColor &mark : {QColor(0, 170, 0), QColor(220, 0, 0), QColor(90, 90, 90)})
+        EXPECT_EQ(count(drawnBox(0), mark), 0);
+    EXPECT_EQ(image.pixelColor(fillPoint(drawnBox(0))), rgb(BrushSounded));
+}
+
 TEST_F(TabViewTest, RulerStaffAndProgressLines)
 {
     const QImage image = paint();

@@ -116,7 +116,8 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_EQ(harp::harpOctave, third.octave);
         EXPECT_EQ(harp::harpTuning, third.tuning);
         EXPECT_EQ(shell::harpKeyButton.text().toStdString(),
-                  harp::harpName(third.key, third.octave, third.tuning));
+                  harp::harpName(third.key, third.octave, harp::Richter) +
+                      (third.tuning == harp::Richter ? "" : std::string("\n") + harp::tuningAt(third.tuning).name));
         EXPECT_EQ(harp::holeUsage.unavailable, third.unplayable) << "the counts follow";
         EXPECT_EQ(layout->control<ui::CSimComboBox>(res::ctl::harplayout::KeyList).curSel(), third.key);
         EXPECT_EQ(harp::tabLowKey, third.octave * 12 + harp::harpKeyTable[third.key].semitoneOffset);
@@ -271,7 +272,7 @@ TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
     emit tunings.combo()->activated(harp::Country);
     EXPECT_EQ(harp::harpTuning, harp::Country);
     EXPECT_EQ(layout->control(hl::Draw[4]).text(), "F#");
-    EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va) Country");
+    EXPECT_EQ(shell::harpKeyButton.text(), "C Harp (+0va)\nCountry");
     EXPECT_EQ(harp::holeUsage.normalDraw, 1);
     EXPECT_EQ(harp::holeUsage.drawBends, 1) << "F is 5' on a country harp";
 

@@ -151,7 +151,8 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     ASSERT_GE(harp::noteEdges.size(), 3u);
     EXPECT_EQ(harp::noteEdges[0], harp::RightEdge);
     EXPECT_EQ(harp::noteEdges[1], harp::WrongEdge);
-    EXPECT_EQ(harp::noteEdges[2], harp::NoEdge);
+    EXPECT_EQ(harp::noteHeardKeys[1], 61) << "the wrong note's tag says what was heard";
+    EXPECT_EQ(harp::noteEdges[2], harp::MissedEdge);
     EXPECT_EQ(listening::lastScore(), "1 of 3 notes, 33 %");
     EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
               "Listened: 1 of 3 notes, 33 %");

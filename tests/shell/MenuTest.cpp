@@ -51,17 +51,19 @@ struct Popup {
 // are none.
 const std::vector<Popup> expectedMenu = {
     {"&File",
-     {{"&New", 4000, true, QKeySequence::New}, {"&Open", 10022, true}, {"&Save", 4001, true, QKeySequence::Save},
-      {"Save &As...", 4002, true, QKeySequence::SaveAs}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
-      {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, true, QKeySequence::Close}, {nullptr, 0, false},
+     {{"&New", 4000, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_N}, {"&Open", 10022, true},
+      {"&Save", 4001, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_S},
+      {"Save &As...", 4002, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_S}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
+      {"&Print...", 4011, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_P},
+      {"&Close", 4003, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_W}, {nullptr, 0, false},
       {"&1", 4021, false}, {"&2", 4022, false}, {"&3", 4023, false}, {"&4", 4024, false},
       {"&5", 4025, false}, {"&6", 4026, false}, {"&7", 4027, false}, {"&8", 4028, false},
-      {nullptr, 0, false}, {"E&xit", 10084, true}}},
+      {nullptr, 0, false}, {"E&xit", 10084, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Q}}},
     {"&View",
      {{"Harp &Layout", 10082, true}, {"&Statistics", 10081, true}, {nullptr, 0, false},
-      {"Zoom &In", 10130, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Plus},
-      {"Zoom &Out", 10131, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Minus},
-      {"&Actual Size", 10132, false, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_0}}}, // at 100 %
+      {"Zoom &In (to 125 %)", 10130, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Plus},
+      {"Zoom &Out (to 80 %)", 10131, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_Minus},
+      {"&Actual Size (now 100 %)", 10132, false, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_0}}}, // at 100 %
     {"&Player",
      {{"&Play", 10023, true}, {"&Stop", 10024, true}, {"&Rewind", 10025, true},
       {"Back a &Bar", 10150, true}, {"&Forward a Bar", 10151, true}, {"Back a Be&at", 10152, true},
@@ -167,6 +169,35 @@ TEST_F(ShellTest, MenuHasEveryItemWithItsNumberAndState)
             EXPECT_EQ(shell::mainWindow->commandAction(want.command), items[i]);
         }
     }
+}
+
+// Help > Keyboard Shortcuts has a line for the key of every menu item that shows one (the
+// window's own keys and the items' shortcuts alike) and none for a key nothing takes.
+TEST_F(ShellTest, KeyboardShortcutsListEveryKeyTheMenuShows)
+{
+    ASSERT_TRUE(start());
+    const QString text = shell::keyboardShortcutsText();
+    QStringList shown;
+    for (QAction *popup : shell::mainWindow->menuBar()->actions())
+        for (QAction *item : popup->menu()->actions())
+            if (!item->shortcut().isEmpty())
+                shown << shell::keysText(item->shortcuts());
+    for (const char *keys : {"Ctrl+Q", "Ctrl+H", "Ctrl+E", "Ctrl+P", "Ctrl+N", "Ctrl+S", "Ctrl+Shift+S",
+                             "Ctrl++ or Ctrl+=", "Ctrl+-", "Ctrl+0", "Space", "Ctrl+Left"})
+        EXPECT_TRUE(text.contains(QLatin1String(keys) + QLatin1Char('\t'))) << keys;
+    EXPECT_TRUE(text.contains(QLatin1String("Ctrl+W"))) << "File > Close";
+    QStringList listed;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1Char('\t')))
+            listed << line.section(QLatin1Char('\t'), 0, 0);
+    shown.sort();
+    listed.sort();
+    EXPECT_EQ(listed, shown);
+
+    ASSERT_TRUE(shell::runCommand(res::cmd::KeyboardShortcuts, shell::mainWindow));
+    ASSERT_EQ(sinks.boxes.size(), 1u);
+    EXPECT_EQ(sinks.boxes[0].caption, "Keyboard Shortcuts");
+    EXPECT_EQ(QString::fromStdString(sinks.boxes[0].text), text);
 }
 
 // No item of the menu is enabled with nothing behind it: each either has its row in the

@@ -223,12 +223,37 @@ TEST_F(PracticeTest, TheWindowsKeysWorkWhereverTheKeyboardWasLeft)
     EXPECT_EQ(MIDIISPLAYING(), 0);
 }
 
+// The ruler numbers the loaded song's bars and the loop's marks say the bar.beat the loop bar
+// says; a window without a song has neither.
+TEST_F(PracticeTest, TheRulerAndTheLoopMarksCountTheSongsBars)
+{
+    startWithSong(); // 4/4 at division 96: a bar is 384 ticks, 256 pixels
+    harp::TabView *view = shell::mainWindow->view();
+    view->resize(600, 300);
+    QCoreApplication::processEvents();
+    harp::resetTimeWindow();
+    view->repaint();
+    EXPECT_EQ(view->rulerNumbers(), (std::vector<harp::RulerNumber>{{0, 1}, {256, 2}, {512, 3}}));
+    ASSERT_TRUE(practice::setLoop(2 * 384, 4 * 384 + 96));
+    EXPECT_EQ(practice::practiceBar()->m_LoopText.text(), "Loop 3.1 - 5.2");
+    EXPECT_EQ(view->loopMarkLabel(QLatin1Char('A'), 2 * 384), "A 3.1");
+    EXPECT_EQ(view->loopMarkLabel(QLatin1Char('B'), 4 * 384 + 96), "B 5.2");
+    practice::clearLoop();
+    shell::mainWindow->unloadSong();
+    EXPECT_TRUE(view->rulerNumbers().empty());
+    EXPECT_EQ(view->loopMarkLabel(QLatin1Char('A'), 0), "A");
+}
+
 TEST_F(PracticeTest, DraggingAcrossTheRulerSetsTheLoopAndADoubleClickClearsIt)
 {
     startWithSong();
     harp::TabView *view = shell::mainWindow->view();
     view->resize(600, 300);
+    // Made smaller, the view has nothing newly exposed to paint; the time window is paged
+    // afresh by a paint, as after a load.
     QCoreApplication::processEvents();
+    harp::resetTimeWindow();
+    view->repaint();
     const int y = harp::tabView.geometry.rulerY + 5;
     auto drag = [&](int x0, int x1, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(x0, y));

@@ -676,7 +676,7 @@ TEST_F(SetListShellTest, ALowKeyIsKeptAndAGoneTuningFallsBackToRichterWithANotic
     openWithFileOpen({list});
     EXPECT_EQ(harp::harpKey, harp::harpKeyIndex("Low D"));
     EXPECT_EQ(harp::tuningAt(harp::harpTuning).name, "Wilde");
-    EXPECT_EQ(shell::harpKeyButton.text(), "Low D Harp (+0va) Wilde");
+    EXPECT_EQ(shell::harpKeyButton.text(), "Low D Harp (+0va)\nWilde");
     EXPECT_TRUE(sinks.boxes.empty());
     shell::NextSong();
     EXPECT_EQ(harp::harpTuning, harp::Richter);

@@ -6,6 +6,7 @@
 #include "HarpModel.h"
 #include "NoteBrushes.h"
 #include "ProfileFile.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -34,7 +35,8 @@ TEST_F(ShellTest, FirstStartUsesTheMapperAndWritesTheSetting)
 
     ASSERT_NE(shell::mainWindow, nullptr);
     EXPECT_EQ(shell::mainWindow->windowTitle(), "Qorvina 0.6beta");
-    EXPECT_EQ(shell::mainWindow->size(), QSize(600, 460));
+    // Three quarters of the offscreen screen's 800 x 800 each way, centred on it.
+    EXPECT_EQ(shell::mainWindow->geometry(), QRect(100, 100, 600, 600));
     EXPECT_TRUE(shell::mainWindow->isVisible());
     EXPECT_TRUE(IsWindow(shell::mainWindow->hwnd()));
     EXPECT_NE(harp::noteBrushes, nullptr);
@@ -67,6 +69,73 @@ TEST_F(ShellTest, DialogHookSeesEachDialogAndLeavesItsLook)
     ShellEnvironment::app->ExitInstance(0);
     started = false;
     EXPECT_FALSE(ui::setDialogInitHook({})) << "the hook outlives the program";
+}
+
+TEST(WindowPlacement, FirstStartFitsTheScreenAndKeptPlacesOnlyWhereTheyFit)
+{
+    struct FirstCase {
+        QRect available, expected;
+    };
+    for (const FirstCase c : {FirstCase{QRect(0, 0, 1920, 1040), QRect(240, 130, 1440, 780)},
+                              FirstCase{QRect(0, 0, 800, 600), QRect(100, 70, 600, 460)},
+                              FirstCase{QRect(1920, 0, 2560, 1400), QRect(2240, 175, 1920, 1050)},
+                              FirstCase{QRect(0, 0, 500, 400), QRect(0, 0, 500, 400)}}) {
+        SCOPED_TRACE(c.expected.x());
+        EXPECT_EQ(shell::firstStartGeometry(c.available), c.expected);
+    }
+    const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    struct KeptCase {
+        QRect kept;
+        std::optional<QRect> expected;
+    };
+    for (const KeptCase &c : {KeptCase{QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
+                              KeptCase{QRect(2000, 50, 1000, 900), QRect(2000, 50, 1000, 900)},
+                              // across both screens, or on one that has gone: centred on the first
+                              KeptCase{QRect(1500, 50, 1000, 600), QRect(460, 240, 1000, 600)},
+                              KeptCase{QRect(5000, 5000, 640, 480), QRect(640, 300, 640, 480)},
+                              KeptCase{QRect(0, 0, 2400, 800), std::nullopt},
+                              KeptCase{QRect(0, 0, 0, 480), std::nullopt}}) {
+        SCOPED_TRACE(c.kept.x());
+        EXPECT_EQ(shell::fittedGeometry(c.kept, two), c.expected);
+    }
+    EXPECT_EQ(shell::fittedGeometry(QRect(0, 0, 640, 480), {}), std::nullopt);
+}
+
+// Closing the window keeps its size, place and maximised state; the next start opens so.
+// A kept place off every screen, or a broken one, opens as a first start does.
+TEST_F(ShellTest, WindowOpensWhereItWasClosed)
+{
+    auto restart = [&] {
+        ShellEnvironment::app->ExitInstance(0);
+        started = false;
+        ASSERT_TRUE(start());
+    };
+    ASSERT_TRUE(start());
+    shell::mainWindow->setGeometry(40, 30, 700, 520);
+    ASSERT_TRUE(shell::mainWindow->close());
+    const settings::ProfileFile file(settingsPath());
+    EXPECT_EQ(file.getInt("Window", "Left", -1), 40);
+    EXPECT_EQ(file.getInt("Window", "Top", -1), 30);
+    EXPECT_EQ(file.getInt("Window", "Width", -1), 700);
+    EXPECT_EQ(file.getInt("Window", "Height", -1), 520);
+    EXPECT_EQ(file.getInt("Window", "Maximized", -1), 0);
+    restart();
+    EXPECT_EQ(shell::mainWindow->geometry(), QRect(40, 30, 700, 520));
+    EXPECT_FALSE(shell::mainWindow->isMaximized());
+
+    shell::mainWindow->showMaximized();
+    ASSERT_TRUE(shell::mainWindow->close());
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("Window", "Maximized", -1), 1);
+    restart();
+    EXPECT_TRUE(shell::mainWindow->isMaximized());
+
+    for (const char *width : {"2000", "-5", "wide"}) {
+        SCOPED_TRACE(width);
+        settings::ProfileFile(settingsPath()).writeString("Window", "Width", width);
+        settings::ProfileFile(settingsPath()).writeInt("Window", "Maximized", 0);
+        restart();
+        EXPECT_EQ(shell::mainWindow->geometry(), QRect(100, 100, 600, 600));
+    }
 }
 
 TEST_F(ShellTest, StoredDeviceIsCheckedAndKept)

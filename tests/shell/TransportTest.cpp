@@ -1,5 +1,6 @@
 // The transport toolbar: its controls, the play mode cycle, the tempo bar and the playback
 // commands.
+#include <QAbstractButton>
 #include "ShellTestSupport.h"
 
 #include "Controls.h"
@@ -248,6 +249,22 @@ TEST_F(TransportTest, HarpKeyCaptionFollowsKeyAndOctave)
         shell::refreshHarpKeyCaption();
         EXPECT_EQ(shell::harpKeyButton.text(), c.caption);
     }
+    // Another tuning's name goes on a second line, in a face that holds both lines whole.
+    QAbstractButton *button = shell::harpKeyButton.button();
+    const QFont face = button->font();
+    for (int tuning = 1; tuning < harp::tuningCount(); ++tuning) {
+        SCOPED_TRACE(harp::tuningAt(tuning).name);
+        harp::harpTuning = static_cast<int16_t>(tuning);
+        shell::refreshHarpKeyCaption();
+        EXPECT_EQ(shell::harpKeyButton.text(), QStringLiteral("F# Harp (+2va)\n") + QString::fromStdString(harp::tuningAt(tuning).name));
+        const QFontMetrics fm(button->font());
+        for (const QString &line : shell::harpKeyButton.text().split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line), button->width() - 6) << line.toStdString();
+        EXPECT_LE(2 * fm.lineSpacing(), button->height() - 2);
+    }
+    harp::harpTuning = harp::Richter;
+    shell::refreshHarpKeyCaption();
+    EXPECT_EQ(button->font(), face) << "one line in the button's own face";
 }
 
 TEST_F(TransportTest, ClickInTheViewWhilePlayingOnlyBeeps)

@@ -233,6 +233,11 @@ TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
     item(res::cmd::ZoomIn)->trigger();
     item(res::cmd::ZoomIn)->trigger();
     EXPECT_EQ(view->zoom(), 150);
+    // The menu and the hint line say the zoom in force.
+    EXPECT_EQ(item(res::cmd::ZoomIn)->text(), "Zoom &In (to 200 %)");
+    EXPECT_EQ(item(res::cmd::ZoomOut)->text(), "Zoom &Out (to 125 %)");
+    EXPECT_EQ(item(res::cmd::ActualSize)->text(), "&Actual Size (now 150 %)");
+    EXPECT_EQ(shell::hintLine.text(), "Zoom: 150 %");
     EXPECT_DOUBLE_EQ(view->viewFont().pointSizeF(), points * 1.5);
     EXPECT_TRUE(item(res::cmd::ActualSize)->isEnabled());
     EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("View", "Zoom", 0), 150);
@@ -256,6 +261,7 @@ TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
         item(res::cmd::ZoomIn)->trigger();
     EXPECT_EQ(view->zoom(), 400);
     EXPECT_FALSE(item(res::cmd::ZoomIn)->isEnabled());
+    EXPECT_EQ(item(res::cmd::ZoomIn)->text(), "Zoom &In");
     for (int i = 0; i < 12; ++i)
         item(res::cmd::ZoomOut)->trigger();
     EXPECT_EQ(view->zoom(), 50);
@@ -269,6 +275,7 @@ TEST_F(ViewOptionsTest, ZoomStepsAreKeptAndComeBackAtTheNextStart)
     ASSERT_TRUE(start());
     EXPECT_EQ(shell::mainWindow->view()->zoom(), 67);
     EXPECT_EQ(harp::tabView.geometry.zoomPercent, 67);
+    EXPECT_EQ(item(res::cmd::ActualSize)->text(), "&Actual Size (now 67 %)");
 
     // Settings that hold no zoom start at 100 %.
     for (const char *stored : {"Zoom=1000", "Zoom=49", "Zoom=big", "Zoom="}) {

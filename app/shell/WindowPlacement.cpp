@@ -1,0 +1,106 @@
+#include "WindowPlacement.h"
+
+#include "App.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace qorvina::shell {
+namespace {
+
+constexpr char kSection[] = "Window";
+constexpr int kMinWidth = 600;
+constexpr int kMinHeight = 460;
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    // The primary screen first: a window that lost its screen opens there.
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (QScreen *s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            areas << s->availableGeometry();
+    return areas;
+}
+
+QRect centredIn(const QRect &area, QSize size)
+{
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(area.center());
+    return r;
+}
+
+} // namespace
+
+QRect firstStartGeometry(const QRect &available)
+{
+    const int w = std::min(std::max(available.width() * 3 / 4, kMinWidth), available.width());
+    const int h = std::min(std::max(available.height() * 3 / 4, kMinHeight), available.height());
+    return centredIn(available, QSize(w, h));
+}
+
+std::optional<QRect> fittedGeometry(const QRect &kept, const QList<QRect> &screens)
+{
+    if (kept.width() <= 0 || kept.height() <= 0 || screens.isEmpty())
+        return std::nullopt;
+    for (const QRect &area : screens)
+        if (area.contains(kept))
+            return kept;
+    const QRect &first = screens.front();
+    if (kept.width() <= first.width() && kept.height() <= first.height())
+        return centredIn(first, kept.size());
+    return std::nullopt;
+}
+
+std::optional<WindowPlacement> storedWindowPlacement()
+{
+    const Cwm_App *app = theApp();
+    if (!app)
+        return std::nullopt;
+    constexpr int none = -1;
+    const int w = app->GetProfileInt(kSection, "Width", none);
+    const int h = app->GetProfileInt(kSection, "Height", none);
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
+    WindowPlacement p;
+    p.normal = QRect(app->GetProfileInt(kSection, "Left", 0), app->GetProfileInt(kSection, "Top", 0), w, h);
+    p.maximized = app->GetProfileInt(kSection, "Maximized", 0) == 1;
+    return p;
+}
+
+void storeWindowPlacement(const QWidget &window)
+{
+    Cwm_App *app = theApp();
+    if (!app)
+        return;
+    // A maximised window keeps the rectangle it goes back to when it is restored.
+    const bool maximized = window.isMaximized();
+    QRect r = maximized ? window.normalGeometry() : window.geometry();
+    if (!r.isValid())
+        r = window.geometry();
+    app->WriteProfileInt(kSection, "Left", r.x());
+    app->WriteProfileInt(kSection, "Top", r.y());
+    app->WriteProfileInt(kSection, "Width", r.width());
+    app->WriteProfileInt(kSection, "Height", r.height());
+    app->WriteProfileInt(kSection, "Maximized", maximized ? 1 : 0);
+}
+
+void showAtStoredPlacement(QWidget &window)
+{
+    const QList<QRect> screens = screenAreas();
+    const std::optional<WindowPlacement> kept = storedWindowPlacement();
+    std::optional<QRect> r = kept ? fittedGeometry(kept->normal, screens) : std::nullopt;
+    if (!r)
+        r = screens.isEmpty() ? QRect(10, 10, kMinWidth, kMinHeight) : firstStartGeometry(screens.front());
+    window.setGeometry(*r);
+    if (kept && kept->maximized)
+        window.showMaximized();
+    else
+        window.show();
+}
+
+} // namespace qorvina::shell
