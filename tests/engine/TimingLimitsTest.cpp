@@ -196,7 +196,7 @@ TEST_F(Limits, APassFarBehindCatchesUpInBoundedStepsAndGivesTheLockBackInBetween
     // A millisecond a pass, until a pass is back on the tempo map.
     size_t steps = firstPass;
     int passes = 1;
-    auto behind = [] { return static_cast<int32_t>(state().nextDueTime - timeGetTime()) < 0; };
+    auto behind = [] { return static_cast<int32_t>(state().timing.nextDueTime - timeGetTime()) < 0; };
     for (; passes < 20 && behind(); ++passes) {
         ASSERT_EQ(mmAdvanceClock(1000), 1);
         const size_t n = valuesOf(window.take(), MPN_POSITION).size();
@@ -208,8 +208,8 @@ TEST_F(Limits, APassFarBehindCatchesUpInBoundedStepsAndGivesTheLockBackInBetween
     const uint32_t last = 20125 + static_cast<uint32_t>(passes - 1);
     EXPECT_EQ(steps, last / 125);
     EXPECT_EQ(passes, static_cast<int>((last / 125 + firstPass - 1) / firstPass));
-    EXPECT_EQ(state().nextDueTime, origin + (last / 125 + 1) * 125) << "the next pass is due on the tempo map";
-    EXPECT_EQ(state().loopPass, static_cast<int32_t>(1 + steps * 24 / 768));
+    EXPECT_EQ(state().timing.nextDueTime, origin + (last / 125 + 1) * 125) << "the next pass is due on the tempo map";
+    EXPECT_EQ(state().loop.pass, static_cast<int32_t>(1 + steps * 24 / 768));
 }
 
 } // namespace
