@@ -10,6 +10,9 @@ namespace zentrax::detail {
 
 namespace {
 
+/// The slowest tempo a file can hold (three bytes of microseconds, 16.8 s a quarter).
+constexpr int32_t kTempoMax = 0xFFFFFF;
+
 /// The tempo in force: the song's tempo scaled by the speed, rounded.
 int32_t tempoInForce(const PlayerState &p, int32_t tempo)
 {
@@ -63,7 +66,9 @@ extern "C" {
 int16_t MIDISETTEMPO(int32_t tempo)
 {
     std::lock_guard lock(playerMutex());
-    player().pace.tempo = saneTempo(tempo);
+    // No file holds a slower tempo, and beyond it the tempo scaled to the lowest speed would
+    // not fit the posted value.
+    player().pace.tempo = std::clamp<int32_t>(tempo, ZX_TEMPO_MIN, kTempoMax);
     player().pace.baseTempo = player().pace.tempo;
     return ZX_OK;
 }

@@ -106,6 +106,40 @@ INSTANTIATE_TEST_SUITE_P(Tempos, TempoFloor, ::testing::Values(
     FloorCase{"MIDISETTEMPO of a negative tempo", -1, 500000, INT32_MIN + 1}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// ---- Tempos slower than a file can hold ----
+
+struct CeilingCase {
+    const char *name;
+    int32_t setTempo; ///< given to MIDISETTEMPO before the first pass
+};
+
+class TempoCeiling : public Limits, public ::testing::WithParamInterface<CeilingCase> {};
+
+// Only the C interface reaches beyond three bytes of tempo. Scaled to 25 %, a tempo above
+// 0x1FFFFFFF did not fit the posted tempo, and 600,000,000 waited ten minutes a quarter.
+TEST_P(TempoCeiling, MIDISETTEMPOPlaysAsTheSlowestTempoAFileHolds)
+{
+    const CeilingCase &c = GetParam();
+    load({note(1, 0, 1, 60), off(1, 24, 1, 60)});
+    ASSERT_EQ(start(500000, 96), ZX_OK);
+    ASSERT_EQ(MIDISETTEMPO(c.setTempo), ZX_OK);
+    window.take();
+    ASSERT_EQ(MIDISETSPEED(25), ZX_OK);
+    EXPECT_EQ(valuesOf(window.take(), MPN_TEMPO), (std::vector<LPARAM>{4 * 0xFFFFFF})) << c.name;
+    for (int s = 0; s < 18; ++s)
+        mmAdvanceClock(1000000);
+    // A sixteenth of 16.78 s a quarter at 25 %.
+    EXPECT_EQ(timed(), (std::vector<Timed>{{0, "91 3c 64"}, {16777, "81 3c 00"}})) << c.name;
+    EXPECT_FALSE(MIDIISPLAYING()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tempos, TempoCeiling, ::testing::Values(
+    CeilingCase{"the slowest a file holds, 0xFFFFFF", 0xFFFFFF},
+    CeilingCase{"a microsecond slower, 0x1000000", 0x1000000},
+    CeilingCase{"ten minutes a quarter", 600000000},
+    CeilingCase{"the largest 32-bit tempo", INT32_MAX}),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
+
 // ---- Waits longer than the timer's largest period (65,535 ms) ----
 
 struct LongWaitCase {
