@@ -13,10 +13,12 @@ namespace {
 /// The slowest tempo a file can hold (three bytes of microseconds, 16.8 s a quarter).
 constexpr int32_t kTempoMax = 0xFFFFFF;
 
-/// The tempo in force: the song's tempo scaled by the speed, rounded.
+/// The tempo in force: the song's tempo scaled by the speed, rounded; one too slow for the
+/// posted value (a start's tempo beyond a file's, slowed down) is posted as the slowest that fits.
 int32_t tempoInForce(const PlayerState &p, int32_t tempo)
 {
-    return static_cast<int32_t>((static_cast<int64_t>(tempo) * 100 + p.pace.speed / 2) / p.pace.speed);
+    const int64_t scaled = (static_cast<int64_t>(tempo) * 100 + p.pace.speed / 2) / p.pace.speed;
+    return static_cast<int32_t>(std::min<int64_t>(scaled, INT32_MAX));
 }
 
 } // namespace

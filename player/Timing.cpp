@@ -46,9 +46,13 @@ int64_t waitFor(PlayerState &p, int64_t ticks, int32_t tempo)
 {
     Timing &t = p.timing;
     t.lateness = (timeGetTime() - t.nextDueTime + 60000u) % 60000u;
-    // 64 bits: slow tempos with fine divisions pass 32.
+    // 64 bits: slow tempos with fine divisions pass 32. Only a count-in beat of billions of
+    // ticks at a start's tempo beyond a file's passes 64: a wait beyond any clock.
     const int64_t unit = waitUnit(p);
-    const int64_t exact = static_cast<int64_t>(tempo) * ticks * 100 + t.dueRemainder;
+    int64_t exact = 0;
+    if (__builtin_mul_overflow(static_cast<int64_t>(tempo) * 100, ticks, &exact) ||
+        __builtin_add_overflow(exact, t.dueRemainder, &exact))
+        exact = INT64_MAX;
     const int64_t stepMs = exact / unit;
     t.dueRemainder = exact - stepMs * unit;
     const int64_t delay = stepMs - static_cast<int64_t>(t.lateness);

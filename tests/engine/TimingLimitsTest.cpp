@@ -140,6 +140,31 @@ INSTANTIATE_TEST_SUITE_P(Tempos, TempoCeiling, ::testing::Values(
     CeilingCase{"the largest 32-bit tempo", INT32_MAX}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// MIDISTARTPLAY keeps a tempo beyond a file's (a song step of ten minutes a quarter is timed
+// as given, see LongWait), so what is worked out of it must not overflow.
+TEST_F(Limits, AStartTempoBeyondAFilesIsPostedAndWaitedWithoutOverflow)
+{
+    load({note(1, 0, 1, 60), off(1, 24, 1, 60)});
+    ASSERT_EQ(start(INT32_MAX, 96), ZX_OK);
+    window.take();
+    ASSERT_EQ(MIDISETSPEED(25), ZX_OK);
+    EXPECT_EQ(valuesOf(window.take(), MPN_TEMPO), (std::vector<LPARAM>{INT32_MAX}))
+        << "the tempo in force, four times the start's, is posted as the largest that fits";
+    MIDISTOPPLAY(0);
+    ASSERT_EQ(MIDISETSPEED(100), ZX_OK);
+    restartClock();
+
+    // A count-in beat of 2^31 ticks at 35 minutes a quarter: far beyond any clock.
+    ASSERT_EQ(MIDISETCOUNTIN(2, 2, INT32_MAX), ZX_OK);
+    ASSERT_EQ(start(INT32_MAX, 96), ZX_OK);
+    for (int s = 0; s < 200; ++s)
+        mmAdvanceClock(1000000);
+    EXPECT_EQ(timed(), (std::vector<Timed>{{0, "99 4c 64"}})) << "the first click, then the wait";
+    EXPECT_EQ(valuesOf(window.take(), MPN_COUNTIN), (std::vector<LPARAM>{1}));
+    EXPECT_TRUE(MIDIISPLAYING());
+    EXPECT_EQ(mmPendingTimerCount(), 1);
+}
+
 // ---- Waits longer than the timer's largest period (65,535 ms) ----
 
 struct LongWaitCase {
