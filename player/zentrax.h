@@ -155,7 +155,8 @@ ZENTRAX_API int16_t MIDISTARTPLAY(ZX_HWND window, int16_t trackCount, int32_t te
 ZENTRAX_API int32_t MIDISTOPPLAY(int16_t window);
 /** Moves the position (ticks), restarting playback when it was running. */
 ZENTRAX_API int32_t MIDISEEKPLAY(ZX_HWND window, int32_t position);
-/** Sets the tempo in microseconds per quarter note (at least ZX_TEMPO_MIN). */
+/** Sets the tempo in microseconds per quarter note (at least ZX_TEMPO_MIN, at most 0xFFFFFF:
+ * the slowest a file holds). */
 ZENTRAX_API int16_t MIDISETTEMPO(int32_t tempo);
 /* ---- Practice: loop, speed, count-in and metronome ----
  * Each takes effect at the next timer pass, also while playing; all keep their values

@@ -26,7 +26,7 @@ TEST_F(Playback, TheFirstPassComesAfterPeriodMinAndPlaysTickZeroInSlotOrder)
     EXPECT_EQ(posts[0].at, startMs() + 1);
     EXPECT_EQ(messages(readCapture(capture)),
               (std::vector<std::string>{"90 3c 64", "91 3d 64", "91 41 64", "92 3e 64"}));
-    EXPECT_EQ(state().position, 0);
+    EXPECT_EQ(state().timing.position, 0);
 }
 
 TEST_F(Playback, TheChaseSendsEarlierProgramsAndTemposAndLeavesTheStartTickToTheFirstPass)
@@ -39,7 +39,7 @@ TEST_F(Playback, TheChaseSendsEarlierProgramsAndTemposAndLeavesTheStartTickToThe
     EXPECT_EQ(valuesOf(chased, MPN_TEMPO), (std::vector<LPARAM>{600000, 400000}))
         << "posted before the start returns";
     EXPECT_EQ(chased.size(), 2u);
-    EXPECT_EQ(state().tempo, 400000);
+    EXPECT_EQ(state().pace.tempo, 400000);
     EXPECT_EQ(messages(readCapture(capture)), (std::vector<std::string>{"c1 05", "c1 06"}))
         << "programs in order; the note and the controller before the start are passed over";
 
@@ -259,12 +259,12 @@ TEST_F(Playback, ASecondStartWhilePlayingChangesNothing)
     load({note(0, 0, 0, 60), off(0, 960, 0, 60)});
     ASSERT_EQ(start(500000, 96, 0, 0), ZX_OK);
     mmAdvanceClock(1000);
-    const uint16_t timer = state().timerId;
-    const int32_t position = state().position;
+    const uint16_t timer = state().timing.timerId;
+    const int32_t position = state().timing.position;
     EXPECT_EQ(start(250000, 120, 480, 3), ZX_ERR_PLAYING);
-    EXPECT_EQ(state().timerId, timer);
-    EXPECT_EQ(state().position, position);
-    EXPECT_EQ(state().tempo, 500000);
+    EXPECT_EQ(state().timing.timerId, timer);
+    EXPECT_EQ(state().timing.position, position);
+    EXPECT_EQ(state().pace.tempo, 500000);
     EXPECT_EQ(state().division, 96);
     EXPECT_EQ(state().monitoredTrack, 0);
     EXPECT_EQ(mmPendingTimerCount(), 1);
@@ -316,7 +316,7 @@ TEST_F(Playback, StoppingKillsTheTimerEndsThePeriodAndLeavesNoNoteSounding)
     mmAdvanceClock(1000 + 125000 * 3); // a sixteenth at 120 bpm lasts 125 ms
     EXPECT_EQ(MIDISTOPPLAY(0), 72);
     EXPECT_FALSE(MIDIISPLAYING());
-    EXPECT_EQ(state().timerId, 0);
+    EXPECT_EQ(state().timing.timerId, 0);
     EXPECT_EQ(mmPendingTimerCount(), 0);
     EXPECT_EQ(mmTimerPeriodsBegun(), 0);
     EXPECT_EQ(mmOpenDeviceCount(), 0);
@@ -405,22 +405,22 @@ TEST_F(Playback, LatenessIsPaidBackAndAnEarlyPassReadsAsNearlyAMinuteLate)
     load({note(1, 0, 0, 60), note(1, 30, 0, 61), note(1, 60, 0, 62), off(1, 90, 0, 62)});
     ASSERT_EQ(start(500000, 120), ZX_OK);
     mmAdvanceClock(1000);
-    EXPECT_EQ(state().lateness, 0u) << "on time";
-    const uint32_t due = state().nextDueTime;
+    EXPECT_EQ(state().timing.lateness, 0u) << "on time";
+    const uint32_t due = state().timing.nextDueTime;
     EXPECT_EQ(due, startMs() + 1 + 125);
 
     // 40 ms late: the next pass is still due at its time on the tempo map.
     mmSetClock((due + 40) * 1000ull);
     EXPECT_EQ(mmRunDueTimers(), 1);
-    EXPECT_EQ(state().lateness, 40u);
-    EXPECT_EQ(state().nextDueTime, due + 125);
+    EXPECT_EQ(state().timing.lateness, 40u);
+    EXPECT_EQ(state().timing.nextDueTime, due + 125);
 
     // A pass called 7 ms before its time reads as 60000 - 7 ms late and catches up at once.
-    const uint16_t pending = state().timerId;
+    const uint16_t pending = state().timing.timerId;
     mmSetClock((due + 125 - 7) * 1000ull);
     window.take();
     MIDIINTTIMERHANDLER(pending, 0, 0, 0, 0);
-    EXPECT_EQ(state().lateness, 60000u - 7);
+    EXPECT_EQ(state().timing.lateness, 60000u - 7);
     EXPECT_EQ(valuesOf(window.take(), MPN_POSITION), (std::vector<LPARAM>{60, 90}));
     EXPECT_FALSE(MIDIISPLAYING());
     // The event that was due stays harmless: it is no longer the pending one.
@@ -449,7 +449,7 @@ TEST_F(Playback, APassThatFallsBehindCatchesUpAtOnceAndKeepsTheSchedule)
     EXPECT_EQ(messages(readCapture(capture)).size(), 4u);
     EXPECT_EQ(mmPendingTimerCount(), 1);
     // The next pass is back on the tempo map: 120 at 500 ms.
-    EXPECT_EQ(state().nextDueTime, origin + 500);
+    EXPECT_EQ(state().timing.nextDueTime, origin + 500);
     mmAdvanceClock(100000);
     const auto next = window.take();
     ASSERT_FALSE(next.empty());
@@ -461,11 +461,11 @@ TEST_F(Playback, APassOfAnEventThatIsNoLongerPendingReturnsAtOnce)
 {
     load({note(1, 0, 0, 60), off(1, 960, 0, 60)});
     ASSERT_EQ(start(500000, 96), ZX_OK);
-    const uint16_t pending = state().timerId;
+    const uint16_t pending = state().timing.timerId;
     MIDIINTTIMERHANDLER(static_cast<uint16_t>(pending + 1), 0, 0, 0, 0);
     EXPECT_TRUE(window.take().empty());
-    EXPECT_EQ(state().timerId, pending);
-    EXPECT_EQ(state().position, 0);
+    EXPECT_EQ(state().timing.timerId, pending);
+    EXPECT_EQ(state().timing.position, 0);
     EXPECT_TRUE(messages(readCapture(capture)).empty());
 }
 
@@ -477,7 +477,7 @@ TEST_F(Playback, AStoreFreedOrShrunkWhilePlayingEndsTheSongInsteadOfBeingRead)
     load(song);
     ASSERT_EQ(start(500000, 96), ZX_OK);
     mmAdvanceClock(1000 + 125000 * 10);
-    ASSERT_EQ(state().cursor[1], 11);
+    ASSERT_EQ(state().timing.cursor[1], 11);
     // A smaller store in its place: slot 1 now has two records, the cursor stands past them.
     std::array<int32_t, ZX_TRACK_SLOTS> caps{};
     caps[1] = 2;
@@ -521,7 +521,7 @@ TEST_F(Playback, InitialisingAgainWhilePlayingReleasesTheDeviceAndTheStore)
     EXPECT_EQ(mmOpenDeviceCount(), 0);
     EXPECT_EQ(mmTimerPeriodsBegun(), 0);
     EXPECT_EQ(MIDIGETTRACKLENGTH(0), 0);
-    EXPECT_EQ(state().periodMin, 1);
+    EXPECT_EQ(state().timing.periodMin, 1);
 }
 
 } // namespace

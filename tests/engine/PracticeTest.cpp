@@ -67,12 +67,12 @@ TEST_F(Practice, TheLoopJointEndsTheNotesChasesToTheStartAndGoesOnWithNoGap)
     for (LPARAM position : valuesOf(posts, MPN_POSITION))
         ASSERT_LT(position, 576);
     EXPECT_EQ(valuesOf(posts, MPN_END), std::vector<LPARAM>{});
-    EXPECT_EQ(state().loopPass, 3);
+    EXPECT_EQ(state().loop.pass, 3);
 
     // Stopping in the loop leaves nothing sounding; the next start begins a new count.
     EXPECT_EQ(MIDISTOPPLAY(0), 288);
     ASSERT_EQ(start(500000, 96, 200, 0), ZX_OK);
-    EXPECT_EQ(state().loopPass, 1);
+    EXPECT_EQ(state().loop.pass, 1);
 }
 
 struct TempoLoopCase {
@@ -148,7 +148,7 @@ TEST_P(Speeds, ScaleEveryTempoOfTheSongAndMpnTempoReportsTheTempoInForce)
     EXPECT_GE(checked, 24);
     const auto scaled = [&](int64_t tempo) { return static_cast<LPARAM>((tempo * 100 + speed / 2) / speed); };
     EXPECT_EQ(valuesOf(posts, MPN_TEMPO), (std::vector<LPARAM>{scaled(400000), scaled(750000)}));
-    EXPECT_EQ(state().tempo, 750000) << "the song's own tempo is kept unscaled";
+    EXPECT_EQ(state().pace.tempo, 750000) << "the song's own tempo is kept unscaled";
 }
 
 INSTANTIATE_TEST_SUITE_P(Percent, Speeds, ::testing::Values(SpeedCase{25}, SpeedCase{50}, SpeedCase{75},
@@ -199,7 +199,7 @@ TEST_F(Practice, TheTrainerRaisesTheSpeedAtEachReturnUpToItsTarget)
     const auto passes = valuesOf(posts, MPN_LOOP);
     ASSERT_GE(passes.size(), 6u);
     EXPECT_EQ(std::vector<LPARAM>(passes.begin(), passes.begin() + 6), (std::vector<LPARAM>{2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(state().speed, 100);
+    EXPECT_EQ(state().pace.speed, 100);
     EXPECT_TRUE(timesOf("91 46 64").empty());
 }
 
@@ -307,13 +307,13 @@ TEST_F(Practice, RefusedValuesLeaveTheSettingsAsTheyWere)
     const std::pair<int32_t, int32_t> badLoops[] = {{480, 96}, {96, 96}, {-5, 96}, {-1, 96}, {96, -1}};
     for (const auto &[a, b] : badLoops) {
         EXPECT_EQ(MIDISETLOOP(a, b), ZX_ERR_RANGE) << a << ".." << b;
-        EXPECT_EQ(state().loopStart, 96);
-        EXPECT_EQ(state().loopEnd, 480);
+        EXPECT_EQ(state().loop.start, 96);
+        EXPECT_EQ(state().loop.end, 480);
     }
     ASSERT_EQ(MIDISETSPEED(80), ZX_OK);
     for (int16_t bad : {24, 201, 0, -100})
         EXPECT_EQ(MIDISETSPEED(bad), ZX_ERR_RANGE) << bad;
-    EXPECT_EQ(state().speed, 80);
+    EXPECT_EQ(state().pace.speed, 80);
     EXPECT_EQ(MIDISETSPEEDSTEP(5, 201), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETSPEEDSTEP(176, 100), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETCOUNTIN(-1, 4, 96), ZX_ERR_RANGE);
@@ -321,15 +321,15 @@ TEST_F(Practice, RefusedValuesLeaveTheSettingsAsTheyWere)
     EXPECT_EQ(MIDISETCOUNTIN(4, 4, 0), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETCLICKS(9, 128, 77, 100), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETCLICKS(9, 76, 77, 0), ZX_ERR_RANGE);
-    EXPECT_EQ(state().accentKey, ZX_CLICK_ACCENT);
+    EXPECT_EQ(state().clicks.accentKey, ZX_CLICK_ACCENT);
     const int32_t backwards[] = {0, 4, 96, 0, 3, 96};
     const int32_t zeroBeat[] = {0, 4, 0};
     EXPECT_EQ(MIDISETMETERS(1, zeroBeat), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETMETERS(2, backwards), ZX_ERR_RANGE);
     EXPECT_EQ(MIDISETMETERS(ZX_MAX_METERS + 1, backwards), ZX_ERR_RANGE);
-    EXPECT_EQ(state().meterCount, 0);
+    EXPECT_EQ(state().clicks.meterCount, 0);
     EXPECT_EQ(MIDISETLOOP(-1, -1), ZX_OK);
-    EXPECT_EQ(state().loopEnd, -1);
+    EXPECT_EQ(state().loop.end, -1);
 }
 
 TEST_F(Practice, PlaybackFromAfterTheLoopPlaysOnAndALoopPastTheSongsEndHoldsItsSilence)

@@ -24,24 +24,24 @@ void expectConsistent(const char *after)
     std::lock_guard lock(zentrax::detail::playerMutex());
     const auto &p = zentrax::detail::player();
     if (!p.playing) {
-        EXPECT_EQ(p.timerId, 0) << after;
+        EXPECT_EQ(p.timing.timerId, 0) << after;
         EXPECT_EQ(mmPendingTimerCount(), 0) << after;
         EXPECT_EQ(mmOpenDeviceCount(), 0) << after;
         EXPECT_EQ(mmTimerPeriodsBegun(), 0) << after;
         return;
     }
-    if (p.heldIndex >= 0) { // the wait mode holds: nothing runs on until a release
-        EXPECT_EQ(p.timerId, 0) << after;
+    if (p.wait.heldIndex >= 0) { // the wait mode holds: nothing runs on until a release
+        EXPECT_EQ(p.timing.timerId, 0) << after;
         EXPECT_EQ(mmPendingTimerCount(), 0) << after;
         EXPECT_EQ(mmOpenDeviceCount(), 1) << after;
         EXPECT_EQ(mmTimerPeriodsBegun(), 1) << after;
         return;
     }
-    ASSERT_NE(p.timerId, 0) << after;
+    ASSERT_NE(p.timing.timerId, 0) << after;
     for (;;) {
-        const int before = mmTimerEventState(p.timerId);
+        const int before = mmTimerEventState(p.timing.timerId);
         const int queued = mmPendingTimerCount();
-        const int now = mmTimerEventState(p.timerId);
+        const int now = mmTimerEventState(p.timing.timerId);
         if (before != now)
             continue;
         ASSERT_NE(now, 0) << after << ": the pending event is gone";

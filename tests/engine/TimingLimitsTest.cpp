@@ -106,6 +106,65 @@ INSTANTIATE_TEST_SUITE_P(Tempos, TempoFloor, ::testing::Values(
     FloorCase{"MIDISETTEMPO of a negative tempo", -1, 500000, INT32_MIN + 1}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// ---- Tempos slower than a file can hold ----
+
+struct CeilingCase {
+    const char *name;
+    int32_t setTempo; ///< given to MIDISETTEMPO before the first pass
+};
+
+class TempoCeiling : public Limits, public ::testing::WithParamInterface<CeilingCase> {};
+
+// Only the C interface reaches beyond three bytes of tempo. Scaled to 25 %, a tempo above
+// 0x1FFFFFFF did not fit the posted tempo, and 600,000,000 waited ten minutes a quarter.
+TEST_P(TempoCeiling, MIDISETTEMPOPlaysAsTheSlowestTempoAFileHolds)
+{
+    const CeilingCase &c = GetParam();
+    load({note(1, 0, 1, 60), off(1, 24, 1, 60)});
+    ASSERT_EQ(start(500000, 96), ZX_OK);
+    ASSERT_EQ(MIDISETTEMPO(c.setTempo), ZX_OK);
+    window.take();
+    ASSERT_EQ(MIDISETSPEED(25), ZX_OK);
+    EXPECT_EQ(valuesOf(window.take(), MPN_TEMPO), (std::vector<LPARAM>{4 * 0xFFFFFF})) << c.name;
+    for (int s = 0; s < 18; ++s)
+        mmAdvanceClock(1000000);
+    // A sixteenth of 16.78 s a quarter at 25 %.
+    EXPECT_EQ(timed(), (std::vector<Timed>{{0, "91 3c 64"}, {16777, "81 3c 00"}})) << c.name;
+    EXPECT_FALSE(MIDIISPLAYING()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tempos, TempoCeiling, ::testing::Values(
+    CeilingCase{"the slowest a file holds, 0xFFFFFF", 0xFFFFFF},
+    CeilingCase{"a microsecond slower, 0x1000000", 0x1000000},
+    CeilingCase{"ten minutes a quarter", 600000000},
+    CeilingCase{"the largest 32-bit tempo", INT32_MAX}),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
+
+// MIDISTARTPLAY keeps a tempo beyond a file's (a song step of ten minutes a quarter is timed
+// as given, see LongWait), so what is worked out of it must not overflow.
+TEST_F(Limits, AStartTempoBeyondAFilesIsPostedAndWaitedWithoutOverflow)
+{
+    load({note(1, 0, 1, 60), off(1, 24, 1, 60)});
+    ASSERT_EQ(start(INT32_MAX, 96), ZX_OK);
+    window.take();
+    ASSERT_EQ(MIDISETSPEED(25), ZX_OK);
+    EXPECT_EQ(valuesOf(window.take(), MPN_TEMPO), (std::vector<LPARAM>{INT32_MAX}))
+        << "the tempo in force, four times the start's, is posted as the largest that fits";
+    MIDISTOPPLAY(0);
+    ASSERT_EQ(MIDISETSPEED(100), ZX_OK);
+    restartClock();
+
+    // A count-in beat of 2^31 ticks at 35 minutes a quarter: far beyond any clock.
+    ASSERT_EQ(MIDISETCOUNTIN(2, 2, INT32_MAX), ZX_OK);
+    ASSERT_EQ(start(INT32_MAX, 96), ZX_OK);
+    for (int s = 0; s < 200; ++s)
+        mmAdvanceClock(1000000);
+    EXPECT_EQ(timed(), (std::vector<Timed>{{0, "99 4c 64"}})) << "the first click, then the wait";
+    EXPECT_EQ(valuesOf(window.take(), MPN_COUNTIN), (std::vector<LPARAM>{1}));
+    EXPECT_TRUE(MIDIISPLAYING());
+    EXPECT_EQ(mmPendingTimerCount(), 1);
+}
+
 // ---- Waits longer than the timer's largest period (65,535 ms) ----
 
 struct LongWaitCase {
@@ -196,7 +255,7 @@ TEST_F(Limits, APassFarBehindCatchesUpInBoundedStepsAndGivesTheLockBackInBetween
     // A millisecond a pass, until a pass is back on the tempo map.
     size_t steps = firstPass;
     int passes = 1;
-    auto behind = [] { return static_cast<int32_t>(state().nextDueTime - timeGetTime()) < 0; };
+    auto behind = [] { return static_cast<int32_t>(state().timing.nextDueTime - timeGetTime()) < 0; };
     for (; passes < 20 && behind(); ++passes) {
         ASSERT_EQ(mmAdvanceClock(1000), 1);
         const size_t n = valuesOf(window.take(), MPN_POSITION).size();
@@ -208,8 +267,8 @@ TEST_F(Limits, APassFarBehindCatchesUpInBoundedStepsAndGivesTheLockBackInBetween
     const uint32_t last = 20125 + static_cast<uint32_t>(passes - 1);
     EXPECT_EQ(steps, last / 125);
     EXPECT_EQ(passes, static_cast<int>((last / 125 + firstPass - 1) / firstPass));
-    EXPECT_EQ(state().nextDueTime, origin + (last / 125 + 1) * 125) << "the next pass is due on the tempo map";
-    EXPECT_EQ(state().loopPass, static_cast<int32_t>(1 + steps * 24 / 768));
+    EXPECT_EQ(state().timing.nextDueTime, origin + (last / 125 + 1) * 125) << "the next pass is due on the tempo map";
+    EXPECT_EQ(state().loop.pass, static_cast<int32_t>(1 + steps * 24 / 768));
 }
 
 } // namespace

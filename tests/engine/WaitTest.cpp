@@ -32,14 +32,14 @@ protected:
     static int runToHold(int limitMs = 10000)
     {
         int ms = 0;
-        while (state().heldIndex < 0 && MIDIISPLAYING() && ms < limitMs) {
+        while (state().wait.heldIndex < 0 && MIDIISPLAYING() && ms < limitMs) {
             mmAdvanceClock(1000);
             ++ms;
         }
         return ms;
     }
     /// True when the song holds with no timer event pending: nothing would run on.
-    static bool holdsStill() { return state().heldIndex >= 0 && mmPendingTimerCount() == 0 && MIDIISPLAYING(); }
+    static bool holdsStill() { return state().wait.heldIndex >= 0 && mmPendingTimerCount() == 0 && MIDIISPLAYING(); }
 };
 
 // Division 96 at 120 bpm: 96 ticks last 500 ms, 24 ticks 125 ms.
@@ -61,7 +61,7 @@ TEST_F(Wait, HoldsAtEachShownNoteSilentAndStillThenGoesOnFromThereAtTheSongsPace
     ASSERT_EQ(start(500000, 96, 0, 2), ZX_OK);
     runToHold();
     ASSERT_TRUE(holdsStill());
-    EXPECT_EQ(state().position, 96);
+    EXPECT_EQ(state().timing.position, 96);
     // At 500 ms the song reaches 96: the notes sounding end and the pedal is lifted; the
     // accompaniment's note due at the same tick waits with the shown one.
     std::vector<Timed> expected = {{0, "c0 05"}, {0, "b1 40 7f"}, {0, "91 30 64"}, {500, "81 30 00"}, {500, "b1 40 00"}};
@@ -75,7 +75,7 @@ TEST_F(Wait, HoldsAtEachShownNoteSilentAndStillThenGoesOnFromThereAtTheSongsPace
     EXPECT_EQ(timed(), expected);
     EXPECT_TRUE(window.take().empty());
     EXPECT_TRUE(holdsStill());
-    EXPECT_EQ(state().position, 96);
+    EXPECT_EQ(state().timing.position, 96);
 
     EXPECT_EQ(MIDIRELEASEWAIT(2), ZX_ERR_RANGE) << "not the note it holds at";
     EXPECT_TRUE(holdsStill());
@@ -84,7 +84,7 @@ TEST_F(Wait, HoldsAtEachShownNoteSilentAndStillThenGoesOnFromThereAtTheSongsPace
     EXPECT_EQ(MIDIRELEASEWAIT(0), ZX_ERR_RANGE) << "released once";
     runToHold();
     ASSERT_TRUE(holdsStill());
-    EXPECT_EQ(state().position, 192);
+    EXPECT_EQ(state().timing.position, 192);
     // One pass later the held tick sounds (the pedal first, as it was down), then the rest
     // at their own distances from there; the chord at 192 holds once.
     const double r = released + 1;
@@ -150,7 +150,7 @@ TEST_F(Wait, GoingOnFromWhenTheNoteWasHeardBringsTheRestThatMuchSooner)
         EXPECT_EQ(MIDIRELEASEWAITSINCE(0, c.heardMsAgo), ZX_ERR_RANGE) << "released once";
         const int ran = runToHold();
         ASSERT_TRUE(holdsStill());
-        EXPECT_EQ(state().position, 192);
+        EXPECT_EQ(state().timing.position, 192);
         EXPECT_EQ(ran - 1, c.heldAgain);
         double held = -1, accompaniment = -1;
         for (const Timed &t : timed()) {
@@ -188,12 +188,12 @@ TEST_P(WaitDrops, LeaveNoHoldBehind)
     ASSERT_TRUE(holdsStill());
     window.take();
     c.drop(window.window);
-    EXPECT_EQ(state().heldIndex, -1) << c.name;
+    EXPECT_EQ(state().wait.heldIndex, -1) << c.name;
     EXPECT_EQ(MIDIRELEASEWAIT(-1), ZX_ERR_RANGE) << c.name;
     EXPECT_EQ(MIDIISPLAYING() != 0, c.after != After::Stopped) << c.name;
-    EXPECT_EQ(state().position, c.position) << c.name;
+    EXPECT_EQ(state().timing.position, c.position) << c.name;
     run(5);
-    EXPECT_EQ(state().waitPassed, 0) << c.name;
+    EXPECT_EQ(state().wait.waitPassed, 0) << c.name;
     const auto posts = window.take();
     switch (c.after) {
     case After::Stopped:
@@ -233,7 +233,7 @@ TEST_F(Wait, AnotherMonitoredSlotHoldsAtItsOwnNoteOfTheTick)
     ASSERT_EQ(MIDIMONCHAN(1), ZX_OK);
     run(2);
     ASSERT_TRUE(holdsStill());
-    EXPECT_EQ(state().heldIndex, 2) << "slot 1's note at 96";
+    EXPECT_EQ(state().wait.heldIndex, 2) << "slot 1's note at 96";
     EXPECT_EQ(valuesOf(window.take(), MPN_WAIT), std::vector<LPARAM>{2});
 }
 
@@ -253,7 +253,7 @@ TEST_F(Wait, AStartFromAStoppedHoldHoldsAgainOrPlaysOnWithTheModeOff)
     ASSERT_EQ(MIDISETWAIT(0), ZX_OK);
     ASSERT_EQ(start(500000, 96, 96, 2), ZX_OK);
     run(1);
-    EXPECT_EQ(state().heldIndex, -1);
+    EXPECT_EQ(state().wait.heldIndex, -1);
     EXPECT_EQ(timed().back().msg, "92 3c 64");
 }
 
@@ -268,7 +268,7 @@ TEST_F(Wait, EachReturnOfTheLoopHoldsAtItsStartAfresh)
     for (int pass = 1; pass <= 3; ++pass) {
         runToHold();
         ASSERT_TRUE(holdsStill()) << "pass " << pass;
-        EXPECT_EQ(state().position, 96);
+        EXPECT_EQ(state().timing.position, 96);
         const auto posts = window.take();
         EXPECT_EQ(valuesOf(posts, MPN_WAIT), std::vector<LPARAM>{0}) << "pass " << pass;
         EXPECT_EQ(valuesOf(posts, MPN_LOOP), pass == 1 ? std::vector<LPARAM>{} : std::vector<LPARAM>{pass});
