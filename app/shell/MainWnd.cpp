@@ -38,6 +38,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
@@ -73,7 +74,17 @@ public:
     LPARAM lParam;
 };
 
-QStringList chooseWithDialog(QWidget *owner) { return SongFileDialog::choose(owner); }
+/// Where File Open starts: the folder of the file opened last (the recent files keep it from
+/// run to run), or Qt's own choice when no such folder is left.
+QString fileOpenFolder()
+{
+    for (const QString &file : recentFiles())
+        if (const QFileInfo info(file); info.absoluteDir().exists())
+            return info.absolutePath();
+    return {};
+}
+
+QStringList chooseWithDialog(QWidget *owner) { return SongFileDialog::choose(owner, fileOpenFolder()); }
 
 Cwm_MainWnd::FileChooser &fileChooser()
 {
