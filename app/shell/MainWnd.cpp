@@ -1,6 +1,9 @@
 #include "MainWnd.h"
 #include "MidiStatus.h"
 
+#include "Displays.h"
+#include "MidiFileReader.h"
+
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "App.h"
@@ -313,6 +316,11 @@ void Cwm_MainWnd::unloadSong()
     midifile::selectedTrack = 0;
     midifile::songLyrics = {};
     songPosition = 0;
+    // Nothing of the song stays on screen: its loop (the ruler's shading, "Loop ..." and
+    // "Pass ..."), and its tempo, which goes back to the 120 bpm of a first start.
+    practice::clearLoop();
+    songTempo() = midifile::MidiFileReader{}.tempo;
+    refreshTempoDisplays();
     harp::freeDisplayNotes();
     harp::resetTimeWindow();
     harp::noteSearchIndex = 0;

@@ -310,7 +310,8 @@ static bool dropPlayList()
 
 void fileNew()
 {
-    dropPlayList();
+    // A new list shows no song: the one shown belonged to the list that was dropped.
+    fileClose();
 }
 
 bool fileSave()

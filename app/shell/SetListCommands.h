@@ -6,7 +6,7 @@
 //   another list or song replaces it;
 // - File Open, dropped files, the command line and the recent files open either one set
 //   list or songs, as before;
-// - New empties the play list (the song shown stays), Close also unloads the song;
+// - New and Close empty the play list and unload the song;
 // - the File menu lists the last eight songs and set lists opened.
 //
 // Everything here runs on the user-interface thread.

@@ -10,6 +10,7 @@
 #include "SetListCommands.h"
 #include "SetListFile.h"
 #include "SongMemory.h"
+#include "TabView.h"
 
 #include <QAction>
 #include <QFile>
@@ -572,12 +573,8 @@ TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
             EXPECT_TRUE(shell::setListIsOpen());
             EXPECT_TRUE(MIDIISPLAYING()) << "cancelled: the song plays on";
             EXPECT_FALSE(closed);
-        } else if (k.command == res::cmd::FileNew) {
-            EXPECT_EQ(shell::PlayListCount(), 0);
+        } else if (k.command) { // New closes the song as Close does
             EXPECT_FALSE(MIDIISPLAYING());
-            EXPECT_GT(shell::loadedTrackCount(), 0) << "New leaves the song shown";
-            EXPECT_EQ(title(), loadedTitle(a));
-        } else if (k.command == res::cmd::FileClose) {
             EXPECT_EQ(shell::PlayListCount(), 0);
             EXPECT_EQ(shell::loadedTrackCount(), 0);
             EXPECT_EQ(title(), "Qorvina 0.6beta");
@@ -597,23 +594,43 @@ TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
     EXPECT_TRUE(sinks.questions.empty());
 }
 
-TEST_F(SetListShellTest, CloseLeavesTheWindowAsAtAFirstStart)
+TEST_F(SetListShellTest, NewAndCloseLeaveTheWindowAsAtAFirstStart)
 {
-    openWithFileOpen({a, b});
-    shell::Play();
-    run(res::cmd::FileClose);
-    EXPECT_FALSE(MIDIISPLAYING());
-    EXPECT_EQ(shell::loadedTrackCount(), 0);
-    EXPECT_EQ(shell::PlayListCount(), 0);
-    EXPECT_EQ(title(), "Qorvina 0.6beta");
-    ASSERT_EQ(shell::trackList.count(), 1);
-    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
-    EXPECT_EQ(shell::trackList.curSel(), 0);
-    EXPECT_EQ(harp::displayNoteCount, 0);
-    EXPECT_EQ(shell::songPosition, 0);
-    shell::Play(); // nothing to play
-    EXPECT_FALSE(MIDIISPLAYING());
-    EXPECT_TRUE(sinks.boxes.empty());
+    const std::string slow = writeSong("sl-slow.mid", 96, {{60, 0, 96 * 8}}, 600000); // 100 bpm
+    shell::practice::Cwm_PracticebarDlg *bar = shell::practice::practiceBar();
+    ASSERT_NE(bar, nullptr);
+    const QString startTempo = shell::tempoText.text();
+    for (const int command : {res::cmd::FileClose, res::cmd::FileNew}) {
+        SCOPED_TRACE(command);
+        openWithFileOpen({slow, b});
+        ASSERT_TRUE(shell::practice::setLoop(96, 288));
+        shell::practice::onLoopPass(10); // as the player reports the tenth pass
+        ASSERT_EQ(bar->m_PassText.text(), "Pass 10");
+        ASSERT_FALSE(bar->m_LoopText.text().isEmpty());
+        ASSERT_NE(shell::tempoText.text(), startTempo);
+        shell::Play();
+        run(command);
+        EXPECT_FALSE(MIDIISPLAYING());
+        EXPECT_EQ(shell::loadedTrackCount(), 0);
+        EXPECT_EQ(shell::PlayListCount(), 0);
+        EXPECT_EQ(title(), "Qorvina 0.6beta");
+        ASSERT_EQ(shell::trackList.count(), 1);
+        EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+        EXPECT_EQ(shell::trackList.curSel(), 0);
+        EXPECT_EQ(harp::displayNoteCount, 0);
+        EXPECT_EQ(shell::songPosition, 0);
+        // Nothing of the old song on screen: no loop shaded on the ruler, no pass, no loop
+        // text, the tempo of a first start.
+        const harp::SongView view = shell::mainWindow->view()->song();
+        EXPECT_LT(view.loopStart, 0);
+        EXPECT_LT(view.loopEnd, 0);
+        EXPECT_EQ(bar->m_PassText.text(), "");
+        EXPECT_EQ(bar->m_LoopText.text(), "");
+        EXPECT_EQ(shell::tempoText.text(), startTempo);
+        shell::Play(); // nothing to play
+        EXPECT_FALSE(MIDIISPLAYING());
+        EXPECT_TRUE(sinks.boxes.empty());
+    }
 }
 
 TEST_F(SetListShellTest, RecentFilesListTheLastEightOpenedAndDropMissingOnes)
