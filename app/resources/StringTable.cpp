@@ -71,6 +71,7 @@ constexpr ui::StringEntry table[] = {
     {str::SpeedBarHint, "Change Speed"},
     {str::ShowLyricsHint, "Show the song's words under the tab"},
     {str::NewHint, "Start a new play list: unload the song and empty the list"},
+    {str::AddToPlayListHint, "Add songs to the end of the play list"},
     {str::SaveHint, "Save the play list as a set list"},
     {str::SaveAsHint, "Save the play list as a set list under a new name"},
     {str::FileCloseHint, "Unload the song and empty the play list"},

@@ -536,6 +536,8 @@ Cwm_MainWnd::FileChooser Cwm_MainWnd::setFileChooser(FileChooser chooser)
     return old;
 }
 
+QStringList Cwm_MainWnd::chooseSongFiles(QWidget *owner) { return fileChooser()(owner); }
+
 void Cwm_MainWnd::fileOpen()
 {
     const QStringList paths = fileChooser()(this);

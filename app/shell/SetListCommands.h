@@ -54,6 +54,14 @@ bool openFiles(const QStringList &names, bool play);
 /// said why) and the play list was kept.
 bool openSetList(const std::string &path);
 
+/// Appends files to the play list (Add to Play List): songs as they are, the songs of a set
+/// list with their settings; the play list stays what it was otherwise (an open set list
+/// stays open, now modified). Loads the first file added when no song is loaded. Tells the
+/// user what could not be added. The number of entries added.
+int addToPlayList(const QStringList &names);
+/// File > Add to Play List: chooses files as File Open does and appends them.
+void fileAddToPlayList(QWidget *owner);
+
 /// The File commands.
 void fileNew();
 /// Save: to the set list's file, or as Save As when none is open. False when not saved.

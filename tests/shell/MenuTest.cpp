@@ -52,7 +52,8 @@ struct Popup {
 // are none.
 const std::vector<Popup> expectedMenu = {
     {"&File",
-     {{"&New", 4000, true, QKeySequence::New}, {"&Open", 10022, true}, {"&Save", 4001, true, QKeySequence::Save},
+     {{"&New", 4000, true, QKeySequence::New}, {"&Open", 10022, true}, {"A&dd to Play List...", 4004, true},
+      {"&Save", 4001, true, QKeySequence::Save},
       {"Save &As...", 4002, true, QKeySequence::SaveAs}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
       {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, true, QKeySequence::Close}, {nullptr, 0, false},
       {"&1", 4021, false}, {"&2", 4022, false}, {"&3", 4023, false}, {"&4", 4024, false},

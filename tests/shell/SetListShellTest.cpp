@@ -594,6 +594,55 @@ TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
     EXPECT_TRUE(sinks.questions.empty());
 }
 
+// Add to Play List appends to what is there: the song shown stays (or the first added is
+// loaded when none is), an open set list stays open and counts as changed, and a set list
+// chosen adds its songs with their settings.
+TEST_F(SetListShellTest, AddToPlayListAppendsInsteadOfReplacing)
+{
+    const std::string list = writeText("add.m3u", "#QORVINA:key=G\nsl-a.mid\n");
+    const std::string more = writeText("more.m3u", "#QORVINA:key=F\nsl-c.mid\n");
+    struct Case {
+        const char *what;
+        std::vector<std::string> before; // opened first with File Open; none: nothing loaded
+        std::vector<std::string> added;
+        std::vector<std::string> after;
+        std::string shown;
+        bool setListOpen;
+    };
+    const Case cases[] = {
+        {"to songs", {a}, {b, c}, {a, b, c}, a, false},
+        {"to nothing", {}, {b, c}, {b, c}, b, false},
+        {"to a set list", {list}, {b}, {a, b}, a, true},
+        {"a set list's songs", {b}, {more}, {b, c}, b, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        run(res::cmd::FileClose);
+        if (!k.before.empty())
+            openWithFileOpen(k.before);
+        chosen.clear();
+        for (const std::string &p : k.added)
+            chosen << QString::fromStdString(p);
+        shell::Play();
+        const bool playing = !k.before.empty();
+        run(res::cmd::FileAddToPlayList);
+        std::vector<std::string> paths;
+        for (int16_t i = 0; i < shell::PlayListCount(); ++i)
+            paths.push_back(shell::PlayListGet(i));
+        EXPECT_EQ(paths, k.after);
+        EXPECT_EQ(loadedPath(), k.shown);
+        EXPECT_EQ(MIDIISPLAYING() != 0, playing) << "a playing song plays on";
+        EXPECT_EQ(shell::setListIsOpen(), k.setListOpen);
+        EXPECT_EQ(shell::setListModified(), k.setListOpen);
+        EXPECT_TRUE(sinks.boxes.empty());
+        shell::Stop();
+    }
+    // The songs of the list added keep their settings.
+    ASSERT_TRUE(shell::PlayListSettings(1).has_value());
+    EXPECT_EQ(shell::PlayListSettings(1)->key, 10);
+}
+
 TEST_F(SetListShellTest, NewAndCloseLeaveTheWindowAsAtAFirstStart)
 {
     const std::string slow = writeSong("sl-slow.mid", 96, {{60, 0, 96 * 8}}, 600000); // 100 bpm
