@@ -119,9 +119,13 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_EQ(harp::holeUsage.unavailable, third.unplayable) << "the counts follow";
         EXPECT_EQ(layout->control<ui::CSimComboBox>(res::ctl::harplayout::KeyList).curSel(), third.key);
         EXPECT_EQ(harp::tabLowKey, third.octave * 12 + harp::harpKeyTable[third.key].semitoneOffset);
-        EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for another try";
+        EXPECT_FALSE(dlg.isVisible()) << "the harp is chosen: the dialog closes";
+        EXPECT_EQ(dlg.result(), ui::IDOK);
+    });
 
-        // A double click on the best row chooses it.
+    // A double click on the best row chooses it and closes the dialog too.
+    withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [&](Cwm_FindHarpDlg &dlg) {
+        const auto list = dlg.control<ui::CSimListBox>(fh::List);
         list.setCurSel(0);
         QListWidget *w = list.list();
         emit w->itemDoubleClicked(w->item(0));
@@ -130,6 +134,7 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (+0va)");
         EXPECT_EQ(layout->control(res::ctl::harplayout::OctaveLabel).text(), "Octave (+0va)");
         EXPECT_EQ(harp::holeUsage.normalBlow + harp::holeUsage.normalDraw, 15);
+        EXPECT_FALSE(dlg.isVisible());
     });
 }
 
