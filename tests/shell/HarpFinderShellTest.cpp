@@ -214,14 +214,43 @@ TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
     EXPECT_EQ(shell::playerProfile().skills.drawBendDepth, defaults.skills.drawBendDepth);
     EXPECT_EQ(shell::playerProfile().skills.blowBends, defaults.skills.blowBends);
     EXPECT_TRUE(shell::playerProfile().skills.overblows) << "a good key is kept";
-    EXPECT_EQ(shell::playerProfile().harps, defaults.harps);
+    EXPECT_EQ(shell::playerProfile().harps, (std::vector<harp::OwnedHarp>{{5, harp::Richter}})) << "C is kept";
     const std::string ini = readFile(settingsPath());
-    for (const char *line : {"DrawBends=3", "BlowBends=1", "Overblows= 1 ", "Harps=G,Ab,A,Bb,B,C,C#,D,Eb,E,F,F#",
+    for (const char *line : {"DrawBends=3", "BlowBends=1", "Overblows= 1 ", "Harps=C\n",
                              "MidiOutDevice=-1"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
     EXPECT_EQ(ini.find("maybe"), std::string::npos);
     EXPECT_EQ(ini.find("Overdraws"), std::string::npos) << "a missing key stays missing";
     EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0) << "repaired once";
+}
+
+// A damaged Harps= line keeps the valid harps it names, and is written back as read; a
+// line naming none gives the twelve Richter harps.
+TEST_F(HarpFinderShellTest, ADamagedHarpsLineKeepsItsValidHarps)
+{
+    const std::string all = "G,Ab,A,Bb,B,C,C#,D,Eb,E,F,F#";
+    struct Case {
+        const char *line;
+        std::string kept; // as written back
+        int repaired;
+    };
+    const Case cases[] = {
+        {"XYZ,C,,G", "C,G", 1},
+        {"C,H Country, d country,C", "C,D Country", 1},
+        {"Lucky,,", all, 1},
+        {"", all, 1},
+        {"G, c", "G,C", 0}, // nothing damaged: left as it is
+    };
+    const std::string path = tempPath("harps.ini");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.line);
+        std::ofstream(path) << "[Player]\nHarps=" << k.line << "\n";
+        EXPECT_EQ(shell::loadPlayerProfile(path), k.repaired);
+        EXPECT_EQ(harp::ownedHarpsText(shell::playerProfile().harps), k.kept);
+        if (k.repaired)
+            EXPECT_NE(readFile(path).find("Harps=" + k.kept + "\n"), std::string::npos) << readFile(path);
+        EXPECT_EQ(shell::loadPlayerProfile(path), 0) << "repaired once";
+    }
 }
 
 TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)
