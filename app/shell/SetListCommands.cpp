@@ -111,9 +111,11 @@ bool writeTo(const std::string &path)
         return false;
     }
     const std::vector<SetListEntry> entries = currentEntries();
-    if (!writeSetListFile(path, entries)) {
-        tell(QStringLiteral("Cannot write %1.\nThe set list was not saved; the file is as it was.")
-                 .arg(QFile::decodeName(path.c_str())));
+    std::string why;
+    if (!writeSetListFile(path, entries, &why)) {
+        // Why, as the system says it (no such folder, no permission, a full disk).
+        tell(QStringLiteral("Cannot write %1: %2.\nThe set list was not saved; the file is as it was.")
+                 .arg(QFile::decodeName(path.c_str()), QString::fromStdString(why.empty() ? "unknown error" : why)));
         return false;
     }
     setList = OpenSetList{path, entries};

@@ -514,16 +514,30 @@ TEST_F(SetListShellTest, SaveAsWritesTheListWithEachSongsSettings)
 TEST_F(SetListShellTest, AFailedSaveSaysSoAndKeepsTheListOpenAndModified)
 {
     const std::string list = writeText("keep.m3u", "sl-a.mid\n");
+    writeText("a-file", "x");
     openWithFileOpen({list});
     chooseHarp(1, 5);
-    saveAs = QString::fromStdString(tempPath("no/such/folder/x.m3u"));
-    run(res::cmd::FileSaveAs);
-    ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "Cannot write " + tempPath("no/such/folder/x.m3u") +
-                                       ".\nThe set list was not saved; the file is as it was.");
-    EXPECT_EQ(shell::setListPath(), tempPath("keep.m3u"));
-    EXPECT_TRUE(shell::setListModified());
-    EXPECT_EQ(readFile(list), "sl-a.mid\n");
+    // The message says why, as the system says it (a folder without permission is the same
+    // road; these two fail for every user, the superuser too).
+    struct Case {
+        const char *path, *why;
+    };
+    const Case cases[] = {
+        {"no/such/folder/x.m3u", "No such file or directory"},
+        {"a-file/x.m3u", "Not a directory"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.path);
+        sinks.boxes.clear();
+        saveAs = QString::fromStdString(tempPath(k.path));
+        run(res::cmd::FileSaveAs);
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].text, "Cannot write " + tempPath(k.path) + ": " + k.why +
+                                           ".\nThe set list was not saved; the file is as it was.");
+        EXPECT_EQ(shell::setListPath(), tempPath("keep.m3u"));
+        EXPECT_TRUE(shell::setListModified());
+        EXPECT_EQ(readFile(list), "sl-a.mid\n");
+    }
 }
 
 TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
