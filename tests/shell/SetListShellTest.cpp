@@ -328,6 +328,48 @@ TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
     EXPECT_EQ(memory.hashes().size(), 2u);
 }
 
+// The memory keeps what the player chose for a song, not what was in force when it was
+// opened: a harp chosen for one song is not stored for every song opened after it.
+TEST_F(SetListShellTest, TheMemoryKeepsWhatWasChosenNotWhatWasInForce)
+{
+    openWithFileOpen({a, b, c});
+    harp::harpTuning = harp::Country;
+    chooseHarp(0, 5); // G Country, for a
+    shell::NextSong();
+    EXPECT_EQ(harp::harpTuning, harp::Country) << "b opens with the harp in force";
+    ASSERT_TRUE(shell::practice::setSpeed(80)); // the one thing chosen for b
+    shell::NextSong();
+    harp::harpTuning = harp::Richter;
+    chooseHarp(5, 5); // C Richter, for c: the defaults, chosen all the same
+    shell::PreviousSong();
+    EXPECT_EQ(harp::harpKey, 5) << "b keeps the harp in force, not a's";
+    EXPECT_EQ(harp::harpTuning, harp::Richter);
+    EXPECT_EQ(shell::practice::speed(), 80);
+    chooseHarp(2, 4); // A, for b now
+    shell::NextSong();
+    EXPECT_EQ(harp::harpKey, 5) << "c's chosen C harp, though it is the default";
+    EXPECT_EQ(harp::harpOctave, 4) << "not chosen for c: as it was in force";
+
+    struct Case {
+        std::string song, text; // as the memory keeps it
+    };
+    const Case cases[] = {
+        {a, "key=G;tuning=Country"},
+        {b, "key=A;octave=4;speed=80"},
+        {c, "key=C;tuning=Richter"},
+    };
+    run(res::cmd::FileClose);
+    const shell::SongMemory memory(songMemoryPath());
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.song);
+        unsigned named = 0;
+        const auto kept = memory.recall(shell::contentHash(k.song), &named);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(shell::formatSongSettings(*kept, named), k.text);
+    }
+    shell::practice::setSpeed(100);
+}
+
 TEST_F(SetListShellTest, SpeedAndLoopComeWithEachSong)
 {
     const std::string list = writeText("practice.m3u", "#EXTM3U\n#QORVINA:speed=80;loop=96-192\nsl-a.mid\nsl-b.mid\n");
