@@ -212,8 +212,8 @@ TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
               kExitLoaded);
     l = outLines();
     EXPECT_EQ(l.size(), 1u + 2 * 12 * 11);
-    EXPECT_EQ(l[1], "G Harp (-5va) Country\t12th\t0\t0\t0\t0\t0%")
-        << "no notes: C major, and the first harp of the first tuning first";
+    EXPECT_EQ(l[1], "C Harp (-5va) Country\t1st\t0\t0\t0\t0\t0%")
+        << "no notes: C major, and the harp in 1st position of the first tuning first";
 
     // The melody's track is the tune's here too.
     EXPECT_EQ(run({"--rank", "--melody", gMajorScale()}), kExitLoaded);
