@@ -127,12 +127,13 @@ void Cwm_FindHarpDlg::useSelected()
         return;
     const HarpRank &r = m_ranking[static_cast<std::size_t>(sel)];
     chooseHarp(r.key, r.octave, r.tuning);
+    endDialog(ui::IDOK);
 }
 
 void Cwm_FindHarpDlg::onCommand(int id)
 {
     if (id == findharp::Use || id == ui::IDOK) {
-        // Enter and "Use" choose the selected harp; the dialog stays for another try.
+        // Enter and "Use" choose the selected harp and close the dialog.
         useSelected();
         return;
     }

@@ -2,7 +2,8 @@
 // track, with the song's key and each harp's position, the notes it cannot play for this
 // player, its bends, overblows and overdraws and its share of notes in holes 4 to 7. The
 // first 20 rows show, the best one selected; "Use" or a double click chooses that harp as
-// a key change in the Harp Layout dialog does. It works while the song plays.
+// a key change in the Harp Layout dialog does, and closes the dialog. It works while the
+// song plays.
 #pragma once
 
 #include "ControlIds.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace qorvina::harp {
@@ -11,7 +12,8 @@ const char kRankingRule[] =
     "Harps are ranked by the notes they cannot play for you (not on the harp, or a technique "
     "your profile lacks), fewest first; then by how hard the other notes are (half-step bend 1, "
     "whole-step bend 2, step-and-a-half bend 3, blow bend 2, overblow or overdraw 4, summed over "
-    "the notes), least first; then by the share of notes in holes 4 to 7, most first.";
+    "the notes), least first; then the common positions first (1st, 2nd, 3rd, 12th, 4th, 5th); "
+    "then by the share of notes in holes 4 to 7, most first.";
 
 namespace {
 
@@ -305,12 +307,29 @@ std::optional<PlayerSkills> parseSkills(std::string_view text)
     return s;
 }
 
+namespace {
+
+/// How commonly a position is played, 0 the most: 1st, 2nd (cross harp), 3rd, 12th, 4th,
+/// 5th, then the others in their order.
+int positionRank(int position)
+{
+    constexpr int common[] = {1, 2, 3, 12, 4, 5};
+    for (int i = 0; i < static_cast<int>(std::size(common)); ++i)
+        if (common[i] == position)
+            return i;
+    return static_cast<int>(std::size(common)) + position;
+}
+
+} // namespace
+
 bool ranksBefore(const HarpRank &a, const HarpRank &b)
 {
     if (a.unplayable != b.unplayable)
         return a.unplayable < b.unplayable;
     if (a.hardness != b.hardness)
         return a.hardness < b.hardness;
+    if (positionRank(a.position) != positionRank(b.position))
+        return positionRank(a.position) < positionRank(b.position);
     if (a.middle != b.middle)
         return a.middle > b.middle;
     if (a.tuning != b.tuning)

@@ -153,8 +153,9 @@ struct HarpRank {
 /// The ranking rule, as the Find Harp dialog's help text says it.
 extern const char kRankingRule[];
 
-/// Whether a ranks before b: fewer unplayable notes, then less hardness, then more notes in
-/// the middle holes; ties keep the order of tuning, key and octave.
+/// Whether a ranks before b: fewer unplayable notes, then less hardness, then the more common
+/// position (1st, 2nd, 3rd, 12th, 4th, 5th, then 6th to 11th), then more notes in the middle
+/// holes; ties keep the order of tuning, key and octave.
 bool ranksBefore(const HarpRank &a, const HarpRank &b);
 
 /// Judges one harp.

@@ -8,6 +8,7 @@ namespace qorvina::res {
 /// Command numbers of the menu and the toolbar buttons.
 namespace cmd {
 constexpr int FileNew = 4000, FileSave = 4001, FileSaveAs = 4002, FileClose = 4003;
+constexpr int FileAddToPlayList = 4004;
 constexpr int FileOpen = 10022, Exit = 10084;
 constexpr int ExportTab = 4010, Print = 4011;
 constexpr int HarpLayout = 10082, Statistics = 10081;

@@ -31,6 +31,7 @@ constexpr int ResetMidi = cmd::ResetMidi;
 namespace playlist {
 constexpr int Title = 101, DropHint = 102, List = 10097;
 constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
+constexpr int Add = 10098, Remove = 10099, MoveUp = 10100, MoveDown = 10101;
 } // namespace playlist
 
 /// STATISTICS: the seven count fields stand at FirstField + 0 .. 6 (normal blow, normal

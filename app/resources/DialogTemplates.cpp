@@ -76,8 +76,12 @@ constexpr ControlTemplate playListDlg[] = {
     {playlist::Title, K::Static, "Qorvina Play List", 9, 5, 120, 8},
     {playlist::List, K::ListBox, "", 9, 17, 253, 127, Notify},
     {playlist::DropHint, K::Static, "Drop In more files or Choose File Open to get more.", 9, 148, 140, 16},
-    {playlist::Select, K::DefPushButton, "Select", 158, 148, 50, 14},
-    {playlist::Close, K::PushButton, "Close", 212, 148, 50, 14},
+    {playlist::Add, K::PushButton, "&Add...", 268, 17, 50, 14},
+    {playlist::Remove, K::PushButton, "&Remove", 268, 35, 50, 14},
+    {playlist::MoveUp, K::PushButton, "Move &Up", 268, 57, 50, 14},
+    {playlist::MoveDown, K::PushButton, "Move &Down", 268, 75, 50, 14},
+    {playlist::Select, K::DefPushButton, "Select", 214, 148, 50, 14},
+    {playlist::Close, K::PushButton, "Close", 268, 148, 50, 14},
 };
 
 constexpr ControlTemplate statisticsDlg[] = {
@@ -294,7 +298,7 @@ constexpr ControlTemplate tDialog[] = {
 constexpr DialogTemplate templates[] = {
     {"BOTTOMTOOLBAR2", "", "Helv", 8, 0, 0, 337, 47, ui::DsChild, bottomToolbar2},
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
-    {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 267, 167, ModalStyle, playListDlg},
+    {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 327, 167, ModalStyle, playListDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 114, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},

@@ -8,7 +8,8 @@ using ui::MenuPopup;
 
 // The eight recent files are placeholders that the program names (and hides while unused).
 constexpr MenuItem fileItems[] = {
-    {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"&Save", cmd::FileSave},
+    {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"A&dd to Play List...", cmd::FileAddToPlayList},
+    {"&Save", cmd::FileSave},
     {"Save &As...", cmd::FileSaveAs}, {"&Export Tab...", cmd::ExportTab},
     {"&Print...", cmd::Print},        {"&Close", cmd::FileClose}, {nullptr, 0},
     {"&1", cmd::FileRecent1},     {"&2", cmd::FileRecent1 + 1}, {"&3", cmd::FileRecent1 + 2},

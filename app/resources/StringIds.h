@@ -22,7 +22,7 @@ constexpr int FindHarpHint = 1753, PlayerProfileHint = 1754;
 constexpr int ShowLyricsHint = 1760;
 // Prompts of the set-list commands, the recent files and the per-song memory's option.
 constexpr int NewHint = 1780, SaveHint = 1781, SaveAsHint = 1782, FileCloseHint = 1783;
-constexpr int RecentFileHint = 1784, RememberSongSettingsHint = 1785;
+constexpr int RecentFileHint = 1784, RememberSongSettingsHint = 1785, AddToPlayListHint = 1786;
 
 // Prompts of practice playback.
 constexpr int SetLoopStartHint = 1800, SetLoopEndHint = 1801, ClearLoopHint = 1802;

@@ -137,6 +137,7 @@ constexpr CommandEntry table[] = {
     {cmd::FindHarp, [](QWidget *w) { harp::showFindHarp(w); }},
     {cmd::PlayerProfile, [](QWidget *w) { editProfile(w); }},
     {cmd::FileNew, [](QWidget *) { fileNew(); }},
+    {cmd::FileAddToPlayList, [](QWidget *w) { fileAddToPlayList(w); }},
     {cmd::FileSave, [](QWidget *) { fileSave(); }},
     {cmd::FileSaveAs, [](QWidget *) { fileSaveAs(); }},
     {cmd::FileClose, [](QWidget *) { fileClose(); }},

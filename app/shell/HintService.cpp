@@ -60,6 +60,7 @@ constexpr Prompt promptTable[] = {
     {res::ctl::practicebar::SpeedBar, str::SpeedBarHint},
     {cmd::ShowLyrics, str::ShowLyricsHint},
     {cmd::FileNew, str::NewHint},             {cmd::FileSave, str::SaveHint},
+    {cmd::FileAddToPlayList, str::AddToPlayListHint},
     {cmd::FileSaveAs, str::SaveAsHint},       {cmd::FileClose, str::FileCloseHint},
     {cmd::FileRecent1, str::RecentFileHint},     {cmd::FileRecent1 + 1, str::RecentFileHint},
     {cmd::FileRecent1 + 2, str::RecentFileHint}, {cmd::FileRecent1 + 3, str::RecentFileHint},

@@ -2,6 +2,9 @@
 #include "HarpLayoutDlg.h"
 #include "MidiStatus.h"
 
+#include "Displays.h"
+#include "MidiFileReader.h"
+
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "App.h"
@@ -40,6 +43,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
@@ -75,7 +79,17 @@ public:
     LPARAM lParam;
 };
 
-QStringList chooseWithDialog(QWidget *owner) { return SongFileDialog::choose(owner); }
+/// Where File Open starts: the folder of the file opened last (the recent files keep it from
+/// run to run), or Qt's own choice when no such folder is left.
+QString fileOpenFolder()
+{
+    for (const QString &file : recentFiles())
+        if (const QFileInfo info(file); info.absoluteDir().exists())
+            return info.absolutePath();
+    return {};
+}
+
+QStringList chooseWithDialog(QWidget *owner) { return SongFileDialog::choose(owner, fileOpenFolder()); }
 
 Cwm_MainWnd::FileChooser &fileChooser()
 {
@@ -303,6 +317,11 @@ void Cwm_MainWnd::unloadSong()
     midifile::selectedTrack = 0;
     midifile::songLyrics = {};
     songPosition = 0;
+    // Nothing of the song stays on screen: its loop (the ruler's shading, "Loop ..." and
+    // "Pass ..."), and its tempo, which goes back to the 120 bpm of a first start.
+    practice::clearLoop();
+    songTempo() = midifile::MidiFileReader{}.tempo;
+    refreshTempoDisplays();
     harp::freeDisplayNotes();
     harp::resetTimeWindow();
     harp::noteSearchIndex = 0;
@@ -526,6 +545,8 @@ Cwm_MainWnd::FileChooser Cwm_MainWnd::setFileChooser(FileChooser chooser)
     fileChooser() = chooser ? std::move(chooser) : chooseWithDialog;
     return old;
 }
+
+QStringList Cwm_MainWnd::chooseSongFiles(QWidget *owner) { return fileChooser()(owner); }
 
 void Cwm_MainWnd::fileOpen()
 {

@@ -138,6 +138,8 @@ public:
     /// cancelled. Replaceable (tests choose without a dialog). Returns the previous one.
     using FileChooser = std::function<QStringList(QWidget *owner)>;
     static FileChooser setFileChooser(FileChooser chooser);
+    /// Chooses songs as File Open does (with the chooser in use), for other commands.
+    static QStringList chooseSongFiles(QWidget *owner);
     /// The file name filter of File Open.
     static QString fileOpenFilter();
 

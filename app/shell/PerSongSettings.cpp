@@ -29,14 +29,28 @@ bool rememberOn = true;
 
 /// What is known of the loaded song: its content hash ("" when none is loaded or it
 /// could not be read), the track the loader chose for it, the track its settings named
-/// (-1 when none) and what the memory was last given for it.
+/// (-1 when none), the settings in force once it was opened, the harp, speed and Show
+/// Notes fields its memory entry named (what the player chose for it before) and the text
+/// the memory was last given for it.
 struct LoadedSong {
     std::string hash;
     int loaderTrack = -1;
     int namedTrack = -1;
-    std::optional<SongSettings> stored;
+    SongSettings opened;
+    unsigned chosen = 0;
+    std::optional<std::string> stored;
 };
+
 LoadedSong loaded;
+
+/// What the memory keeps of the loaded song: what the player chose for it, not what was in
+/// force when it was opened (the harp of the song before, say). Of the harp, the speed and
+/// Show Notes those its entry named and those changed since; the rest as the song stands.
+unsigned rememberedFields(const SongSettings &now)
+{
+    const unsigned carried = (loaded.chosen | differingFields(loaded.opened, now)) & kCarriedFields;
+    return carried | (differingFields(now, SongSettings{}) & ~kCarriedFields);
+}
 
 bool songLoaded() { return loadedTrackCount() > 0; }
 
@@ -48,12 +62,20 @@ void onLoaded(int16_t index)
     loaded.loaderTrack = selectedTrack();
     loaded.hash = contentHash(PlayListGet(index));
 
-    // A set list's word counts first; without one, the memory's.
+    // An open set list's word counts first; without one, the memory's, whose entry leaves
+    // the harp, speed and Show Notes it does not name as they are (the play list's entry,
+    // kept when the song was left, holds what was in force too); a song the memory does not
+    // know takes what its entry says (a set list's songs added to the play list).
+    std::optional<SongSettings> remembered;
+    unsigned named = 0;
+    if (rememberOn && !loaded.hash.empty())
+        remembered = songMemory().recall(loaded.hash, &named);
+    loaded.chosen = remembered ? named & kCarriedFields : 0;
     std::optional<SongSettings> settings;
-    if (PlayListSettings(index) && (setListIsOpen() || rememberOn))
+    if (PlayListSettings(index) && (setListIsOpen() || (rememberOn && !remembered)))
         settings = PlayListSettings(index);
-    else if (rememberOn && !loaded.hash.empty())
-        settings = songMemory().recall(loaded.hash);
+    else if (remembered)
+        settings = withFields(*remembered, currentSongSettings(), kCarriedFields & ~named);
     // The memory is written when the song is left even if nothing changed, so that it
     // counts as used most recently.
     if (settings) {
@@ -62,6 +84,7 @@ void onLoaded(int16_t index)
     }
     // What the entry now says is what it says unchanged by the user.
     const SongSettings now = currentSongSettings();
+    loaded.opened = now;
     if (!PlayListSettings(index))
         setListBaseline(index, now);
     PlayListSetSettings(index, now);
@@ -194,10 +217,14 @@ void keepLoadedSongSettings()
     const SongSettings now = currentSongSettings();
     if (PlayListLoaded() >= 0)
         PlayListSetSettings(PlayListLoaded(), now);
-    if (!rememberOn || loaded.hash.empty() || loaded.stored == now)
+    if (!rememberOn || loaded.hash.empty())
         return;
-    if (songMemory().remember(loaded.hash, now))
-        loaded.stored = now;
+    const unsigned fields = rememberedFields(now);
+    const std::string text = formatSongSettings(now, fields);
+    if (loaded.stored == text)
+        return;
+    if (songMemory().remember(loaded.hash, now, fields))
+        loaded.stored = text;
 }
 
 } // namespace qorvina::shell

@@ -3,7 +3,8 @@
 // effect, and the memory that keeps them for every song: when a song is left (another
 // song is loaded, the play list is emptied, the song is closed, the program ends) its
 // settings are kept in its play-list entry and, with "Remember Song Settings" on, in the
-// per-song memory; when a song is loaded, the settings its set list gives, or else the
+// per-song memory (what the player chose for it, not the harp of the song before that was
+// still in force); when a song is loaded, the settings its set list gives, or else the
 // remembered ones, are put into effect. A song with neither opens as before: with the
 // harp last used.
 //

@@ -3,6 +3,7 @@
 #include "SongLoader.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace qorvina::shell {
@@ -117,10 +118,45 @@ int16_t PlayListLoadCurrent(midifile::SongWindow &window)
 
 int16_t PlayListPrevious(midifile::SongWindow &window)
 {
-    if (playListCurrent <= 1)
+    // Current is one past the loaded entry; with the loaded entry removed it names the one
+    // that followed it.
+    const int target = playListCurrent - (playListLoaded >= 0 ? 2 : 1);
+    if (target < 0 || target >= PlayListCount())
         return 0;
-    playListCurrent = static_cast<int16_t>(playListCurrent - 2);
+    playListCurrent = static_cast<int16_t>(target);
     return PlayListLoadCurrent(window);
+}
+
+void PlayListRemove(int16_t index)
+{
+    if (index < 0 || index >= PlayListCount())
+        return;
+    if (index == playListLoaded) {
+        leaveLoadedSong(); // its settings are kept while its entry still exists
+        playListLoaded = -1;
+        playListCurrent = index;
+    } else {
+        if (index < playListLoaded)
+            --playListLoaded;
+        if (index < playListCurrent)
+            --playListCurrent;
+    }
+    playList.erase(playList.begin() + index);
+    playListExtras.erase(playListExtras.begin() + index);
+}
+
+void PlayListSwap(int16_t index)
+{
+    if (index < 0 || index + 1 >= PlayListCount())
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    std::swap(playList[i], playList[i + 1]);
+    std::swap(playListExtras[i], playListExtras[i + 1]);
+    const auto other = static_cast<int16_t>(index + 1);
+    if (playListLoaded == index || playListLoaded == other) {
+        playListLoaded = playListLoaded == index ? other : index;
+        playListCurrent = static_cast<int16_t>(playListLoaded + 1);
+    }
 }
 
 int16_t PlayListGoTo(midifile::SongWindow &window, int16_t index)

@@ -45,6 +45,14 @@ bool PlayListMissing(int16_t index);
 /// The entry loaded last (successfully or not), -1 when none since the list was filled.
 int16_t PlayListLoaded();
 
+/// Removes entry index (nothing happens outside the list). The loaded song stays loaded
+/// when its own entry goes (the hooks are told that it is left); Next Song then loads the
+/// entry that followed it, Prev Song the one before it.
+void PlayListRemove(int16_t index);
+/// Swaps entries index and index + 1 (nothing happens unless both exist); the loaded entry
+/// stays the loaded one where it went.
+void PlayListSwap(int16_t index);
+
 /// What the set lists and the per-song memory need to know of the songs' comings and
 /// goings. leaving: a song of the list that is loaded is about to be replaced by a load
 /// or dropped by PlayListClear; loaded: a load of the entry has been attempted (the song

@@ -4,8 +4,18 @@
 #include "PlayList.h"
 #include "Shell.h"
 
+#include "SetListCommands.h"
+
 #include "Notify.h"
 #include "zentrax.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace qorvina::shell {
 
@@ -28,19 +38,52 @@ bool Cwm_PlayListDlgBaseDlg::onInitDialog()
 
 // ---- The program's half ----
 
+QString Cwm_PlayListDlgDlg::entryText(const std::string &path, const QFontMetrics &font, int width, bool missing)
+{
+    const QFileInfo file(QFile::decodeName(path.c_str()));
+    // An entry of a set list whose file was missing stays, marked, so saving keeps it.
+    const QString name = (file.fileName().isEmpty() ? file.filePath() : file.fileName()) +
+                         (missing ? QStringLiteral("  (missing)") : QString());
+    const QString between = QStringLiteral("  \u2014  ");
+    const QString folder = QDir::toNativeSeparators(file.path());
+    const int room = width - font.horizontalAdvance(name + between);
+    if (room <= font.horizontalAdvance(QStringLiteral("\u2026")))
+        return name + between + QStringLiteral("\u2026");
+    return name + between + font.elidedText(folder, Qt::ElideMiddle, room);
+}
+
 bool Cwm_PlayListDlgDlg::onInitDialog()
 {
     Cwm_PlayListDlgBaseDlg::onInitDialog();
-    m_PlayList.resetContent();
-    const int16_t count = PlayListCount();
-    for (int16_t i = 0; i < count; ++i)
-        // An entry of a set list whose file was missing stays, marked, so saving keeps it.
-        m_PlayList.addString(QString::fromStdString(PlayListGet(i)) +
-                             (PlayListMissing(i) ? QStringLiteral("  (missing)") : QString()));
     // The loaded song (one before current), or the first entry when none is loaded.
     const int16_t current = PlayListCurrent();
-    m_PlayList.setCurSel(current >= 2 ? current - 1 : 0);
+    fillList(current >= 2 ? current - 1 : 0);
     return true;
+}
+
+void Cwm_PlayListDlgDlg::fillList(int selected)
+{
+    m_PlayList.resetContent();
+    QListWidget *list = m_PlayList.list();
+    const QFontMetrics font(m_PlayList.widget()->font());
+    const int width = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                      font.averageCharWidth();
+    const int16_t count = PlayListCount();
+    for (int16_t i = 0; i < count; ++i) {
+        const int at = m_PlayList.addString(entryText(PlayListGet(i), font, width, PlayListMissing(i)));
+        if (QListWidgetItem *item = list->item(at))
+            item->setToolTip(QFile::decodeName(PlayListGet(i).c_str()));
+    }
+    m_PlayList.setCurSel(selected);
+    enableEditButtons();
+}
+
+void Cwm_PlayListDlgDlg::enableEditButtons()
+{
+    const int at = m_PlayList.curSel();
+    control(playlistdlg::Remove).enable(at >= 0);
+    control(playlistdlg::MoveUp).enable(at > 0);
+    control(playlistdlg::MoveDown).enable(at >= 0 && at + 1 < m_PlayList.count());
 }
 
 void Cwm_PlayListDlgDlg::onCommand(int id)
@@ -52,16 +95,61 @@ void Cwm_PlayListDlgDlg::onCommand(int id)
     case playlistdlg::Close:
         endDialog(ui::IDCANCEL);
         break;
+    case playlistdlg::Add:
+        addSongs();
+        break;
+    case playlistdlg::Remove:
+        removeSelected();
+        break;
+    case playlistdlg::MoveUp:
+    case playlistdlg::MoveDown:
+        moveSelected(id == playlistdlg::MoveUp ? -1 : 1);
+        break;
     default:
         Cwm_PlayListDlgBaseDlg::onCommand(id);
         break;
     }
 }
 
+void Cwm_PlayListDlgDlg::onSelChange(int id)
+{
+    if (id == playlistdlg::List)
+        enableEditButtons();
+}
+
 void Cwm_PlayListDlgDlg::onDblClk(int id)
 {
     if (id == playlistdlg::List)
         selectSong();
+}
+
+void Cwm_PlayListDlgDlg::addSongs()
+{
+    const int first = PlayListCount();
+    const QStringList names = Cwm_MainWnd::chooseSongFiles(this);
+    if (names.isEmpty())
+        return; // cancelled: the list is as it was
+    const int added = addToPlayList(names);
+    fillList(added > 0 ? first : m_PlayList.curSel());
+}
+
+void Cwm_PlayListDlgDlg::removeSelected()
+{
+    const int at = m_PlayList.curSel();
+    if (at < 0)
+        return;
+    PlayListRemove(static_cast<int16_t>(at));
+    fillList(std::min(at, PlayListCount() - 1));
+}
+
+void Cwm_PlayListDlgDlg::moveSelected(int direction)
+{
+    const int at = m_PlayList.curSel();
+    const int to = at + direction;
+    if (at < 0 || to < 0 || to >= PlayListCount())
+        return;
+    PlayListSwap(static_cast<int16_t>(std::min(at, to)));
+    fillList(to);
 }
 
 void Cwm_PlayListDlgDlg::selectSong()

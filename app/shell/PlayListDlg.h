@@ -1,6 +1,8 @@
-// The Play List dialog (template PLAYLISTDLG): the play list's entries as full path
-// names; Select (or a double click) loads the chosen one and, when a song was playing,
-// plays it from its start. Modal; it opens also while a song plays.
+// The Play List dialog (template PLAYLISTDLG): the play list's entries, each as its file
+// name and then its folder (cut in the middle when long, the full path as its tooltip);
+// Select (or a double click) loads the chosen one and, when a song was playing, plays it
+// from its start. Add..., Remove, Move Up and Move Down build the list in place: the song
+// shown and playing is left as it is. Modal; it opens also while a song plays.
 #pragma once
 
 #include "ControlIds.h"
@@ -8,6 +10,9 @@
 #include "Dialog.h"
 
 #include <QFont>
+#include <QFontMetrics>
+
+#include <string>
 
 namespace qorvina::shell {
 
@@ -39,12 +44,27 @@ class Cwm_PlayListDlgDlg : public Cwm_PlayListDlgBaseDlg
 public:
     using Cwm_PlayListDlgBaseDlg::Cwm_PlayListDlgBaseDlg;
 
+    /// What the list shows of an entry within width pixels of font: "name  —  folder"
+    /// (a missing file's name marked "(missing)"), the folder cut in the middle to fit, the
+    /// name never cut.
+    static QString entryText(const std::string &path, const QFontMetrics &font, int width, bool missing = false);
+
 protected:
     bool onInitDialog() override;
     void onCommand(int id) override;
+    void onSelChange(int id) override;
     void onDblClk(int id) override;
 
 private:
+    /// Fills the list from the play list and selects entry selected (-1: none).
+    void fillList(int selected);
+    /// Remove, Move Up and Move Down as the selection allows.
+    void enableEditButtons();
+    /// Appends the files the user chooses and selects the first of them.
+    void addSongs();
+    void removeSelected();
+    /// Moves the selected entry one place up (-1) or down (+1).
+    void moveSelected(int direction);
     /// Loads the selected entry (beeping when there is none), keeps a running song
     /// running with it, and closes the dialog.
     void selectSong();

@@ -4,8 +4,10 @@
 #include "Notify.h"
 #include "ProfileFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorvina::shell {
@@ -21,6 +23,22 @@ std::optional<int> wholeNumber(const std::optional<std::string> &text, int low, 
     if (const auto v = settings::wholeNumberIn(*text, low, high))
         return static_cast<int>(*v);
     return std::nullopt;
+}
+
+/// The harps a damaged Harps= line names that are valid, in its order, each once: every
+/// item is read on its own, so one bad name does not lose the others.
+std::vector<harp::OwnedHarp> validHarps(std::string_view text)
+{
+    std::vector<harp::OwnedHarp> harps;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        if (const auto one = harp::parseOwnedHarps(text.substr(start, comma - start)))
+            for (const harp::OwnedHarp &h : *one)
+                if (std::find(harps.begin(), harps.end(), h) == harps.end())
+                    harps.push_back(h);
+        start = comma + 1;
+    }
+    return harps;
 }
 
 } // namespace
@@ -78,7 +96,10 @@ int loadPlayerProfile(const std::filesystem::path &path)
                                joined(gone) + ".",
                            "Tunings", ui::MessageIcon::Information);
     } else if (harpsText) {
-        p.harps = defaults.harps;
+        // The valid harps are kept; only a line that names none gives the default harps.
+        p.harps = validHarps(*harpsText);
+        if (p.harps.empty())
+            p.harps = defaults.harps;
         file.writeString(kSection, "Harps", harp::ownedHarpsText(p.harps));
         ++repaired;
     }

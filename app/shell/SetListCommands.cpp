@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -110,9 +111,11 @@ bool writeTo(const std::string &path)
         return false;
     }
     const std::vector<SetListEntry> entries = currentEntries();
-    if (!writeSetListFile(path, entries)) {
-        tell(QStringLiteral("Cannot write %1.\nThe set list was not saved; the file is as it was.")
-                 .arg(QFile::decodeName(path.c_str())));
+    std::string why;
+    if (!writeSetListFile(path, entries, &why)) {
+        // Why, as the system says it (no such folder, no permission, a full disk).
+        tell(QStringLiteral("Cannot write %1: %2.\nThe set list was not saved; the file is as it was.")
+                 .arg(QFile::decodeName(path.c_str()), QString::fromStdString(why.empty() ? "unknown error" : why)));
         return false;
     }
     setList = OpenSetList{path, entries};
@@ -293,6 +296,67 @@ bool openFiles(const QStringList &names, bool play)
     return true;
 }
 
+// ---- Adding to the play list
+
+namespace {
+
+/// Appends the songs of a set list with their settings; the number appended, 0 (with a
+/// message) when the list is refused or none of its songs fits.
+int appendSetList(const std::string &path)
+{
+    const int room = kSetListCapacity - PlayListCount();
+    const std::optional<ParsedSetList> list = readSetListFile(path, std::max(room, 0));
+    const QString why = !list ? QStringLiteral("Cannot read %1.").arg(QFile::decodeName(path.c_str()))
+                              : refusal(*list, path);
+    if (!why.isEmpty()) {
+        tell(why + QStringLiteral("\nIts songs were not added."));
+        return 0;
+    }
+    int added = 0;
+    for (const SetListEntry &e : list->entries)
+        if (PlayListAdd(e.path, e.settings, e.missing) > 0)
+            ++added;
+    if (list->droppedEntries > 0)
+        tell(QStringLiteral("The play list is full: %1 songs of %2 were not added.")
+                 .arg(list->droppedEntries)
+                 .arg(displayName(path)));
+    return added;
+}
+
+} // namespace
+
+int addToPlayList(const QStringList &names)
+{
+    const int16_t first = PlayListCount();
+    int added = 0, notAdded = 0;
+    for (const QString &name : names) {
+        if (name.isEmpty())
+            continue;
+        const std::string path = localPath(QFileInfo(name).absoluteFilePath());
+        if (isSetListName(path))
+            added += appendSetList(path);
+        else if (PlayListAdd(path, std::nullopt, false) > 0)
+            ++added;
+        else
+            ++notAdded;
+    }
+    if (notAdded > 0)
+        tell(QStringLiteral("The play list is full: %1 of the songs chosen were not added.").arg(notAdded));
+    if (added > 0) {
+        addRecentFile(names.front());
+        if (loadedTrackCount() == 0 && mainWindow)
+            PlayListGoTo(*mainWindow, first);
+    }
+    return added;
+}
+
+void fileAddToPlayList(QWidget *owner)
+{
+    const QStringList names = Cwm_MainWnd::chooseSongFiles(owner);
+    if (!names.isEmpty())
+        addToPlayList(names);
+}
+
 // ---- File commands
 
 /// Drops the play list (and the set list) after asking about unsaved changes; false when
@@ -310,7 +374,8 @@ static bool dropPlayList()
 
 void fileNew()
 {
-    dropPlayList();
+    // A new list shows no song: the one shown belonged to the list that was dropped.
+    fileClose();
 }
 
 bool fileSave()

@@ -6,7 +6,7 @@
 //   another list or song replaces it;
 // - File Open, dropped files, the command line and the recent files open either one set
 //   list or songs, as before;
-// - New empties the play list (the song shown stays), Close also unloads the song;
+// - New and Close empty the play list and unload the song;
 // - the File menu lists the last eight songs and set lists opened.
 //
 // Everything here runs on the user-interface thread.
@@ -53,6 +53,14 @@ bool openFiles(const QStringList &names, bool play);
 /// kSetListCapacity songs opens untitled). False when the list was refused (a message
 /// said why) and the play list was kept.
 bool openSetList(const std::string &path);
+
+/// Appends files to the play list (Add to Play List): songs as they are, the songs of a set
+/// list with their settings; the play list stays what it was otherwise (an open set list
+/// stays open, now modified). Loads the first file added when no song is loaded. Tells the
+/// user what could not be added. The number of entries added.
+int addToPlayList(const QStringList &names);
+/// File > Add to Play List: chooses files as File Open does and appends them.
+void fileAddToPlayList(QWidget *owner);
 
 /// The File commands.
 void fileNew();

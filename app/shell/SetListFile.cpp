@@ -89,25 +89,31 @@ std::optional<ParsedSetList> readSetListFile(const std::string &path, int capaci
     return list;
 }
 
-bool writeFileAtomically(const std::string &path, const std::string &text)
+bool writeFileAtomically(const std::string &path, const std::string &text, std::string *why)
 {
     QSaveFile file(QFile::decodeName(path.c_str()));
+    auto failed = [&] {
+        if (why)
+            *why = file.errorString().toStdString();
+        return false;
+    };
     // Unbuffered, so that a write the system cuts short (a full disk, a file size limit)
     // is seen here: through Qt's buffer a short final flush went unnoticed and the cut
     // file was renamed over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return failed();
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const bool result = failed(); // the reason, before cancelling clears it
         file.cancelWriting();
-        return false;
+        return result;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
-bool writeSetListFile(const std::string &path, const std::vector<SetListEntry> &entries)
+bool writeSetListFile(const std::string &path, const std::vector<SetListEntry> &entries, std::string *why)
 {
     const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-    return writeFileAtomically(path, formatSetList(entries, folder));
+    return writeFileAtomically(path, formatSetList(entries, folder), why);
 }
 
 } // namespace qorvina::shell

@@ -19,10 +19,12 @@ std::optional<ParsedSetList> readSetListFile(const std::string &path, int capaci
 
 /// Writes the entries as a set list to path. False, with any old file left as it was,
 /// when it cannot be written.
-bool writeSetListFile(const std::string &path, const std::vector<SetListEntry> &entries);
+/// why, when given, gets the system's reason for a failure ("Permission denied").
+bool writeSetListFile(const std::string &path, const std::vector<SetListEntry> &entries,
+                      std::string *why = nullptr);
 
 /// Replaces the file at path by text through a temporary file renamed over it. False,
-/// with the old file as it was, when any step fails.
-bool writeFileAtomically(const std::string &path, const std::string &text);
+/// with the old file as it was, when any step fails; why, when given, gets the reason.
+bool writeFileAtomically(const std::string &path, const std::string &text, std::string *why = nullptr);
 
 } // namespace qorvina::shell

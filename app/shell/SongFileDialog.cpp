@@ -21,21 +21,39 @@ QString songFileFilter()
                           "All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
 }
 
+namespace {
+
+/// The patterns of a filter's text: the words between its last parentheses.
+QStringList patternsOf(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {};
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 QStringList songFilePatterns()
 {
-    return {QStringLiteral("*.MID"), QStringLiteral("*.MIDI")};
+    // The first filter's text names only *.MID, as it always did, but it lets through every
+    // kind the other filters name: a kind added to the list joins it, and a karaoke file or
+    // a set list typed into the name field under it is opened like any song.
+    QStringList patterns;
+    for (const QString &filter : songFileFilter().split(QStringLiteral(";;")))
+        for (const QString &pattern : patternsOf(filter))
+            if (!patterns.contains(pattern, Qt::CaseInsensitive))
+                patterns << pattern;
+    return patterns;
 }
 
 QStringList songFilePatterns(const QString &filter)
 {
-    // The first filter's text names only *.MID, as it always did.
     if (filter.isEmpty() || filter == songFileFilter().section(QStringLiteral(";;"), 0, 0))
         return songFilePatterns();
-    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
-    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open)
-        return songFilePatterns();
-    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList patterns = patternsOf(filter);
+    return patterns.isEmpty() ? songFilePatterns() : patterns;
 }
 
 SongFileDialog::SongFileDialog(QWidget *owner) : QFileDialog(owner)
@@ -119,9 +137,11 @@ void SongFileDialog::accept()
         chosen_ = selectedFiles();
 }
 
-QStringList SongFileDialog::choose(QWidget *owner)
+QStringList SongFileDialog::choose(QWidget *owner, const QString &folder)
 {
     SongFileDialog dialog(owner);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.chosenFiles();

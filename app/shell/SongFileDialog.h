@@ -12,7 +12,8 @@ namespace qorvina::shell {
 /// The dialog's filters: "Midi Files (*.MID)" first, as the program has always shown it, then
 /// karaoke files and every kind of MIDI file (";;" between them).
 QString songFileFilter();
-/// The names the first filter lets through, in any letter case: *.mid and *.midi.
+/// The names the first filter lets through, in any letter case: those of every filter
+/// (*.MID, *.kar, *.midi, *.rmi, *.m3u ...), each once.
 QStringList songFilePatterns();
 /// The names one of the filters lets through: the first one's as above, another's those of
 /// its text.
@@ -27,8 +28,9 @@ public:
     /// Files (not folders) selected in the dialog's list or detail view.
     QStringList filesSelectedInView() const;
 
-    /// Runs the dialog; the chosen files, or none when it was cancelled.
-    static QStringList choose(QWidget *owner);
+    /// Runs the dialog in folder (Qt's choice when it is ""); the chosen files, or none
+    /// when it was cancelled.
+    static QStringList choose(QWidget *owner, const QString &folder = {});
 
 public slots:
     void accept() override;

@@ -72,17 +72,22 @@ SongMemory::Entries SongMemory::load() const
     return out;
 }
 
-std::optional<SongSettings> SongMemory::recall(const std::string &hash) const
+std::optional<SongSettings> SongMemory::recall(const std::string &hash, unsigned *named) const
 {
     if (!isHash(hash))
         return std::nullopt;
     for (const auto &[h, text] : load())
         if (h == hash)
-            return parseSongSettings(text);
+            return parseSongSettings(text, named);
     return std::nullopt;
 }
 
 bool SongMemory::remember(const std::string &hash, const SongSettings &s)
+{
+    return remember(hash, s, differingFields(s, SongSettings{}));
+}
+
+bool SongMemory::remember(const std::string &hash, const SongSettings &s, unsigned fields)
 {
     if (!isHash(hash))
         return false;
@@ -94,7 +99,7 @@ bool SongMemory::remember(const std::string &hash, const SongSettings &s)
     Entries entries = load();
     entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto &e) { return e.first == hash; }),
                   entries.end());
-    entries.insert(entries.begin(), {hash, formatSongSettings(s)});
+    entries.insert(entries.begin(), {hash, formatSongSettings(s, fields)});
     if (static_cast<int>(entries.size()) > kCapacity)
         entries.resize(kCapacity);
 

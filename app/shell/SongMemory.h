@@ -6,6 +6,10 @@
 //     [Songs]
 //     3f0c...e1=key=G;octave=4;speed=80
 //
+// An entry names what the player chose for the song: of the harp, the speed and Show Notes
+// only what was chosen (a default chosen is named too), so that a song opens with the ones
+// it does not name as they are in force.
+//
 // Reading tolerates anything (lines that are no entry are skipped, values out of range
 // read as defaults); writing replaces the file atomically, reading and changing it under a
 // lock (songs.ini.lock beside it) so that two running copies keep each other's songs.
@@ -36,11 +40,14 @@ public:
     explicit SongMemory(std::filesystem::path file) : m_path(std::move(file)) {}
     const std::filesystem::path &path() const { return m_path; }
 
-    /// The settings kept for the song of this hash, or nothing.
-    std::optional<SongSettings> recall(const std::string &hash) const;
+    /// The settings kept for the song of this hash, or nothing; named, when given, gets the
+    /// fields its entry names (SongField bits).
+    std::optional<SongSettings> recall(const std::string &hash, unsigned *named = nullptr) const;
     /// Keeps s for the song of this hash as the most recent one, dropping the least
     /// recently used beyond kCapacity. False (file unchanged) when it cannot be written.
+    /// Writes the fields that differ from the defaults, or those named by fields.
     bool remember(const std::string &hash, const SongSettings &s);
+    bool remember(const std::string &hash, const SongSettings &s, unsigned fields);
     /// The hashes kept, most recent first.
     std::vector<std::string> hashes() const;
 

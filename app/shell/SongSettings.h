@@ -37,14 +37,39 @@ struct SongSettings {
 inline constexpr int kMinSpeed = 25, kMaxSpeed = 200;
 inline constexpr int kMinTranspose = -48, kMaxTranspose = 48;
 
+/// The fields of SongSettings as bits, for a text that names only some of them.
+enum SongField : unsigned {
+    FieldKey = 1u << 0,
+    FieldOctave = 1u << 1,
+    FieldTuning = 1u << 2,
+    FieldTrack = 1u << 3,
+    FieldSpeed = 1u << 4,
+    FieldTranspose = 1u << 5,
+    FieldLoop = 1u << 6,
+    FieldNotes = 1u << 7,
+};
+/// The fields that stay in force from one song to the next unless a song's settings say
+/// otherwise: the harp, the speed and Show Notes (a load resets the track shown, the
+/// transpose and the loop, whose defaults mean the load's own).
+inline constexpr unsigned kCarriedFields = FieldKey | FieldOctave | FieldTuning | FieldSpeed | FieldNotes;
+
+/// The fields in which a and b differ.
+unsigned differingFields(const SongSettings &a, const SongSettings &b);
+/// into with the fields named by fields taken from from.
+SongSettings withFields(SongSettings into, const SongSettings &from, unsigned fields);
+
 /// The fields of s that differ from the defaults, as "name=value" joined by ';' in the
 /// order of the struct; "" when every field has its default.
 std::string formatSongSettings(const SongSettings &s);
+/// The fields of s named by fields, in the same form, each also at its default (a track or
+/// a loop only when there is one).
+std::string formatSongSettings(const SongSettings &s, unsigned fields);
 
 /// Reads text in the form formatSongSettings writes. Blanks around names and values are
 /// ignored, names, key names and tuning names match as the harp model matches them; an unknown name is
 /// skipped, and a value that is malformed or out of range leaves that field's default. A
-/// tuning name no tuning has is Richter, the name kept in goneTuning.
-SongSettings parseSongSettings(std::string_view text);
+/// tuning name no tuning has is Richter, the name kept in goneTuning. named, when given, gets
+/// the fields the text gave a value.
+SongSettings parseSongSettings(std::string_view text, unsigned *named = nullptr);
 
 } // namespace qorvina::shell

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace qorvina::harp {
@@ -224,6 +226,32 @@ TEST(HarpFinderRanking, GMajorMelodyInTheMiddleOctaveRanksTheGHarpInFirstPositio
             EXPECT_EQ(r.position, 2);
         }
     }
+}
+
+// At equal difficulty the common positions come first, whatever their share of middle holes;
+// difficulty still comes before the position.
+TEST(HarpFinderRanking, AtEqualDifficultyTheCommonPositionsComeFirst)
+{
+    struct Harp {
+        int position, hardness, middle;
+    };
+    const Harp harps[] = {{5, 0, 9}, {12, 0, 1}, {2, 0, 0}, {4, 0, 5}, {1, 1, 9}, {1, 0, 0},
+                          {3, 0, 2}, {7, 0, 10}, {6, 0, 10}};
+    std::vector<HarpRank> ranks;
+    for (const Harp &h : harps) {
+        HarpRank r;
+        r.position = static_cast<int8_t>(h.position);
+        r.hardness = h.hardness;
+        r.middle = h.middle;
+        r.total = 10;
+        ranks.push_back(r);
+    }
+    std::sort(ranks.begin(), ranks.end(), ranksBefore);
+    std::vector<std::pair<int, int>> order; // position, hardness
+    for (const HarpRank &r : ranks)
+        order.emplace_back(r.position, r.hardness);
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {3, 0}, {12, 0}, {4, 0}, {5, 0}, {6, 0},
+                                                        {7, 0}, {1, 1}}));
 }
 
 // C, Eb and Ab: the C harp plays them +4, 4o and 6', the G harp an octave up only with bends

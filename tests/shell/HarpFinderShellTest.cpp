@@ -121,9 +121,13 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_EQ(harp::holeUsage.unavailable, third.unplayable) << "the counts follow";
         EXPECT_EQ(layout->control<ui::CSimComboBox>(res::ctl::harplayout::KeyList).curSel(), third.key);
         EXPECT_EQ(harp::tabLowKey, third.octave * 12 + harp::harpKeyTable[third.key].semitoneOffset);
-        EXPECT_TRUE(dlg.isVisible()) << "the dialog stays for another try";
+        EXPECT_FALSE(dlg.isVisible()) << "the harp is chosen: the dialog closes";
+        EXPECT_EQ(dlg.result(), ui::IDOK);
+    });
 
-        // A double click on the best row chooses it.
+    // A double click on the best row chooses it and closes the dialog too.
+    withModal<Cwm_FindHarpDlg>(res::cmd::FindHarp, [&](Cwm_FindHarpDlg &dlg) {
+        const auto list = dlg.control<ui::CSimListBox>(fh::List);
         list.setCurSel(0);
         QListWidget *w = list.list();
         emit w->itemDoubleClicked(w->item(0));
@@ -132,6 +136,7 @@ TEST_F(HarpFinderShellTest, FindHarpRanksTheShownTrackAndUseChoosesTheHarp)
         EXPECT_EQ(shell::harpKeyButton.text(), "G Harp (+0va)");
         EXPECT_EQ(layout->control(res::ctl::harplayout::OctaveLabel).text(), "Octave (+0va)");
         EXPECT_EQ(harp::holeUsage.normalBlow + harp::holeUsage.normalDraw, 15);
+        EXPECT_FALSE(dlg.isVisible());
     });
 }
 
@@ -221,9 +226,9 @@ TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
     EXPECT_EQ(shell::playerProfile().skills.drawBendDepth, defaults.skills.drawBendDepth);
     EXPECT_EQ(shell::playerProfile().skills.blowBends, defaults.skills.blowBends);
     EXPECT_TRUE(shell::playerProfile().skills.overblows) << "a good key is kept";
-    EXPECT_EQ(shell::playerProfile().harps, defaults.harps);
+    EXPECT_EQ(shell::playerProfile().harps, (std::vector<harp::OwnedHarp>{{5, harp::Richter}})) << "C is kept";
     const std::string ini = readFile(settingsPath());
-    for (const char *line : {"DrawBends=3", "BlowBends=1", "Overblows= 1 ", "Harps=G,Ab,A,Bb,B,C,C#,D,Eb,E,F,F#",
+    for (const char *line : {"DrawBends=3", "BlowBends=1", "Overblows= 1 ", "Harps=C\n",
                              "MidiOutDevice=-1"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
     EXPECT_EQ(ini.find("maybe"), std::string::npos);
@@ -252,6 +257,36 @@ TEST_F(HarpFinderShellTest, AnOwnedHarpWhoseTuningIsGoneCountsAsRichterAndTheSet
     std::vector<std::string> gone;
     EXPECT_EQ(harp::parseOwnedHarps("C,H Mine", &gone), std::nullopt);
     EXPECT_EQ(harp::parseOwnedHarps("C Mine"), std::nullopt);
+}
+
+// A damaged Harps= line keeps the valid harps it names, and is written back as read; a
+// line naming none gives the twelve Richter harps.
+TEST_F(HarpFinderShellTest, ADamagedHarpsLineKeepsItsValidHarps)
+{
+    const std::string all = "G,Ab,A,Bb,B,C,C#,D,Eb,E,F,F#";
+    struct Case {
+        const char *line;
+        std::string kept; // as written back
+        int repaired;
+    };
+    const Case cases[] = {
+        {"XYZ,C,,G", "C,G", 1},
+        {"C,H Country, d country,C", "C,D Country", 1},
+        {"Lucky,,", all, 1},
+        {"", all, 1},
+        {"G, c", "G,C", 0}, // nothing damaged: left as it is
+    };
+    const std::string path = tempPath("harps.ini");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.line);
+        std::ofstream(path) << "[Player]\nHarps=" << k.line << "\n";
+        EXPECT_EQ(shell::loadPlayerProfile(path), k.repaired);
+        EXPECT_EQ(harp::ownedHarpsText(shell::playerProfile().harps), k.kept);
+        if (k.repaired) {
+            EXPECT_NE(readFile(path).find("Harps=" + k.kept + "\n"), std::string::npos) << readFile(path);
+        }
+        EXPECT_EQ(shell::loadPlayerProfile(path), 0) << "repaired once";
+    }
 }
 
 TEST_F(HarpFinderShellTest, HarpLayoutTuningListChangesTheNotes)

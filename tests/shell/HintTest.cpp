@@ -49,6 +49,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {res::ctl::bar2::NoteDisplay, ""}, // note display
         {res::ctl::bar2::BeatCounter, ""}, // beat counter
         {res::cmd::FileClose, "Unload the song and empty the play list"},
+        {res::cmd::FileAddToPlayList, "Add songs to the end of the play list"},
         {res::cmd::FileRecent1 + 7, "Open this recently used song or set list"},
         {res::cmd::RememberSongSettings, "Remember each song's harp, track and settings"},
         {res::cmd::WaitForMe, "Hold the song at each note of the shown track until the harp plays it"},
@@ -246,7 +247,7 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
                          Qt::NoModifier);
         QApplication::sendEvent(file, &move);
     };
-    const QAction *separator = file->actions().at(7);
+    const QAction *separator = file->actions().at(8);
     ASSERT_TRUE(separator->isSeparator());
     moveOnto(separator);
     EXPECT_EQ(line(), "");

@@ -1,5 +1,6 @@
 // The menu of resource 2 and the routing of commands through the registry.
 #include "CommandTable.h"
+#include "SetListCommands.h"
 #include "ShellTestSupport.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ struct Popup {
 const std::vector<Popup> expectedMenu = {
     {"&File",
      {{"&New", 4000, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_N}, {"&Open", 10022, true},
+      {"A&dd to Play List...", 4004, true},
       {"&Save", 4001, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_S},
       {"Save &As...", 4002, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_S}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
       {"&Print...", 4011, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_P},
@@ -332,25 +334,30 @@ TEST_F(ShellTest, DroppedFilesStopReplaceAndPlay)
     EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
 }
 
-TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
+// The first filter lets every kind through, so a karaoke file typed under it is opened; the
+// dialog starts in the folder of the file opened last.
+TEST_F(ShellTest, FileOpenDialogFindsEveryKindOfEitherCase)
 {
     QTemporaryDir songs;
     const std::string folder = songs.path().toStdString();
     for (const char *name : {"lower.mid", "UPPER.MID", "long.midi", "Mixed.MiDi", "notes.txt", "mid",
-                             "Song.KAR", "old.rmi"})
+                             "old.rmi", "Gig.M3U"})
         std::ofstream(folder + "/" + name) << "x";
+    const std::string karaoke = folder + "/Song.KAR";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(writeSong("kar.mid", 96, {{60, 0, 96}})),
+                            QString::fromStdString(karaoke)));
     ASSERT_TRUE(start());
+    shell::addRecentFile(QString::fromStdString(folder + "/lower.mid")); // opened last
 
+    QString startFolder;
     QStringList filters, shown, shownKaraoke, shownAll;
     QTimer::singleShot(0, [&] {
         QFileDialog *dialog = shownFileDialog();
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
-        dialog->setDirectory(songs.path());
+        startFolder = dialog->directory().absolutePath();
         auto *list = dialog->findChild<QListView *>("listView");
         ASSERT_NE(list, nullptr);
-        // The folder is read in the background; wait until both songs are listed.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 4; }, 5000));
         auto listed = [&] {
             QStringList names;
             for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
@@ -358,22 +365,23 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
             names.sort();
             return names;
         };
+        // The folder is read in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 7; }, 5000));
         shown = listed();
-        // The other two filters, in any letter case too.
         dialog->selectNameFilter(filters.value(1));
         dialog->filterSelected(filters.value(1));
         EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 1; }, 5000)) << "the karaoke filter lists one file";
         shownKaraoke = listed();
         dialog->selectNameFilter(filters.value(2));
         dialog->filterSelected(filters.value(2));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 6; }, 5000)) << "the all-files filter lists every file";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 6; }, 5000)) << "the MIDI kinds";
         shownAll = listed();
         dialog->selectNameFilter(filters.value(0));
         dialog->filterSelected(filters.value(0));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 4; }, 5000)) << "the MIDI filter lists the four MIDI files";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 7; }, 5000));
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        name->setText("lower.mid"); // as typed by the user
+        name->setText("Song.KAR"); // as typed by the user
         static_cast<QDialog *>(dialog)->accept();
         if (dialog->isVisible()) {
             ADD_FAILURE() << "still open, selected " << dialog->selectedFiles().join(",").toStdString();
@@ -383,14 +391,17 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
     const FileDialogGuard guard;
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
+    EXPECT_EQ(startFolder, songs.path());
     EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
                                     "All MIDI Files (*.mid *.midi *.kar *.rmi)", "Set Lists (*.m3u *.m3u8)"}));
-    EXPECT_EQ(shown, (QStringList{"Mixed.MiDi", "UPPER.MID", "long.midi", "lower.mid"}));
+    EXPECT_EQ(shown, (QStringList{"Gig.M3U", "Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
+                                  "old.rmi"}))
+        << "the first filter lists every kind the program opens";
     EXPECT_EQ(shownKaraoke, QStringList{"Song.KAR"});
     EXPECT_EQ(shownAll, (QStringList{"Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
                                      "old.rmi"}));
     ASSERT_EQ(shell::PlayListCount(), 1);
-    EXPECT_EQ(shell::PlayListGet(0), folder + "/lower.mid");
+    EXPECT_EQ(shell::PlayListGet(0), karaoke);
 }
 
 // A folder typed into the name field can stay there while the user then picks several songs

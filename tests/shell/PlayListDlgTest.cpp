@@ -40,6 +40,20 @@ protected:
         for (const std::string &p : paths)
             shell::PlayListAdd(p);
     }
+    /// What the list shows of a song whose folder fits: its name, then its folder.
+    static std::string shownAs(const std::string &path)
+    {
+        const std::size_t slash = path.rfind('/');
+        return path.substr(slash + 1) + "  \u2014  " + path.substr(0, slash);
+    }
+    /// The names the play list holds, in order.
+    static std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (int16_t i = 0; i < shell::PlayListCount(); ++i)
+            out.push_back(shell::PlayListGet(i).substr(shell::PlayListGet(i).rfind('/') + 1));
+        return out;
+    }
     std::string a, b, c;
 };
 
@@ -68,8 +82,8 @@ TEST_F(PlayListDlgTest, ShowsTheEntriesAndSelectsTheLoadedSong)
         shell::Cwm_PlayListDlgDlg dlg(shell::mainWindow);
         ASSERT_TRUE(dlg.create());
         ASSERT_EQ(dlg.m_PlayList.count(), static_cast<int>(k.list.size()));
-        for (int i = 0; i < dlg.m_PlayList.count(); ++i)
-            EXPECT_EQ(dlg.m_PlayList.text(i).toStdString(), k.list[i]); // full paths, in list order
+        for (int i = 0; i < dlg.m_PlayList.count(); ++i) // in list order: the name, then the folder
+            EXPECT_EQ(dlg.m_PlayList.text(i).toStdString(), shownAs(k.list[i]));
         EXPECT_EQ(dlg.m_PlayList.curSel(), k.selected);
     }
 }
@@ -200,4 +214,92 @@ TEST_F(PlayListDlgTest, OpensModalFromTheMenuAndTheTransportButton)
         EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
         loadSongs({a, b});
     }
+}
+
+// Building the list in the dialog: Remove, Move Up and Move Down act on the selected entry
+// and are enabled as it allows; the song shown and playing is left as it is.
+TEST_F(PlayListDlgTest, RemoveAndMoveEditTheListAroundThePlayingSong)
+{
+    loadSongs({a, b, c});
+    shell::NextSong(); // b is shown
+    shell::Play();
+    shell::Cwm_PlayListDlgDlg dlg(shell::mainWindow);
+    ASSERT_TRUE(dlg.create());
+    auto enabled = [&] {
+        return std::vector<bool>{dlg.control(pl::Remove).isEnabled(), dlg.control(pl::MoveUp).isEnabled(),
+                                 dlg.control(pl::MoveDown).isEnabled()};
+    };
+    auto click = [&](int id) { dlg.control<ui::CSimButton>(id).click(); };
+    ASSERT_EQ(dlg.m_PlayList.curSel(), 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+
+    click(pl::MoveDown);
+    EXPECT_EQ(names(), (std::vector<std::string>{"pl-a.mid", "pl-c.mid", "pl-b.mid"}));
+    EXPECT_EQ(dlg.m_PlayList.curSel(), 2) << "the moved entry stays selected";
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false})) << "the last cannot go down";
+    EXPECT_EQ(dlg.m_PlayList.text(2).toStdString(), shownAs(b));
+    click(pl::MoveUp);
+    click(pl::MoveUp);
+    EXPECT_EQ(names(), (std::vector<std::string>{"pl-b.mid", "pl-a.mid", "pl-c.mid"}));
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true})) << "the first cannot go up";
+    EXPECT_EQ(shell::PlayListCurrent(), 1) << "b, still loaded, is entry 0 now";
+
+    dlg.m_PlayList.setCurSel(2);
+    click(pl::Remove);
+    EXPECT_EQ(names(), (std::vector<std::string>{"pl-b.mid", "pl-a.mid"}));
+    EXPECT_EQ(dlg.m_PlayList.curSel(), 1) << "the entry before the removed last one";
+    dlg.m_PlayList.setCurSel(0);
+    click(pl::Remove); // the playing song's own entry
+    EXPECT_EQ(names(), std::vector<std::string>{"pl-a.mid"});
+    EXPECT_EQ(MIDIISPLAYING(), 1) << "the song plays on";
+    EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(b));
+    click(pl::Remove);
+    EXPECT_EQ(shell::PlayListCount(), 0);
+    EXPECT_EQ(dlg.m_PlayList.curSel(), -1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(dlg.result(), 0) << "editing does not close the dialog";
+    EXPECT_EQ(sinks.beeps, 0);
+}
+
+TEST_F(PlayListDlgTest, AddAppendsTheChosenSongsAndSelectsTheFirst)
+{
+    loadSongs({a});
+    std::vector<QStringList> chosen = {{}, {QString::fromStdString(b), QString::fromStdString(c)}};
+    const auto old = Cwm_MainWnd::setFileChooser([&](QWidget *) {
+        QStringList next = chosen.front();
+        chosen.erase(chosen.begin());
+        return next;
+    });
+    shell::Cwm_PlayListDlgDlg dlg(shell::mainWindow);
+    ASSERT_TRUE(dlg.create());
+    dlg.control<ui::CSimButton>(pl::Add).click(); // cancelled
+    EXPECT_EQ(names(), std::vector<std::string>{"pl-a.mid"});
+    dlg.control<ui::CSimButton>(pl::Add).click();
+    Cwm_MainWnd::setFileChooser(old);
+    EXPECT_EQ(names(), (std::vector<std::string>{"pl-a.mid", "pl-b.mid", "pl-c.mid"}));
+    ASSERT_EQ(dlg.m_PlayList.count(), 3);
+    EXPECT_EQ(dlg.m_PlayList.curSel(), 1);
+    EXPECT_EQ(shell::mainWindow->windowTitle(), loadedTitle(a)) << "the song shown stays";
+    EXPECT_EQ(shell::PlayListCurrent(), 1);
+}
+
+// A long path is cut in its folder's middle; the file name is always whole, first.
+TEST_F(PlayListDlgTest, ALongFolderIsCutInTheMiddleNeverAtTheName)
+{
+    const QFont font;
+    const QFontMetrics metrics(font);
+    const std::string folder = "/home/player/" + std::string(200, 'x') + "/blues/slow";
+    const std::string path = folder + "/Worried Life.mid";
+    const int width = metrics.horizontalAdvance(QStringLiteral("Worried Life.mid  \u2014  /home/player/xxxxxxxxxxx"));
+    const QString shown = shell::Cwm_PlayListDlgDlg::entryText(path, metrics, width);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Worried Life.mid  \u2014  /home"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("slow"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(metrics.horizontalAdvance(shown), width);
+    // No room for the folder at all: the name stays whole.
+    EXPECT_EQ(shell::Cwm_PlayListDlgDlg::entryText(path, metrics, 10),
+              QStringLiteral("Worried Life.mid  \u2014  \u2026"));
+    // A missing song says so after its name.
+    EXPECT_EQ(shell::Cwm_PlayListDlgDlg::entryText("/s/gone.mid", metrics, 1000, true),
+              QStringLiteral("gone.mid  (missing)  \u2014  /s"));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using namespace qorvina::shell;
@@ -89,6 +90,61 @@ TEST_F(PlayListTest, NextAndPreviousWalkThroughTheList)
     EXPECT_EQ(PlayListLoadCurrent(window), 0);
     EXPECT_EQ(PlayListCurrent(), 3);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Building a list by hand: what Next and Prev Song load after an entry was removed or moved,
+// around the loaded song.
+TEST_F(PlayListTest, RemoveAndSwapKeepNextAndPreviousTrue)
+{
+    struct Case {
+        const char *what;
+        int loaded;                  // entry of a..d loaded first
+        std::function<void()> edit;
+        std::vector<std::string> list; // the names after the edit
+        int current;
+        const char *next, *previous; // the titles Next Song and (from the start again) Prev Song load; "" none
+        int hooked;                  // leaving hooks called by the edit
+    };
+    const Case cases[] = {
+        {"remove after the loaded", 1, [] { PlayListRemove(2); }, {"a", "b", "d"}, 2, "d", "a", 0},
+        {"remove before the loaded", 2, [] { PlayListRemove(0); }, {"b", "c", "d"}, 2, "d", "b", 0},
+        {"remove the loaded", 1, [] { PlayListRemove(1); }, {"a", "c", "d"}, 1, "c", "a", 1},
+        {"remove the loaded first", 0, [] { PlayListRemove(0); }, {"b", "c", "d"}, 0, "b", "", 1},
+        {"remove outside", 1, [] { PlayListRemove(4); PlayListRemove(-1); }, {"a", "b", "c", "d"}, 2, "c", "a", 0},
+        {"loaded moves down", 1, [] { PlayListSwap(1); }, {"a", "c", "b", "d"}, 3, "d", "c", 0},
+        {"loaded moves up", 1, [] { PlayListSwap(0); }, {"b", "a", "c", "d"}, 1, "a", "", 0},
+        {"others swap", 0, [] { PlayListSwap(2); }, {"a", "b", "d", "c"}, 1, "b", "", 0},
+        {"swap past the end", 3, [] { PlayListSwap(3); }, {"a", "b", "c", "d"}, 4, "", "c", 0},
+    };
+    // Loads entry k.loaded of a..d, makes the edit; the leaving hooks it called.
+    auto prepare = [&](const Case &k) {
+        PlayListClear();
+        for (const char *name : {"a.mid", "b.mid", "c.mid", "d.mid"})
+            PlayListAdd(song(name));
+        EXPECT_EQ(PlayListGoTo(window, static_cast<int16_t>(k.loaded)), 1);
+        int left = 0;
+        const PlayListHooks old = PlayListSetHooks({[&](int16_t) { ++left; }, {}});
+        k.edit();
+        PlayListSetHooks(old);
+        return left;
+    };
+    // The song a step loads, "" when it loads none.
+    auto loadedBy = [&](int16_t (*step)(qorvina::midifile::SongWindow &)) {
+        window.title.clear();
+        return step(window) ? window.title.substr(std::string("Qorvina 0.6beta - ").size()) : std::string();
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(prepare(k), k.hooked);
+        std::vector<std::string> names;
+        for (int16_t i = 0; i < PlayListCount(); ++i)
+            names.push_back(fs::path(PlayListGet(i)).stem().string());
+        EXPECT_EQ(names, k.list);
+        EXPECT_EQ(PlayListCurrent(), k.current);
+        EXPECT_EQ(loadedBy(PlayListLoadCurrent), k.next);
+        prepare(k);
+        EXPECT_EQ(loadedBy(PlayListPrevious), k.previous);
+    }
 }
 
 TEST_F(PlayListTest, GoToOutsideTheListChangesNothing)

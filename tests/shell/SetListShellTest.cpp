@@ -10,6 +10,7 @@
 #include "SetListCommands.h"
 #include "SetListFile.h"
 #include "SongMemory.h"
+#include "TabView.h"
 
 #include <QAction>
 #include <QFile>
@@ -327,6 +328,48 @@ TEST_F(SetListShellTest, SongsRememberTheirSettingsByContent)
     EXPECT_EQ(memory.hashes().size(), 2u);
 }
 
+// The memory keeps what the player chose for a song, not what was in force when it was
+// opened: a harp chosen for one song is not stored for every song opened after it.
+TEST_F(SetListShellTest, TheMemoryKeepsWhatWasChosenNotWhatWasInForce)
+{
+    openWithFileOpen({a, b, c});
+    harp::harpTuning = harp::Country;
+    chooseHarp(0, 5); // G Country, for a
+    shell::NextSong();
+    EXPECT_EQ(harp::harpTuning, harp::Country) << "b opens with the harp in force";
+    ASSERT_TRUE(shell::practice::setSpeed(80)); // the one thing chosen for b
+    shell::NextSong();
+    harp::harpTuning = harp::Richter;
+    chooseHarp(5, 5); // C Richter, for c: the defaults, chosen all the same
+    shell::PreviousSong();
+    EXPECT_EQ(harp::harpKey, 5) << "b keeps the harp in force, not a's";
+    EXPECT_EQ(harp::harpTuning, harp::Richter);
+    EXPECT_EQ(shell::practice::speed(), 80);
+    chooseHarp(2, 4); // A, for b now
+    shell::NextSong();
+    EXPECT_EQ(harp::harpKey, 5) << "c's chosen C harp, though it is the default";
+    EXPECT_EQ(harp::harpOctave, 4) << "not chosen for c: as it was in force";
+
+    struct Case {
+        std::string song, text; // as the memory keeps it
+    };
+    const Case cases[] = {
+        {a, "key=G;tuning=Country"},
+        {b, "key=A;octave=4;speed=80"},
+        {c, "key=C;tuning=Richter"},
+    };
+    run(res::cmd::FileClose);
+    const shell::SongMemory memory(songMemoryPath());
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.song);
+        unsigned named = 0;
+        const auto kept = memory.recall(shell::contentHash(k.song), &named);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(shell::formatSongSettings(*kept, named), k.text);
+    }
+    shell::practice::setSpeed(100);
+}
+
 TEST_F(SetListShellTest, SpeedAndLoopComeWithEachSong)
 {
     const std::string list = writeText("practice.m3u", "#EXTM3U\n#QORVINA:speed=80;loop=96-192\nsl-a.mid\nsl-b.mid\n");
@@ -513,16 +556,30 @@ TEST_F(SetListShellTest, SaveAsWritesTheListWithEachSongsSettings)
 TEST_F(SetListShellTest, AFailedSaveSaysSoAndKeepsTheListOpenAndModified)
 {
     const std::string list = writeText("keep.m3u", "sl-a.mid\n");
+    writeText("a-file", "x");
     openWithFileOpen({list});
     chooseHarp(1, 5);
-    saveAs = QString::fromStdString(tempPath("no/such/folder/x.m3u"));
-    run(res::cmd::FileSaveAs);
-    ASSERT_EQ(sinks.boxes.size(), 1u);
-    EXPECT_EQ(sinks.boxes[0].text, "Cannot write " + tempPath("no/such/folder/x.m3u") +
-                                       ".\nThe set list was not saved; the file is as it was.");
-    EXPECT_EQ(shell::setListPath(), tempPath("keep.m3u"));
-    EXPECT_TRUE(shell::setListModified());
-    EXPECT_EQ(readFile(list), "sl-a.mid\n");
+    // The message says why, as the system says it (a folder without permission is the same
+    // road; these two fail for every user, the superuser too).
+    struct Case {
+        const char *path, *why;
+    };
+    const Case cases[] = {
+        {"no/such/folder/x.m3u", "No such file or directory"},
+        {"a-file/x.m3u", "Not a directory"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.path);
+        sinks.boxes.clear();
+        saveAs = QString::fromStdString(tempPath(k.path));
+        run(res::cmd::FileSaveAs);
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_EQ(sinks.boxes[0].text, "Cannot write " + tempPath(k.path) + ": " + k.why +
+                                           ".\nThe set list was not saved; the file is as it was.");
+        EXPECT_EQ(shell::setListPath(), tempPath("keep.m3u"));
+        EXPECT_TRUE(shell::setListModified());
+        EXPECT_EQ(readFile(list), "sl-a.mid\n");
+    }
 }
 
 TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
@@ -572,12 +629,8 @@ TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
             EXPECT_TRUE(shell::setListIsOpen());
             EXPECT_TRUE(MIDIISPLAYING()) << "cancelled: the song plays on";
             EXPECT_FALSE(closed);
-        } else if (k.command == res::cmd::FileNew) {
-            EXPECT_EQ(shell::PlayListCount(), 0);
+        } else if (k.command) { // New closes the song as Close does
             EXPECT_FALSE(MIDIISPLAYING());
-            EXPECT_GT(shell::loadedTrackCount(), 0) << "New leaves the song shown";
-            EXPECT_EQ(title(), loadedTitle(a));
-        } else if (k.command == res::cmd::FileClose) {
             EXPECT_EQ(shell::PlayListCount(), 0);
             EXPECT_EQ(shell::loadedTrackCount(), 0);
             EXPECT_EQ(title(), "Qorvina 0.6beta");
@@ -597,23 +650,92 @@ TEST_F(SetListShellTest, NewCloseAndExitAskBeforeDroppingChanges)
     EXPECT_TRUE(sinks.questions.empty());
 }
 
-TEST_F(SetListShellTest, CloseLeavesTheWindowAsAtAFirstStart)
+// Add to Play List appends to what is there: the song shown stays (or the first added is
+// loaded when none is), an open set list stays open and counts as changed, and a set list
+// chosen adds its songs with their settings.
+TEST_F(SetListShellTest, AddToPlayListAppendsInsteadOfReplacing)
 {
-    openWithFileOpen({a, b});
-    shell::Play();
-    run(res::cmd::FileClose);
-    EXPECT_FALSE(MIDIISPLAYING());
-    EXPECT_EQ(shell::loadedTrackCount(), 0);
-    EXPECT_EQ(shell::PlayListCount(), 0);
-    EXPECT_EQ(title(), "Qorvina 0.6beta");
-    ASSERT_EQ(shell::trackList.count(), 1);
-    EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
-    EXPECT_EQ(shell::trackList.curSel(), 0);
-    EXPECT_EQ(harp::displayNoteCount, 0);
-    EXPECT_EQ(shell::songPosition, 0);
-    shell::Play(); // nothing to play
-    EXPECT_FALSE(MIDIISPLAYING());
-    EXPECT_TRUE(sinks.boxes.empty());
+    const std::string list = writeText("add.m3u", "#QORVINA:key=G\nsl-a.mid\n");
+    const std::string more = writeText("more.m3u", "#QORVINA:key=F\nsl-c.mid\n");
+    struct Case {
+        const char *what;
+        std::vector<std::string> before; // opened first with File Open; none: nothing loaded
+        std::vector<std::string> added;
+        std::vector<std::string> after;
+        std::string shown;
+        bool setListOpen;
+    };
+    const Case cases[] = {
+        {"to songs", {a}, {b, c}, {a, b, c}, a, false},
+        {"to nothing", {}, {b, c}, {b, c}, b, false},
+        {"to a set list", {list}, {b}, {a, b}, a, true},
+        {"a set list's songs", {b}, {more}, {b, c}, b, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        sinks.answers = {ui::SaveAnswer::Discard};
+        run(res::cmd::FileClose);
+        if (!k.before.empty())
+            openWithFileOpen(k.before);
+        chosen.clear();
+        for (const std::string &p : k.added)
+            chosen << QString::fromStdString(p);
+        shell::Play();
+        const bool playing = !k.before.empty();
+        run(res::cmd::FileAddToPlayList);
+        std::vector<std::string> paths;
+        for (int16_t i = 0; i < shell::PlayListCount(); ++i)
+            paths.push_back(shell::PlayListGet(i));
+        EXPECT_EQ(paths, k.after);
+        EXPECT_EQ(loadedPath(), k.shown);
+        EXPECT_EQ(MIDIISPLAYING() != 0, playing) << "a playing song plays on";
+        EXPECT_EQ(shell::setListIsOpen(), k.setListOpen);
+        EXPECT_EQ(shell::setListModified(), k.setListOpen);
+        EXPECT_TRUE(sinks.boxes.empty());
+        shell::Stop();
+    }
+    // The songs of the list added keep their settings.
+    ASSERT_TRUE(shell::PlayListSettings(1).has_value());
+    EXPECT_EQ(shell::PlayListSettings(1)->key, 10);
+}
+
+TEST_F(SetListShellTest, NewAndCloseLeaveTheWindowAsAtAFirstStart)
+{
+    const std::string slow = writeSong("sl-slow.mid", 96, {{60, 0, 96 * 8}}, 600000); // 100 bpm
+    shell::practice::Cwm_PracticebarDlg *bar = shell::practice::practiceBar();
+    ASSERT_NE(bar, nullptr);
+    const QString startTempo = shell::tempoText.text();
+    for (const int command : {res::cmd::FileClose, res::cmd::FileNew}) {
+        SCOPED_TRACE(command);
+        openWithFileOpen({slow, b});
+        ASSERT_TRUE(shell::practice::setLoop(96, 288));
+        shell::practice::onLoopPass(10); // as the player reports the tenth pass
+        ASSERT_EQ(bar->m_PassText.text(), "Pass 10");
+        ASSERT_FALSE(bar->m_LoopText.text().isEmpty());
+        ASSERT_NE(shell::tempoText.text(), startTempo);
+        shell::Play();
+        run(command);
+        EXPECT_FALSE(MIDIISPLAYING());
+        EXPECT_EQ(shell::loadedTrackCount(), 0);
+        EXPECT_EQ(shell::PlayListCount(), 0);
+        EXPECT_EQ(title(), "Qorvina 0.6beta");
+        ASSERT_EQ(shell::trackList.count(), 1);
+        EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
+        EXPECT_EQ(shell::trackList.curSel(), 0);
+        EXPECT_EQ(harp::displayNoteCount, 0);
+        EXPECT_EQ(shell::songPosition, 0);
+        // Nothing of the old song on screen: no loop shaded on the ruler, no pass, no loop
+        // text, the tempo of a first start.
+        const harp::SongView view = shell::mainWindow->view()->song();
+        EXPECT_LT(view.loopStart, 0);
+        EXPECT_LT(view.loopEnd, 0);
+        EXPECT_EQ(bar->m_PassText.text(), "");
+        EXPECT_EQ(bar->m_LoopText.text(), "");
+        EXPECT_EQ(shell::tempoText.text(), startTempo);
+        shell::Play(); // nothing to play
+        EXPECT_FALSE(MIDIISPLAYING());
+        EXPECT_TRUE(sinks.boxes.empty());
+    }
 }
 
 TEST_F(SetListShellTest, RecentFilesListTheLastEightOpenedAndDropMissingOnes)

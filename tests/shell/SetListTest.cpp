@@ -114,6 +114,44 @@ TEST(SongSettingsText, ReadsTolerantlyAndTakesValuesOutOfRangeAsDefaults)
         EXPECT_EQ(parseSongSettings(c.text), c.expected) << c.text;
 }
 
+// The memory's entries name only the fields the player chose: reading says which fields a
+// text named (with a valid value), writing names the fields asked for, defaults too.
+TEST(SongSettingsText, NamesTheFieldsItReadsAndWritesTheFieldsAsked)
+{
+    struct Case {
+        const char *text;
+        unsigned named;
+        const char *written; // the settings read, written with the fields named
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"key=C;tuning=Richter", FieldKey | FieldTuning, "key=C;tuning=Richter"},
+        {"speed=80;octave=x;track=16;notes=0", FieldSpeed | FieldNotes, "speed=80;notes=0"},
+        {"octave=5;speed=100;loop=9-3;transpose=0", FieldOctave | FieldSpeed | FieldTranspose,
+         "octave=5;speed=100;transpose=0"},
+        {"loop=96-192;track=2", FieldLoop | FieldTrack, "track=2;loop=96-192"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        unsigned named = 99;
+        const SongSettings s = parseSongSettings(c.text, &named);
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(formatSongSettings(s, named), c.written);
+    }
+    // withFields takes only the fields asked for; differingFields names those that differ.
+    SongSettings mine;
+    mine.key = 0;
+    mine.speed = 80;
+    SongSettings inForce;
+    inForce.tuning = 2;
+    const SongSettings merged = withFields(mine, inForce, kCarriedFields & ~FieldKey);
+    EXPECT_EQ(merged.key, 0);
+    EXPECT_EQ(merged.tuning, 2);
+    EXPECT_EQ(merged.speed, 100);
+    EXPECT_EQ(differingFields(mine, inForce), FieldKey | FieldTuning | FieldSpeed);
+    EXPECT_EQ(formatSongSettings(mine), formatSongSettings(mine, differingFields(mine, SongSettings{})));
+}
+
 // ---- Set-list text
 
 TEST(SetListText, RoundTripsRelativeAbsoluteAndNonAsciiPathsWithSettingsOnSomeEntries)

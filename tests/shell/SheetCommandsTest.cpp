@@ -154,12 +154,27 @@ TEST_F(SheetCommandsTest, AFailedExportKeepsWhatWasThere)
 
 TEST_F(SheetCommandsTest, WithoutASongThereIsNothingToExportOrPrint)
 {
-    choose(res::cmd::ExportTab);
-    choose(res::cmd::Print);
-    EXPECT_TRUE(suggestions.empty());
-    EXPECT_EQ(prints, 0);
-    ASSERT_EQ(sinks.boxes.size(), 2u);
-    EXPECT_EQ(sinks.boxes[0].text, "No song is loaded, so there is no tab to take away.");
+    // Never loaded, or unloaded by File > New or File > Close: no song's sheet is left.
+    const std::string path = tempPath("Gone Waltz.mid");
+    ASSERT_TRUE(qorvina::testing::SmfBuilder()
+                    .header(0, 1, 96)
+                    .track(qorvina::testing::TrackBuilder().noteOn(0, 0, 72).noteOff(96, 0, 72).endOfTrack())
+                    .writeFile(path));
+    for (const int before : {0, res::cmd::FileNew, res::cmd::FileClose}) {
+        SCOPED_TRACE(before);
+        if (before) {
+            loadSongs({path});
+            ASSERT_GT(shell::loadedTrackCount(), 0);
+            choose(before);
+        }
+        sinks.boxes.clear();
+        choose(res::cmd::ExportTab);
+        choose(res::cmd::Print);
+        EXPECT_TRUE(suggestions.empty());
+        EXPECT_EQ(prints, 0);
+        ASSERT_EQ(sinks.boxes.size(), 2u);
+        EXPECT_EQ(sinks.boxes[0].text, "No song is loaded, so there is no tab to take away.");
+    }
 }
 
 TEST_F(SheetCommandsTest, PrintPaintsEveryPageOfTheSheet)
@@ -184,45 +199,3 @@ TEST_F(SheetCommandsTest, PrintPaintsEveryPageOfTheSheet)
               std::string::npos);
 }
 
-TEST_F(SheetCommandsTest, AfterFileNewTheShownSongIsTheSheet)
-{
-    // File > New empties the play list but leaves the song shown: its title, its 3/4 and its
-    // 100 BPM are still the sheet's, and the suggested name is still the song's.
-    using qorvina::testing::SmfBuilder;
-    using qorvina::testing::TrackBuilder;
-    TrackBuilder melody;
-    melody.name(0, "Melody");
-    for (int k : {72, 74, 76})
-        melody.noteOn(0, 0, k).noteOff(96, 0, k);
-    const std::string path = tempPath("New Waltz.mid");
-    ASSERT_TRUE(SmfBuilder()
-                    .header(1, 2, 96)
-                    .track(TrackBuilder()
-                               .name(0, "Kept Waltz")
-                               .meta(0, 0x58, {3, 2, 24, 8})
-                               .tempo(0, 600000)
-                               .endOfTrack())
-                    .track(melody.endOfTrack())
-                    .writeFile(path));
-    loadSongs({path});
-    choose(res::cmd::FileNew);
-    ASSERT_EQ(shell::PlayListCount(), 0);
-    ASSERT_GT(shell::loadedTrackCount(), 0) << "the song stays shown";
-
-    answer = shell::ExportChoice{folder + "/kept.txt", shell::SheetFormat::Text};
-    choose(res::cmd::ExportTab);
-    ASSERT_EQ(suggestions.size(), 1u);
-    EXPECT_EQ(suggestions[0].path, tempPath("New Waltz.pdf"));
-    const std::string text = readFile(folder + "/kept.txt");
-    EXPECT_EQ(
-        text.rfind("Kept Waltz\nC Harp (+0va), 1st position    Tempo 100 BPM\n\n1 3/4\n", 0),
-        0u)
-        << text;
-
-    choose(res::cmd::Print);
-    ASSERT_EQ(prints, 1);
-    const std::string printed = command("pdftotext -layout '" + folder + "/printed.pdf' -");
-    EXPECT_TRUE(printed.find("Kept Waltz") != std::string::npos &&
-                printed.find("Tempo 100 BPM") != std::string::npos)
-        << printed;
-}

@@ -235,9 +235,8 @@ TEST_F(TabCommandTest, RankPrintsEveryHarpBestFirst)
               kExitLoaded);
     l = outLines();
     EXPECT_EQ(l.size(), 1u + 2 * 25 * 5);
-    EXPECT_EQ(l[1], "G Country harp\t12th\t0\t0\t0\t0\t0%")
-        << "no notes: C major, and the first harp of the first tuning, unmoved, first";
-    EXPECT_EQ(l[2], "G Country harp, song an octave up\t12th\t0\t0\t0\t0\t0%");
+    EXPECT_EQ(l[1], "C Country harp\t1st\t0\t0\t0\t0\t0%")
+        << "no notes: C major, and the harp in 1st position of the first tuning, unmoved, first";
 
     // The melody's track is the tune's here too.
     EXPECT_EQ(run({"--rank", "--melody", gMajorScale()}), kExitLoaded);

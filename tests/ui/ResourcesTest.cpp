@@ -190,7 +190,7 @@ TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
             EXPECT_FALSE(s->isEmpty()) << id;
             EXPECT_LT(s->size(), 80) << id << ": a prompt fits the hint line's 80 characters";
         }
-    EXPECT_EQ(prompts, 37 + 2 + 4 + 16 + 2 + 1 + 6)
+    EXPECT_EQ(prompts, 37 + 2 + 4 + 16 + 2 + 1 + 7)
         << "the window's prompts, the sheet's, the view's, those of practice playback, the harp "
            "finder's, Show Lyrics and the set lists'";
     EXPECT_EQ(ui::loadString(1713), ui::loadString(1718));
