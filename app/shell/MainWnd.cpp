@@ -13,6 +13,7 @@
 #include "Shell.h"
 #include "SongFileDialog.h"
 #include "SongLoader.h"
+#include "TextSongWindow.h"
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 #include "ViewOptions.h"
@@ -399,6 +400,7 @@ void Cwm_MainWnd::forgetSongNotes() { harp::forgetSongNotes(); }
 void Cwm_MainWnd::showTrackNotes(int16_t slot) { harp::buildDisplayNotes(slot); }
 
 midifile::SongWindow::KeyRange Cwm_MainWnd::harpKeyRange() const { return {harp::tabLowKey, harp::tabHighKey}; }
+qorvina::import::TabHarp Cwm_MainWnd::tabHarp() const { return qorvina::shell::chosenTabHarp(); }
 
 // ---- Scrolling ----
 

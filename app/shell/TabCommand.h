@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HarpFinder.h"
+#include "TextTab.h"
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,8 @@ struct TabOptions {
     int track = -1;  ///< -1: the slot the load chose
     bool notes = false;
     bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)
+    int tune = 0;        ///< --tune: the X: number of the ABC tune to open; 0 the first
+    import::TabNotation notation = import::TabNotation::Auto; ///< --notation of a text tab
     std::string file;
     // --rank only
     harp::PlayerSkills skills;          ///< --can
@@ -96,6 +99,14 @@ int runRankCommand(const std::string &program, const std::vector<std::string> &a
 int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
                     std::ostream &out, std::ostream &err);
 std::string judgeUsageText(const std::string &program);
+
+/// `--to-midi OUT.mid [--key NAME] [--octave N] [--tuning NAME] [--tune N] [--notation NAME] IN`
+/// (args after --to-midi): writes the Standard MIDI File that IN (an ABC tune, a MusicXML score,
+/// a text tab, or a MIDI file, copied) is read as. 0 written, 1 IN could not be read, 2 bad
+/// options or OUT could not be written.
+int runToMidiCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err);
+std::string toMidiUsageText(const std::string &program);
 
 /// The header line and one row of the ranked table (no line end), as --rank prints them.
 std::string rankTableHeader();
