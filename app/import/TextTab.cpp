@@ -434,9 +434,9 @@ private:
             hole = 10;
             ++i;
         }
-        const Direction suffix = readSuffix(i, end);
-        if (suffix != Direction::Unsaid)
-            direction = suffix;
+        // "-4+5" is two notes: a direction said before the hole is not said again after it.
+        if (direction == Direction::Unsaid)
+            direction = readSuffix(i, end);
         const bool over = readOver(i, end);
         const int bends = over ? 0 : readBends(i, end);
         if (i < end && std::isalnum(static_cast<unsigned char>(line_[i])) && !isDigit(line_[i]))
@@ -722,10 +722,10 @@ TabReading readTextTab(std::string_view text, const TabHarp &givenHarp, TabNotat
         } else if (havePending) {
             attachWords(pending, lines[n]);
             flush();
-        } else if (!anyTab && reading.song.title.empty()) {
-            reading.song.title = std::string(line);
         } else if (const auto bpm = tempoOf(line)) {
             reading.song.tempos[0].microsPerQuarter = 60000000 / *bpm;
+        } else if (!anyTab && reading.song.title.empty()) {
+            reading.song.title = std::string(line);
         }
     }
     flush();

@@ -1,0 +1,181 @@
+// The one road: a tune, score or tab is loaded as the MIDI file it is converted to, by the
+// loader every song goes through; --to-midi writes that file; the sheet's text reads back.
+#include "DisplayNotes.h"
+#include "ExportCommand.h"
+#include "Notify.h"
+#include "PlayList.h"
+#include "SongLoader.h"
+#include "TabCommand.h"
+#include "TestFolder.h"
+#include "TextSongWindow.h"
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace qorvina;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CommandRun run(std::vector<std::string> args)
+{
+    shell::setExportCommand(shell::runExportCommand);
+    std::ostringstream out, err;
+    CommandRun r;
+    r.status = shell::runCommandLine("qorvina", args, out, err).value_or(-1);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// The note lines of --tab (start, end, key, text, technique) and the harp line above them.
+std::vector<std::string> noteLines(const std::string &tab)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(tab);
+    bool notes = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" Harp (") != std::string::npos)
+            notes = true;
+        if (notes && std::count(line.begin(), line.end(), '\t') == 4)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The keys of the note lines, in order.
+std::vector<int> keysOf(const std::vector<std::string> &lines)
+{
+    std::vector<int> keys;
+    for (const std::string &line : lines) {
+        std::istringstream fields(line);
+        int start, end, key;
+        fields >> start >> end >> key;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+class OneRoad : public ::testing::Test {
+protected:
+    void SetUp() override { dir = qorvina::testing::freshTestFolder("oneroad"); }
+    void TearDown() override
+    {
+        shell::PlayListClear();
+        MIDIFREEMEMORY();
+        fs::remove_all(dir);
+    }
+    std::string write(const std::string &name, const std::string &content)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    fs::path dir;
+};
+
+struct Source {
+    const char *name;
+    const char *content;
+};
+
+const Source kTab{"tune.tab", "My tune\nKey: C\n+4 -4 +5 -5' | +6 - -6 |\nla la la la la la\n(-1-4) x +1\n"};
+
+} // namespace
+
+TEST_F(OneRoad, ToMidiWritesAFileThatReadsBackNoteForNote)
+{
+    for (const Source &source : {kTab}) {
+        SCOPED_TRACE(source.name);
+        const std::string in = write(source.name, source.content);
+        const std::string out = (dir / "out.mid").string();
+        const CommandRun converted = run({"--to-midi", out, in});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(converted.out, out + "\n");
+        const CommandRun fromSource = run({"--tab", in});
+        const CommandRun fromMidi = run({"--tab", out});
+        ASSERT_EQ(fromSource.status, 0) << fromSource.err;
+        ASSERT_EQ(fromMidi.status, 0) << fromMidi.err;
+        EXPECT_FALSE(noteLines(fromSource.out).empty());
+        EXPECT_EQ(noteLines(fromSource.out), noteLines(fromMidi.out));
+        const CommandRun lyricsSource = run({"--lyrics", in});
+        EXPECT_EQ(lyricsSource.out.substr(lyricsSource.out.find('\n')),
+                  run({"--lyrics", out}).out.substr(lyricsSource.out.find('\n')));
+    }
+}
+
+TEST_F(OneRoad, ToMidiRefusesWhatItCannotReadOrWrite)
+{
+    const std::string tab = write(kTab.name, kTab.content);
+    const std::string notTab = write("words.txt", "nothing to play here\n");
+    EXPECT_EQ(run({"--to-midi", (dir / "a.mid").string(), notTab}).status, 1);
+    const CommandRun broken = run({"--to-midi", (dir / "a.mid").string(), notTab});
+    EXPECT_NE(broken.err.find("words.txt is a text tab that cannot be read"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists(dir / "a.mid"));
+    EXPECT_EQ(run({"--to-midi", (dir / "no" / "a.mid").string(), tab}).status, 2);
+    EXPECT_EQ(run({"--to-midi"}).status, 2);
+    EXPECT_EQ(run({"--to-midi", (dir / "a.mid").string(), "--notation", "runes", tab}).status, 2);
+    // A MIDI file is written as it is.
+    const CommandRun copied = run({"--to-midi", (dir / "b.mid").string(), QORVINA_EXAMPLES "/oh-susanna.mid"});
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(fs::file_size(dir / "b.mid"), fs::file_size(QORVINA_EXAMPLES "/oh-susanna.mid"));
+}
+
+TEST_F(OneRoad, TheHarpOfTheCommandLineReadsATabThatNamesNone)
+{
+    const std::string tab = write("plain.txt", "+4 -4 +5\n");
+    EXPECT_EQ(keysOf(noteLines(run({"--tab", tab}).out)), (std::vector<int>{72, 74, 76}));
+    EXPECT_EQ(keysOf(noteLines(run({"--tab", "--key", "G", tab}).out)), (std::vector<int>{67, 69, 71}));
+    EXPECT_EQ(keysOf(noteLines(run({"--tab", "--notation", "draw-plain", write("d.txt", "4 5\n")}).out)),
+              (std::vector<int>{74, 77}));
+}
+
+TEST_F(OneRoad, TheSheetsTextReadsBackAsTheSameNotes)
+{
+    for (const char *song : {"oh-susanna.mid", "blues-in-g.mid", "amazing-grace.kar"}) {
+        SCOPED_TRACE(song);
+        const std::string path = std::string(QORVINA_EXAMPLES "/") + song;
+        const std::string sheet = (dir / "sheet.txt").string();
+        ASSERT_EQ(run({"--export", sheet, path}).status, 0);
+        const CommandRun original = run({"--tab", path});
+        const CommandRun readBack = run({"--tab", sheet});
+        ASSERT_EQ(readBack.status, 0) << readBack.err;
+        EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
+        EXPECT_EQ(keysOf(noteLines(readBack.out)), keysOf(noteLines(original.out)));
+    }
+}
+
+TEST_F(OneRoad, AFileThatCannotBeReadSaysWhereAndKeepsTheSongShown)
+{
+    std::vector<ui::MessageBoxRequest> boxes;
+    const ui::MessageSink previous =
+        ui::setMessageSink([&boxes](const ui::MessageBoxRequest &box) { boxes.push_back(box); });
+    shell::TextSongWindow window;
+    shell::PlayListClear();
+    shell::PlayListAdd(write(kTab.name, kTab.content));
+    shell::PlayListAdd(write("broken.tab", "only words\n"));
+    ASSERT_EQ(shell::PlayListGoTo(window, 0), 1);
+    ASSERT_GT(midifile::loadedTrackCount, 0);
+    const std::string title = window.title;
+    const int notes = harp::displayNoteCount;
+    ASSERT_TRUE(boxes.empty());
+
+    shell::PlayListGoTo(window, 1);
+    ui::setMessageSink(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "broken.tab is a text tab that cannot be read:\nno harmonica tab found in it\n"
+                             "Nothing was changed.");
+    EXPECT_EQ(window.title, title);
+    EXPECT_GT(midifile::loadedTrackCount, 0);
+    EXPECT_EQ(harp::displayNoteCount, notes);
+    EXPECT_EQ(shell::PlayListLoaded(), 0) << "the song loaded is still the first entry";
+}
