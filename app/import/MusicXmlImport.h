@@ -9,7 +9,10 @@
 
 namespace qorvina::import {
 
-/// Reads a score from the file's content; path is only for its name.
+/// Reads a score (the file's content, XML or the .mxl archive) into song; false with the
+/// reason, where the text fails its line and column, when it cannot.
+bool readMusicXmlScore(std::string_view content, ImportSong &song, std::string &error);
+/// The same written as a Standard MIDI File; path is only for its name.
 ImportResult readMusicXml(std::string_view content, const std::string &path);
 
 } // namespace qorvina::import
