@@ -90,11 +90,44 @@ struct Source {
 
 const Source kTab{"tune.tab", "My tune\nKey: C\n+4 -4 +5 -5' | +6 - -6 |\nla la la la la la\n(-1-4) x +1\n"};
 
+// Two parts, tempo and key, a tie across the bar and words.
+const Source kScore{"two.musicxml", R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 4.0 Partwise//EN" "http://www.musicxml.org/dtds/partwise.dtd">
+<score-partwise version="4.0">
+  <work><work-title>Two Parts</work-title></work>
+  <part-list>
+    <score-part id="P1"><part-name>Harmonica</part-name></score-part>
+    <score-part id="P2"><part-name>Bass</part-name></score-part>
+  </part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>2</divisions><key><fifths>1</fifths></key><time><beats>2</beats><beat-type>4</beat-type></time></attributes>
+      <direction><sound tempo="90"/></direction>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><lyric><syllabic>begin</syllabic><text>Hel</text></lyric></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="start"/><lyric><syllabic>end</syllabic><text>lo</text></lyric></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="stop"/></note>
+      <note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>2</duration></note>
+    </measure>
+  </part>
+  <part id="P2">
+    <measure number="1">
+      <attributes><divisions>1</divisions></attributes>
+      <note><pitch><step>G</step><octave>2</octave></pitch><duration>2</duration></note>
+    </measure>
+    <measure number="2">
+      <note><rest/><duration>2</duration></note>
+    </measure>
+  </part>
+</score-partwise>
+)xml"};
+
 } // namespace
 
 TEST_F(OneRoad, ToMidiWritesAFileThatReadsBackNoteForNote)
 {
-    for (const Source &source : {kTab}) {
+    for (const Source &source : {kTab, kScore}) {
         SCOPED_TRACE(source.name);
         const std::string in = write(source.name, source.content);
         const std::string out = (dir / "out.mid").string();
@@ -178,4 +211,21 @@ TEST_F(OneRoad, AFileThatCannotBeReadSaysWhereAndKeepsTheSongShown)
     EXPECT_GT(midifile::loadedTrackCount, 0);
     EXPECT_EQ(harp::displayNoteCount, notes);
     EXPECT_EQ(shell::PlayListLoaded(), 0) << "the song loaded is still the first entry";
+}
+
+TEST_F(OneRoad, EachFormatIsFoundByItsContentBeforeItsName)
+{
+    const std::string tab = write("tune.xml", "+4 -4\n");
+    const std::string score = write("score.txt", kScore.content);
+    const CommandRun asTab = run({"--tab", tab});
+    EXPECT_EQ(asTab.status, 1) << "a .xml file that is no score is read as MusicXML";
+    EXPECT_NE(asTab.err.find("tune.xml is a MusicXML score that cannot be read:\nline 2, column 1: No document element found"), std::string::npos)
+        << asTab.err;
+    const CommandRun asScore = run({"--tab", score});
+    ASSERT_EQ(asScore.status, 0) << asScore.err;
+    EXPECT_NE(asScore.out.find("Channel  2: On (Bass)"), std::string::npos) << asScore.out;
+    EXPECT_EQ(import::detectSongFormat("X:1\nT:t\nK:C\nCDE|\n", "a.txt"), import::SongFormat::Abc);
+    EXPECT_EQ(import::detectSongFormat("%abc-2.1\n", "a"), import::SongFormat::Abc);
+    EXPECT_EQ(import::detectSongFormat("MThd", "a.abc"), import::SongFormat::Midi);
+    EXPECT_EQ(import::detectSongFormat(std::string("\0\1garbage", 9), "a"), import::SongFormat::Midi);
 }
