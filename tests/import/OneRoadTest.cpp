@@ -1,7 +1,7 @@
 // The one road: a tune, score or tab is loaded as the MIDI file it is converted to, by the
 // loader every song goes through; --to-midi writes that file; the sheet's text reads back.
+#include "CommandRun.h"
 #include "DisplayNotes.h"
-#include "ExportCommand.h"
 #include "Notify.h"
 #include "PlayList.h"
 #include "SongLoader.h"
@@ -14,56 +14,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace qorvina;
+using qorvina::testing::CommandRun;
+using qorvina::testing::keysOf;
+using qorvina::testing::noteLines;
+using qorvina::testing::runQorvina;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CommandRun run(std::vector<std::string> args)
-{
-    shell::setExportCommand(shell::runExportCommand);
-    std::ostringstream out, err;
-    CommandRun r;
-    r.status = shell::runCommandLine("qorvina", args, out, err).value_or(-1);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-// The note lines of --tab (start, end, key, text, technique) and the harp line above them.
-std::vector<std::string> noteLines(const std::string &tab)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(tab);
-    bool notes = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(" Harp (") != std::string::npos)
-            notes = true;
-        if (notes && std::count(line.begin(), line.end(), '\t') == 4)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
-// The keys of the note lines, in order.
-std::vector<int> keysOf(const std::vector<std::string> &lines)
-{
-    std::vector<int> keys;
-    for (const std::string &line : lines) {
-        std::istringstream fields(line);
-        int start, end, key;
-        fields >> start >> end >> key;
-        keys.push_back(key);
-    }
-    return keys;
-}
 
 class OneRoad : public ::testing::Test {
 protected:
@@ -123,26 +82,29 @@ const Source kScore{"two.musicxml", R"xml(<?xml version="1.0" encoding="UTF-8"?>
 </score-partwise>
 )xml"};
 
+// A tune with words and chords.
+const Source kAbc{"sung.abc", "X:1\nT:Sung\nM:3/4\nL:1/4\nK:G\n\"G\"GAB|\"D\"d2c|B3|]\nw:Oh the sun-ny day\n"};
+
 } // namespace
 
 TEST_F(OneRoad, ToMidiWritesAFileThatReadsBackNoteForNote)
 {
-    for (const Source &source : {kTab, kScore}) {
+    for (const Source &source : {kTab, kScore, kAbc}) {
         SCOPED_TRACE(source.name);
         const std::string in = write(source.name, source.content);
         const std::string out = (dir / "out.mid").string();
-        const CommandRun converted = run({"--to-midi", out, in});
+        const CommandRun converted = runQorvina({"--to-midi", out, in});
         ASSERT_EQ(converted.status, 0) << converted.err;
         EXPECT_EQ(converted.out, out + "\n");
-        const CommandRun fromSource = run({"--tab", in});
-        const CommandRun fromMidi = run({"--tab", out});
+        const CommandRun fromSource = runQorvina({"--tab", in});
+        const CommandRun fromMidi = runQorvina({"--tab", out});
         ASSERT_EQ(fromSource.status, 0) << fromSource.err;
         ASSERT_EQ(fromMidi.status, 0) << fromMidi.err;
         EXPECT_FALSE(noteLines(fromSource.out).empty());
         EXPECT_EQ(noteLines(fromSource.out), noteLines(fromMidi.out));
-        const CommandRun lyricsSource = run({"--lyrics", in});
+        const CommandRun lyricsSource = runQorvina({"--lyrics", in});
         EXPECT_EQ(lyricsSource.out.substr(lyricsSource.out.find('\n')),
-                  run({"--lyrics", out}).out.substr(lyricsSource.out.find('\n')));
+                  runQorvina({"--lyrics", out}).out.substr(lyricsSource.out.find('\n')));
     }
 }
 
@@ -150,15 +112,15 @@ TEST_F(OneRoad, ToMidiRefusesWhatItCannotReadOrWrite)
 {
     const std::string tab = write(kTab.name, kTab.content);
     const std::string notTab = write("words.txt", "nothing to play here\n");
-    EXPECT_EQ(run({"--to-midi", (dir / "a.mid").string(), notTab}).status, 1);
-    const CommandRun broken = run({"--to-midi", (dir / "a.mid").string(), notTab});
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "a.mid").string(), notTab}).status, 1);
+    const CommandRun broken = runQorvina({"--to-midi", (dir / "a.mid").string(), notTab});
     EXPECT_NE(broken.err.find("words.txt is a text tab that cannot be read"), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(dir / "a.mid"));
-    EXPECT_EQ(run({"--to-midi", (dir / "no" / "a.mid").string(), tab}).status, 2);
-    EXPECT_EQ(run({"--to-midi"}).status, 2);
-    EXPECT_EQ(run({"--to-midi", (dir / "a.mid").string(), "--notation", "runes", tab}).status, 2);
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "no" / "a.mid").string(), tab}).status, 2);
+    EXPECT_EQ(runQorvina({"--to-midi"}).status, 2);
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "a.mid").string(), "--notation", "runes", tab}).status, 2);
     // A MIDI file is written as it is.
-    const CommandRun copied = run({"--to-midi", (dir / "b.mid").string(), QORVINA_EXAMPLES "/oh-susanna.mid"});
+    const CommandRun copied = runQorvina({"--to-midi", (dir / "b.mid").string(), QORVINA_EXAMPLES "/oh-susanna.mid"});
     ASSERT_EQ(copied.status, 0) << copied.err;
     EXPECT_EQ(fs::file_size(dir / "b.mid"), fs::file_size(QORVINA_EXAMPLES "/oh-susanna.mid"));
 }
@@ -166,9 +128,9 @@ TEST_F(OneRoad, ToMidiRefusesWhatItCannotReadOrWrite)
 TEST_F(OneRoad, TheHarpOfTheCommandLineReadsATabThatNamesNone)
 {
     const std::string tab = write("plain.txt", "+4 -4 +5\n");
-    EXPECT_EQ(keysOf(noteLines(run({"--tab", tab}).out)), (std::vector<int>{72, 74, 76}));
-    EXPECT_EQ(keysOf(noteLines(run({"--tab", "--key", "G", tab}).out)), (std::vector<int>{67, 69, 71}));
-    EXPECT_EQ(keysOf(noteLines(run({"--tab", "--notation", "draw-plain", write("d.txt", "4 5\n")}).out)),
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", tab}).out)), (std::vector<int>{72, 74, 76}));
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", "--key", "G", tab}).out)), (std::vector<int>{67, 69, 71}));
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", "--notation", "draw-plain", write("d.txt", "4 5\n")}).out)),
               (std::vector<int>{74, 77}));
 }
 
@@ -178,9 +140,9 @@ TEST_F(OneRoad, TheSheetsTextReadsBackAsTheSameNotes)
         SCOPED_TRACE(song);
         const std::string path = std::string(QORVINA_EXAMPLES "/") + song;
         const std::string sheet = (dir / "sheet.txt").string();
-        ASSERT_EQ(run({"--export", sheet, path}).status, 0);
-        const CommandRun original = run({"--tab", path});
-        const CommandRun readBack = run({"--tab", sheet});
+        ASSERT_EQ(runQorvina({"--export", sheet, path}).status, 0);
+        const CommandRun original = runQorvina({"--tab", path});
+        const CommandRun readBack = runQorvina({"--tab", sheet});
         ASSERT_EQ(readBack.status, 0) << readBack.err;
         EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
         EXPECT_EQ(keysOf(noteLines(readBack.out)), keysOf(noteLines(original.out)));
@@ -217,11 +179,11 @@ TEST_F(OneRoad, EachFormatIsFoundByItsContentBeforeItsName)
 {
     const std::string tab = write("tune.xml", "+4 -4\n");
     const std::string score = write("score.txt", kScore.content);
-    const CommandRun asTab = run({"--tab", tab});
+    const CommandRun asTab = runQorvina({"--tab", tab});
     EXPECT_EQ(asTab.status, 1) << "a .xml file that is no score is read as MusicXML";
     EXPECT_NE(asTab.err.find("tune.xml is a MusicXML score that cannot be read:\nline 2, column 1: No document element found"), std::string::npos)
         << asTab.err;
-    const CommandRun asScore = run({"--tab", score});
+    const CommandRun asScore = runQorvina({"--tab", score});
     ASSERT_EQ(asScore.status, 0) << asScore.err;
     EXPECT_NE(asScore.out.find("Channel  2: On (Bass)"), std::string::npos) << asScore.out;
     EXPECT_EQ(import::detectSongFormat("X:1\nT:t\nK:C\nCDE|\n", "a.txt"), import::SongFormat::Abc);
