@@ -9,7 +9,7 @@ namespace qorvina::res {
 namespace cmd {
 constexpr int FileNew = 4000, FileSave = 4001, FileSaveAs = 4002, FileClose = 4003;
 constexpr int FileOpen = 10022, Exit = 10084;
-constexpr int ExportTab = 4010, Print = 4011;
+constexpr int ExportTab = 4010, Print = 4011, SaveAsMidi = 4012;
 constexpr int HarpLayout = 10082, Statistics = 10081;
 constexpr int Play = 10023, Stop = 10024, Rewind = 10025;
 constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 10093;

@@ -33,6 +33,12 @@ constexpr int Title = 101, DropHint = 102, List = 10097;
 constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
 } // namespace playlist
 
+/// CHOOSETUNE: the tunes of an ABC file, one to open.
+namespace choosetune {
+constexpr int Title = 101, List = 10098;
+constexpr int Open = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace choosetune
+
 /// STATISTICS: the seven count fields stand at FirstField + 0 .. 6 (normal blow, normal
 /// draw, draw bends, blow bends, overblows, overdraws, unavailable).
 namespace statistics {

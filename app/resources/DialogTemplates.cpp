@@ -80,6 +80,14 @@ constexpr ControlTemplate playListDlg[] = {
     {playlist::Close, K::PushButton, "Close", 212, 148, 50, 14},
 };
 
+// The Play List's look for the tunes of an ABC file.
+constexpr ControlTemplate chooseTuneDlg[] = {
+    {choosetune::Title, K::Static, "Tunes in this file", 9, 5, 120, 8},
+    {choosetune::List, K::ListBox, "", 9, 17, 253, 127, Notify},
+    {choosetune::Open, K::DefPushButton, "Open", 158, 148, 50, 14},
+    {choosetune::Cancel, K::PushButton, "Cancel", 212, 148, 50, 14},
+};
+
 constexpr ControlTemplate statisticsDlg[] = {
     {statistics::Close, K::DefPushButton, "Close", 127, 46, 30, 12},
     {statistics::NormalBlowLabel, K::Static, "Normal Blow", 4, 4, 44, 10},
@@ -278,6 +286,7 @@ constexpr DialogTemplate templates[] = {
     {"BOTTOMTOOLBAR2", "", "Helv", 8, 0, 0, 337, 47, ui::DsChild, bottomToolbar2},
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 267, 167, ModalStyle, playListDlg},
+    {"CHOOSETUNE", "Choose Tune", "Helv", 8, 0, 0, 267, 167, ModalStyle, chooseTuneDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 100, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},

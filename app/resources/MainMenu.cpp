@@ -9,7 +9,7 @@ using ui::MenuPopup;
 // The eight recent files are placeholders that the program names (and hides while unused).
 constexpr MenuItem fileItems[] = {
     {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"&Save", cmd::FileSave},
-    {"Save &As...", cmd::FileSaveAs}, {"&Export Tab...", cmd::ExportTab},
+    {"Save &As...", cmd::FileSaveAs}, {"Save As &MIDI...", cmd::SaveAsMidi}, {"&Export Tab...", cmd::ExportTab},
     {"&Print...", cmd::Print},        {"&Close", cmd::FileClose}, {nullptr, 0},
     {"&1", cmd::FileRecent1},     {"&2", cmd::FileRecent1 + 1}, {"&3", cmd::FileRecent1 + 2},
     {"&4", cmd::FileRecent1 + 3}, {"&5", cmd::FileRecent1 + 4}, {"&6", cmd::FileRecent1 + 5},

@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
+#include "ImportCommands.h"
 #include "MainWnd.h"
 #include "PerSongSettings.h"
 #include "PlayListDlg.h"
@@ -97,6 +98,7 @@ constexpr CommandEntry table[] = {
     {cmd::SoundSetup, [](QWidget *w) { midiout::openSoundSetup(w); }},
     {cmd::About, about},
     {cmd::ExportTab, exportTab},
+    {cmd::SaveAsMidi, saveAsMidi},
     {cmd::Print, printTab},
     {cmd::ZoomIn, [](QWidget *) { stepZoom(+1); }},
     {cmd::ZoomOut, [](QWidget *) { stepZoom(-1); }},
@@ -210,6 +212,7 @@ void installCommands()
     practice::install();
     waiting::install();
     startSetLists();
+    installTuneChooser();
 }
 
 } // namespace qorvina::shell

@@ -6,6 +6,7 @@
 #include "HarpFinder.h"
 #include "TextTab.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -107,6 +108,11 @@ std::string judgeUsageText(const std::string &program);
 int runToMidiCommand(const std::string &program, const std::vector<std::string> &args,
                      std::ostream &out, std::ostream &err);
 std::string toMidiUsageText(const std::string &program);
+/// Writes bytes to path through a temporary file beside it, renamed into place, so that a
+/// failed write leaves an earlier file whole. The reason when it fails, else an empty text.
+std::string writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes);
+/// The whole file at path; false when it cannot be read.
+bool readMidiFile(const std::string &path, std::vector<uint8_t> &bytes);
 
 /// The header line and one row of the ranked table (no line end), as --rank prints them.
 std::string rankTableHeader();

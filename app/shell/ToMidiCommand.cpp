@@ -14,10 +14,7 @@
 #include <unistd.h>
 
 namespace qorvina::shell {
-namespace {
 
-// Writes bytes to path through a temporary file beside it, renamed into place, so that a
-// failed write leaves an earlier file whole. The reason when it fails.
 std::string writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     const std::string temporary = path + ".part";
@@ -53,8 +50,6 @@ bool readMidiFile(const std::string &path, std::vector<uint8_t> &bytes)
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
-
-} // namespace
 
 std::string toMidiUsageText(const std::string &program)
 {

@@ -246,7 +246,7 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
                          Qt::NoModifier);
         QApplication::sendEvent(file, &move);
     };
-    const QAction *separator = file->actions().at(7);
+    const QAction *separator = file->actions().at(8);
     ASSERT_TRUE(separator->isSeparator());
     moveOnto(separator);
     EXPECT_EQ(line(), "");

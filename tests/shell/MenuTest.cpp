@@ -52,7 +52,8 @@ struct Popup {
 const std::vector<Popup> expectedMenu = {
     {"&File",
      {{"&New", 4000, true, QKeySequence::New}, {"&Open", 10022, true}, {"&Save", 4001, true, QKeySequence::Save},
-      {"Save &As...", 4002, true, QKeySequence::SaveAs}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
+      {"Save &As...", 4002, true, QKeySequence::SaveAs}, {"Save As &MIDI...", 4012, true},
+      {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
       {"&Print...", 4011, true, QKeySequence::Print},  {"&Close", 4003, true, QKeySequence::Close}, {nullptr, 0, false},
       {"&1", 4021, false}, {"&2", 4022, false}, {"&3", 4023, false}, {"&4", 4024, false},
       {"&5", 4025, false}, {"&6", 4026, false}, {"&7", 4027, false}, {"&8", 4028, false},
@@ -254,7 +255,9 @@ TEST_F(ShellTest, FileOpenReplacesThePlayListAndLoadsWithoutPlaying)
     const std::string b = writeSong("open-b.MID", 96, {{62, 0, 96}});
     ASSERT_TRUE(start());
     EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(),
-              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
+              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi);;"
+              "All tunes (*.mid *.midi *.kar *.rmi *.abc *.musicxml *.xml *.mxl *.txt *.tab);;ABC tunes (*.abc);;"
+              "MusicXML (*.musicxml *.xml *.mxl);;Harmonica tabs (*.txt *.tab);;Set Lists (*.m3u *.m3u8)");
     loadSongs({a});
 
     // Cancelled: nothing changes.
@@ -347,7 +350,10 @@ TEST_F(ShellTest, FileOpenDialogFindsMidiFilesOfEitherCase)
     shell::mainWindow->commandAction(res::cmd::FileOpen)->trigger();
 
     EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
-                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)", "Set Lists (*.m3u *.m3u8)"}));
+                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)",
+                                    "All tunes (*.mid *.midi *.kar *.rmi *.abc *.musicxml *.xml *.mxl *.txt *.tab)",
+                                    "ABC tunes (*.abc)", "MusicXML (*.musicxml *.xml *.mxl)",
+                                    "Harmonica tabs (*.txt *.tab)", "Set Lists (*.m3u *.m3u8)"}));
     EXPECT_EQ(shown, (QStringList{"Mixed.MiDi", "UPPER.MID", "long.midi", "lower.mid"}));
     EXPECT_EQ(shownKaraoke, QStringList{"Song.KAR"});
     EXPECT_EQ(shownAll, (QStringList{"Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
