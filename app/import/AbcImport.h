@@ -2,7 +2,7 @@
 // with its arguments as a list, in a temporary folder that is always removed.
 #pragma once
 
-#include "SongImport.h"
+#include "ImportTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // with pugixml (and libzip for .mxl) into a song of one part per score part.
 #pragma once
 
-#include "SongImport.h"
+#include "ImportTypes.h"
 
 #include <string>
 #include <string_view>

@@ -212,7 +212,7 @@ void installCommands()
     practice::install();
     waiting::install();
     startSetLists();
-    installTuneChooser();
+    installTuneChooser(mainWindow);
 }
 
 } // namespace qorvina::shell

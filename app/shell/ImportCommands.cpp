@@ -3,8 +3,6 @@
 #include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
-#include "MainWnd.h"
-#include "Shell.h"
 #include "SongLoader.h"
 #include "TabCommand.h"
 
@@ -93,10 +91,10 @@ int chooseTune(QWidget *owner, const std::vector<import::TuneTitle> &tunes)
     return dlg.doModal() == ui::IDOK ? dlg.chosen : -1;
 }
 
-void installTuneChooser()
+void installTuneChooser(QWidget *owner)
 {
-    midifile::songImportOptions.chooseTune = [](const std::vector<import::TuneTitle> &tunes) {
-        return chooseTune(mainWindow, tunes);
+    midifile::songImportOptions.chooseTune = [owner](const std::vector<import::TuneTitle> &tunes) {
+        return chooseTune(owner, tunes);
     };
 }
 

@@ -3,7 +3,7 @@
 // several offers to choose from.
 #pragma once
 
-#include "SongImport.h"
+#include "ImportTypes.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ MidiFileAsker setMidiFileAsker(MidiFileAsker asker);
 /// -1 when cancelled.
 int chooseTune(QWidget *owner, const std::vector<import::TuneTitle> &tunes);
 
-/// Makes the loader ask with the Choose Tune dialog over the main window.
-void installTuneChooser();
+/// Makes the loader ask with the Choose Tune dialog over owner (the main window).
+void installTuneChooser(QWidget *owner);
 
 } // namespace qorvina::shell

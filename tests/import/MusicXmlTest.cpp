@@ -1,6 +1,7 @@
 // MusicXML scores: small scores written here, one row per thing a score says about time and
 // pitch, and the compressed and broken files.
 #include "MusicXmlImport.h"
+#include "SongImport.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
