@@ -16,7 +16,7 @@ constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 
 constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
 constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
 constexpr int ZoomIn = 10130, ZoomOut = 10131, ActualSize = 10132;
-constexpr int ShowMelody = 10133;
+constexpr int ShowMelody = 10133, TabNotation = 10134;
 // Practice: the loop, the speed, the trainer, the clicks; seeking by bar and beat.
 constexpr int SetLoopStart = 10120, SetLoopEnd = 10121, ClearLoop = 10122, SpeedUpEachPass = 10123;
 constexpr int CountInOff = 10124, CountInOneBar = 10125, CountInTwoBars = 10126, Metronome = 10127;

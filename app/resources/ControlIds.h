@@ -33,6 +33,13 @@ constexpr int Title = 101, DropHint = 102, List = 10097;
 constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
 } // namespace playlist
 
+/// TABNOTATION: how a text tab marks blow and draw, one radio button a notation from
+/// FirstNotation (found from the text, +4 -4, +4 4, 4+ 4, 4B 4D).
+namespace tabnotation {
+constexpr int Label = 101, FirstNotation = 10200, NotationCount = 5;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace tabnotation
+
 /// CHOOSETUNE: the tunes of an ABC file, one to open.
 namespace choosetune {
 constexpr int Title = 101, List = 10098;

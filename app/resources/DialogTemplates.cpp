@@ -80,6 +80,17 @@ constexpr ControlTemplate playListDlg[] = {
     {playlist::Close, K::PushButton, "Close", 212, 148, 50, 14},
 };
 
+constexpr ControlTemplate tabNotationDlg[] = {
+    {tabnotation::Label, K::Static, "Read a text tab's holes as:", 8, 6, 150, 8},
+    {tabnotation::FirstNotation, K::RadioButton, "&Found from the text", 12, 18, 150, 10, Group},
+    {tabnotation::FirstNotation + 1, K::RadioButton, "+4 -4 or 4 -4: a &plain number is blown", 12, 30, 150, 10},
+    {tabnotation::FirstNotation + 2, K::RadioButton, "+4 4: a plain number is &drawn", 12, 42, 150, 10},
+    {tabnotation::FirstNotation + 3, K::RadioButton, "4+ 4: &blow marked after the hole", 12, 54, 150, 10},
+    {tabnotation::FirstNotation + 4, K::RadioButton, "4B 4D: &letters", 12, 66, 150, 10},
+    {tabnotation::Ok, K::DefPushButton, "OK", 66, 84, 44, 14},
+    {tabnotation::Cancel, K::PushButton, "Cancel", 116, 84, 44, 14},
+};
+
 // The Play List's look for the tunes of an ABC file.
 constexpr ControlTemplate chooseTuneDlg[] = {
     {choosetune::Title, K::Static, "Tunes in this file", 9, 5, 120, 8},
@@ -287,6 +298,7 @@ constexpr DialogTemplate templates[] = {
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 267, 167, ModalStyle, playListDlg},
     {"CHOOSETUNE", "Choose Tune", "Helv", 8, 0, 0, 267, 167, ModalStyle, chooseTuneDlg},
+    {"TABNOTATION", "Tab Notation", "Helv", 8, 0, 0, 168, 104, ModalStyle, tabNotationDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 100, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},

@@ -42,6 +42,7 @@ constexpr MenuItem optionItems[] = {
     {"Show L&yrics", cmd::ShowLyrics},
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
+    {"&Tab Notation...", cmd::TabNotation},
     {"&Remember Song Settings", cmd::RememberSongSettings},
 };
 constexpr MenuItem practiceItems[] = {

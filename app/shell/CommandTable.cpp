@@ -99,6 +99,11 @@ constexpr CommandEntry table[] = {
     {cmd::About, about},
     {cmd::ExportTab, exportTab},
     {cmd::SaveAsMidi, saveAsMidi},
+    {cmd::TabNotation,
+     [](QWidget *w) {
+         if (const auto notation = askTabNotation(w, midifile::songImportOptions.notation))
+             setTabNotation(*notation);
+     }},
     {cmd::Print, printTab},
     {cmd::ZoomIn, [](QWidget *) { stepZoom(+1); }},
     {cmd::ZoomOut, [](QWidget *) { stepZoom(-1); }},

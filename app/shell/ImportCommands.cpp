@@ -76,7 +76,45 @@ private:
     ui::CSimListBox list_;
 };
 
+constexpr import::TabNotation kNotations[] = {import::TabNotation::Auto, import::TabNotation::BlowPlain,
+                                              import::TabNotation::DrawPlain, import::TabNotation::PlusAfter,
+                                              import::TabNotation::Letters};
+namespace notationdlg = res::ctl::tabnotation;
+
+class TabNotationDlg : public ui::CSimModalDlg {
+public:
+    TabNotationDlg(QWidget *owner, import::TabNotation current)
+        : ui::CSimModalDlg("TABNOTATION", owner), chosen(current)
+    {
+    }
+    import::TabNotation chosen;
+
+protected:
+    bool onInitDialog() override
+    {
+        for (int i = 0; i < notationdlg::NotationCount; ++i)
+            control<ui::CSimRadioButton>(notationdlg::FirstNotation + i).setCheck(kNotations[i] == chosen ? 1 : 0);
+        return true;
+    }
+    void onCommand(int id) override
+    {
+        if (id == notationdlg::Ok)
+            for (int i = 0; i < notationdlg::NotationCount; ++i)
+                if (control<ui::CSimRadioButton>(notationdlg::FirstNotation + i).check() == 1)
+                    chosen = kNotations[i];
+        ui::CSimModalDlg::onCommand(id);
+    }
+};
+
 } // namespace
+
+std::optional<import::TabNotation> askTabNotation(QWidget *owner, import::TabNotation current)
+{
+    TabNotationDlg dlg(owner, current);
+    if (dlg.doModal() != ui::IDOK)
+        return std::nullopt;
+    return dlg.chosen;
+}
 
 MidiFileAsker setMidiFileAsker(MidiFileAsker a)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -26,6 +27,10 @@ MidiFileAsker setMidiFileAsker(MidiFileAsker asker);
 /// The Choose Tune dialog (template CHOOSETUNE) over owner: the index of the tune chosen, or
 /// -1 when cancelled.
 int chooseTune(QWidget *owner, const std::vector<import::TuneTitle> &tunes);
+
+/// The Tab Notation dialog (template TABNOTATION) showing current: the notation chosen, or
+/// nothing when cancelled.
+std::optional<import::TabNotation> askTabNotation(QWidget *owner, import::TabNotation current);
 
 /// Makes the loader ask with the Choose Tune dialog over owner (the main window).
 void installTuneChooser(QWidget *owner);

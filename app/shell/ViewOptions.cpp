@@ -3,10 +3,13 @@
 #include "AppResources.h"
 #include "App.h"
 #include "MainWnd.h"
+#include "PlayList.h"
 #include "Shell.h"
 #include "MelodyTrack.h"
 #include "SongLoader.h"
 #include "TabView.h"
+
+#include <fstream>
 
 namespace qorvina::shell {
 
@@ -25,6 +28,7 @@ constexpr char kZoomKey[] = "Zoom";
 constexpr char kShowLyricsKey[] = "ShowLyrics";
 constexpr char kOptionsSection[] = "Options";
 constexpr char kMelodyKey[] = "ShowMelodyTrack";
+constexpr char kTabNotationKey[] = "TabNotation";
 
 int storedInt(const char *section, const char *key, int def)
 {
@@ -101,6 +105,26 @@ void restoreViewSettings()
     // The words line: on unless the user turned it off (anything but 0 counts as on).
     showLyrics = storedInt(kViewSection, kShowLyricsKey, 1) == 0 ? 0 : 1;
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
+    import::TabNotation notation = import::TabNotation::Auto;
+    if (theApp())
+        import::tabNotationFromName(theApp()->GetProfileString(kOptionsSection, kTabNotationKey, "auto"), notation);
+    midifile::songImportOptions.notation = notation;
+}
+
+void setTabNotation(import::TabNotation notation)
+{
+    midifile::songImportOptions.notation = notation;
+    if (theApp())
+        theApp()->WriteProfileString(kOptionsSection, kTabNotationKey, import::tabNotationName(notation));
+    // The shown song, when it is a text tab, is read again in the new notation.
+    const int16_t loaded = PlayListLoaded();
+    char head[4096] = {};
+    std::ifstream in(midifile::loadedSongPath, std::ios::binary);
+    in.read(head, sizeof head);
+    const std::string_view read(head, static_cast<std::size_t>(in.gcount()));
+    if (mainWindow && loaded >= 0 && midifile::loadedTrackCount > 0 && !midifile::loadedSongMidi.empty() &&
+        import::detectSongFormat(read, midifile::loadedSongPath) == import::SongFormat::TextTab)
+        PlayListGoTo(*mainWindow, loaded);
 }
 
 int toggleLoop()

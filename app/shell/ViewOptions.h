@@ -1,7 +1,10 @@
-// The options of the Options menu (Show Notes, Show Lyrics, Loop, Show the Melody Track) and
+// The options of the Options menu (Show Notes, Show Lyrics, Loop, Show the Melody Track, Tab
+// Notation) and
 // the zoom of the View menu. The zoom, the words line and the melody track are kept in
 // QORVINA.INI.
 #pragma once
+
+#include "TextTab.h"
 
 namespace qorvina::shell {
 
@@ -28,5 +31,8 @@ int stepZoom(int direction);
 /// Applies the zoom, the melody option and Show Lyrics kept in the settings, read tolerantly:
 /// a value that is no number or out of range reads as 100 %, off and on.
 void restoreViewSettings();
+/// How text tabs are read from now on (remembered in QORVINA.INI [Options] TabNotation); a
+/// text tab that is shown is read again the new way.
+void setTabNotation(import::TabNotation notation);
 
 } // namespace qorvina::shell

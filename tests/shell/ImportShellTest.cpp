@@ -5,7 +5,9 @@
 #include "DialogDriving.h"
 #include "ImportCommands.h"
 #include "TabCommand.h"
+#include "ViewOptions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -131,4 +133,29 @@ TEST_F(ImportShellTest, AScoreThatCannotBeReadSaysWhereAndKeepsTheSong)
                                    "Start-end tags mismatch\nNothing was changed.");
     EXPECT_EQ(shell::mainWindow->windowTitle(), title);
     EXPECT_EQ(harp::displayNotes[0].key, 62);
+}
+
+TEST_F(ImportShellTest, TabNotationReadsTheShownTabAgainAndIsRemembered)
+{
+    // Plain numbers only: found from the text, they are blown.
+    loadSongs({writeText("notation.txt", "4 5 6\n")});
+    ASSERT_GT(harp::displayNoteCount, 0);
+    EXPECT_EQ(harp::displayNotes[0].key, 72);
+    QTimer::singleShot(0, [] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr) << "no dialog was opened";
+        for (QAbstractButton *b : dlg->findChildren<QAbstractButton *>())
+            if (b->text().contains("drawn"))
+                b->click();
+        for (QPushButton *b : dlg->findChildren<QPushButton *>())
+            if (b->text() == "OK")
+                b->click();
+    });
+    trigger(res::cmd::TabNotation);
+    EXPECT_EQ(midifile::songImportOptions.notation, import::TabNotation::DrawPlain);
+    EXPECT_EQ(harp::displayNotes[0].key, 74) << "the tab shown is read again, its 4 drawn";
+    std::ifstream ini(settingsPath());
+    const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("TabNotation=draw-plain"), std::string::npos) << settings;
+    shell::setTabNotation(import::TabNotation::Auto);
 }

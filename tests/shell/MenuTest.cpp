@@ -80,7 +80,8 @@ const std::vector<Popup> expectedMenu = {
       {nullptr, 0, false}, {"&Listen", 10180, true}, {"&Wait for Me", 10181, true}}},
     {"&Options",
      {{"Show &Notes", 10086, true}, {"Show L&yrics", 10170, true}, {"&Loop", 10092, true},
-      {"Show the &Melody Track", 10133, true}, {"&Remember Song Settings", 10195, true}}},
+      {"Show the &Melody Track", 10133, true}, {"&Tab Notation...", 10134, true},
+      {"&Remember Song Settings", 10195, true}}},
     {"&Setup", {{"&Midi Setup", 10087, true}, {"&Sound Setup", 10088, true}, {"&Listen Setup", 10182, true}}},
     {"&Help", {{"&Keyboard Shortcuts", 10154, true}, {"&About", 10089, true}}},
 };
