@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace qorvina::import {
@@ -164,6 +165,21 @@ bool barNumberLine(std::string_view line)
             return false;
     }
     return any;
+}
+
+// The sheet's metre on its first numbers line ("1 3/4"): the song's, when it has none yet.
+void readMetre(std::string_view line, ImportSong &song)
+{
+    const std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos || slash == 0 || !song.metres.empty())
+        return;
+    std::size_t start = slash;
+    while (start > 0 && isDigit(line[start - 1]))
+        --start;
+    const int beats = std::atoi(std::string(line.substr(start, slash - start)).c_str());
+    const int unit = std::atoi(std::string(line.substr(slash + 1)).c_str());
+    if (beats > 0 && beats < 64 && unit > 0 && unit <= 64 && (unit & (unit - 1)) == 0)
+        song.metres.push_back({0, beats, unit});
 }
 
 // ---- Tab lines
@@ -708,8 +724,10 @@ TabReading readTextTab(std::string_view text, const TabHarp &givenHarp, TabNotat
             reading.song.title = *title;
             continue;
         }
-        if (barNumberLine(line) && n + 1 < lines.size() && trim(lines[n + 1]).substr(0, 1) == "|")
+        if (barNumberLine(line) && n + 1 < lines.size() && trim(lines[n + 1]).substr(0, 1) == "|") {
+            readMetre(line, reading.song);
             continue;
+        }
         const std::string readable = withoutBarTexts(lines[n]);
         LineReader reader(readable, static_cast<int>(n + 1), reading.notation, harp);
         reader.read();

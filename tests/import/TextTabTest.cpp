@@ -110,6 +110,12 @@ TEST(TextTab, AKeyLineSetsTheHarpOfTheLinesAfterIt)
     }
     EXPECT_EQ(readTextTab("Key: G\n+4\n", kC).song.parts[0].notes[0].key, 67);
     EXPECT_EQ(readTextTab("Tempo 90 BPM\n+4", kC).song.tempos.at(0).microsPerQuarter, 666666);
+    // The sheet's numbers line gives the metre and is no tab.
+    const TabReading sheet = readTextTab("1 3/4   2\n| +4 -4 +5 | +6 |\n", kC);
+    ASSERT_EQ(sheet.song.metres.size(), 1u);
+    EXPECT_EQ(sheet.song.metres[0].numerator, 3);
+    EXPECT_EQ(sheet.song.metres[0].denominator, 4);
+    EXPECT_EQ(keysOf(sheet), (std::vector<int>{72, 74, 76, 79}));
 }
 
 TEST(TextTab, NotesAreABeatUnlessTheTextSaysMoreOrLess)
