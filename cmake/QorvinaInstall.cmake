@@ -22,7 +22,8 @@ set(_qorvina_icons ${PROJECT_SOURCE_DIR}/app/resources/icons)
 # small MIME package of ours names that type (a kind of audio/midi, files *.kar).
 install(FILES ${_qorvina_desktop}/qorvina.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_qorvina_desktop}/qorvina-karaoke.xml
+# ABC tunes and MusicXML scores (plain and compressed) have no type there either.
+install(FILES ${_qorvina_desktop}/qorvina-karaoke.xml ${_qorvina_desktop}/qorvina-tunes.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${_qorvina_icons}/qorvina.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

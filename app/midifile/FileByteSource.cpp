@@ -27,11 +27,20 @@ bool FileByteSource::open(const std::string &path)
     return true;
 }
 
+void FileByteSource::openMemory(const unsigned char *data, std::size_t n)
+{
+    close();
+    memory_ = true;
+    next_ = data;
+    end_ = data + n;
+}
+
 void FileByteSource::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    memory_ = false;
     next_ = end_ = nullptr;
 }
 

@@ -1,5 +1,5 @@
 // FileByteSource: a file read one byte per call, buffered so that a byte costs no
-// system call. Only regular files are opened: a directory, FIFO or device would
+// system call, or bytes already in memory. Only regular files are opened: a directory, FIFO or device would
 // block the program or deliver endless bytes instead of a song.
 #pragma once
 
@@ -19,8 +19,11 @@ public:
     /// Opens a regular file for reading (closing any open one first). False when the
     /// path cannot be opened or is not a regular file.
     bool open(const std::string &path);
+    /// Serves the n bytes at data instead of a file (a song converted in memory); they must
+    /// stay until the source is closed or opened again.
+    void openMemory(const unsigned char *data, std::size_t n);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || memory_; }
 
     /// The next byte 0..255, or -1 at the end of the file, after a read error and
     /// while no file is open.
@@ -42,6 +45,7 @@ private:
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
     int fd_ = -1;
+    bool memory_ = false;
     const unsigned char *next_ = nullptr; // next byte to deliver
     const unsigned char *end_ = nullptr;  // one past the last buffered byte
     unsigned char buffer_[kBufferSize];

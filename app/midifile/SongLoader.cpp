@@ -26,6 +26,8 @@ std::array<int32_t, kSlotCount> slotEventCounts{};
 int16_t selectedTrack = 0;
 std::vector<KeySignatureEvent> keySignatures;
 FileByteSource midiFileHandle;
+import::ImportOptions songImportOptions;
+std::vector<uint8_t> loadedSongMidi;
 std::vector<TimeSignature> songTimeSignatures;
 
 EventCountReader countReader;
@@ -266,14 +268,48 @@ void orderTimeSignatures()
 
 } // namespace
 
+namespace {
+
+// Opens the song's bytes: the converted file in memory, else the file itself.
+bool openSong(const std::string &path)
+{
+    if (loadedSongMidi.empty())
+        return midiFileHandle.open(path);
+    midiFileHandle.openMemory(loadedSongMidi.data(), loadedSongMidi.size());
+    return true;
+}
+
+std::string fileName(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
+std::string importFailureText(const std::string &path, const import::ImportResult &song)
+{
+    const char *article = song.format == import::SongFormat::Abc ? "an" : "a";
+    return fileName(path) + " is " + article + " " + import::songFormatName(song.format) +
+           " that cannot be read:\n" + song.error + "\nNothing was changed.";
+}
+
 int16_t LoadMidiFile(const std::string &path)
+{
+    import::ImportResult song = import::importSongFile(path, songImportOptions);
+    return LoadMidiFile(path, std::move(song));
+}
+
+int16_t LoadMidiFile(const std::string &path, import::ImportResult &&song)
 {
     loadedTrackCount = 0;
     loadedSongPath = path;
     slotTranspose.fill(0);
     songLyrics = {};
     songTimeSignatures.clear();
-    if (!midiFileHandle.open(path)) {
+    loadedSongMidi = std::move(song.midi);
+    if (song.format != import::SongFormat::Midi && loadedSongMidi.empty()) {
+        if (!song.cancelled)
+            ui::messageBox(importFailureText(path, song), "LoadMidiFile");
+        return -1;
+    }
+    if (!openSong(path)) {
         ui::messageBox("Error opening file!", "LoadMidiFile");
         return -1;
     }
@@ -282,7 +318,7 @@ int16_t LoadMidiFile(const std::string &path)
         return -1;
 
     // Storing pass: the same bytes, so every record offered fits its slot.
-    midiFileHandle.open(path); // when this fails the pass reads nothing
+    openSong(path); // when this fails the pass reads nothing
     loadedTrackCount = 0;
     songLength = 0;
     skippedEventCount = 0;
@@ -304,6 +340,10 @@ int16_t LoadMidiFile(const std::string &path)
 
     if (skippedEventCount > 0)
         ui::messageBox(format("%d messages skipped for memory reasons!", skippedEventCount),
+                       "Load Message");
+    if (!song.warnings.empty())
+        ui::messageBox("Some of " + fileName(path) + " could not be read and was left out:\n" +
+                           song.warnings + "The rest was opened.",
                        "Load Message");
     return 0;
 }
@@ -396,10 +436,21 @@ int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths
     const std::string path = paths[static_cast<std::size_t>(cursor)];
     ++cursor;
     const std::string name = std::filesystem::path(path).stem().string();
+    // A tune, score or tab is converted before the old song is left: one that cannot be
+    // read leaves the song shown as it was.
+    songImportOptions.harp = window.tabHarp();
+    import::ImportResult song = import::importSongFile(path, songImportOptions);
+    if (song.cancelled)
+        return kSongKept;
+    if (song.format != import::SongFormat::Midi && song.midi.empty()) {
+        ui::messageBox(importFailureText(path, song), "Open", ui::MessageIcon::Exclamation,
+                       window.windowId());
+        return kSongKept;
+    }
     leaveOldSong(window);
 
     window.setBusyCursor(true);
-    if (LoadMidiFile(path) != 0) {
+    if (LoadMidiFile(path, std::move(song)) != 0) {
         showNotLoaded(window);
         ui::messageBox("Cannot load file", "", ui::MessageIcon::None, window.windowId());
     }

@@ -6,6 +6,7 @@
 #include "FileByteSource.h"
 #include "MidiFileReader.h"
 #include "QorvinaVersion.h"
+#include "SongImport.h"
 #include "SongWindow.h"
 #include "zentrax.h"
 
@@ -151,13 +152,32 @@ private:
 extern EventCountReader countReader;
 extern SongLoadReader songReader;
 
-/// Reads the file at path into the track store. 0 when the store was allocated and the
-/// storing pass ran; -1 when the file cannot be opened or the store cannot be had.
+/// How songs that are not MIDI files are converted: the ABC tune to open (and who chooses
+/// one of several), the tab notation. The harp of a text tab is the window's at each load.
+extern import::ImportOptions songImportOptions;
+/// The loaded song as the Standard MIDI File it was converted to; empty for a song read from
+/// a MIDI file (and when none is loaded).
+extern std::vector<uint8_t> loadedSongMidi;
+
+/// Reads the file at path into the track store, converting an ABC tune, a MusicXML score or
+/// a text tab first. 0 when the store was allocated and the storing pass ran; -1 when the
+/// file cannot be opened or converted or the store cannot be had.
 int16_t LoadMidiFile(const std::string &path);
+/// The same for a file already converted (or found to be a MIDI file) by importSongFile.
+int16_t LoadMidiFile(const std::string &path, import::ImportResult &&song);
+
+/// The message for a file that could not be converted: what it is, where reading failed and
+/// that nothing was changed.
+std::string importFailureText(const std::string &path, const import::ImportResult &song);
+
+/// What LoadListedSong returns for a file that could not be converted (or a tune choice
+/// cancelled): the song shown before stays loaded and shown.
+inline constexpr int16_t kSongKept = 2;
 
 /// Loads the play-list entry at cursor and moves the cursor one further. 0 when the
-/// cursor is at or past the end (nothing done) or the file's format was refused; 1
-/// after any other attempt, successful or not.
+/// cursor is at or past the end (nothing done) or the file's format was refused;
+/// kSongKept when a file that is not a MIDI file could not be converted; 1 after any
+/// other attempt, successful or not.
 int16_t LoadListedSong(SongWindow &window, const std::vector<std::string> &paths,
                        int16_t &cursor);
 

@@ -6,6 +6,7 @@
 
 #include "Notify.h"
 #include "SongLyrics.h"
+#include "TextTab.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +49,14 @@ public:
         int high;
     };
     virtual KeyRange harpKeyRange() const = 0;
+    /// The harp a text tab that names none is read for: the window's harp (its hole 1 blow
+    /// key; a standard Richter harp unless the window says its tuning).
+    virtual import::TabHarp tabHarp() const
+    {
+        import::TabHarp harp;
+        harp.lowKey = harpKeyRange().low;
+        return harp;
+    }
     /// Builds the list of the notes the window shows from the track in this slot of the
     /// track store.
     virtual void showTrackNotes(int16_t slot) = 0;

@@ -10,14 +10,14 @@ namespace cmd {
 constexpr int FileNew = 4000, FileSave = 4001, FileSaveAs = 4002, FileClose = 4003;
 constexpr int FileAddToPlayList = 4004;
 constexpr int FileOpen = 10022, Exit = 10084;
-constexpr int ExportTab = 4010, Print = 4011;
+constexpr int ExportTab = 4010, Print = 4011, SaveAsMidi = 4012;
 constexpr int HarpLayout = 10082, Statistics = 10081;
 constexpr int Play = 10023, Stop = 10024, Rewind = 10025;
 constexpr int PrevSong = 10094, NextSong = 10095, PlayList = 10096, ResetMidi = 10093;
 constexpr int Transpose = 10085, ShowNotes = 10086, Loop = 10092;
 constexpr int MidiSetup = 10087, SoundSetup = 10088, About = 10089;
 constexpr int ZoomIn = 10130, ZoomOut = 10131, ActualSize = 10132;
-constexpr int ShowMelody = 10133;
+constexpr int ShowMelody = 10133, TabReading = 10134;
 // Practice: the loop, the speed, the trainer, the clicks; seeking by bar and beat.
 constexpr int SetLoopStart = 10120, SetLoopEnd = 10121, ClearLoop = 10122, SpeedUpEachPass = 10123;
 constexpr int CountInOff = 10124, CountInOneBar = 10125, CountInTwoBars = 10126, Metronome = 10127;

@@ -34,6 +34,19 @@ constexpr int Select = ui::IDOK, Close = ui::IDCANCEL;
 constexpr int Add = 10098, Remove = 10099, MoveUp = 10100, MoveDown = 10101;
 } // namespace playlist
 
+/// TABREADING: how a text tab marks blow and draw, one radio button a notation from
+/// FirstNotation (found from the text, +4 -4, +4 4, 4+ 4, 4B 4D).
+namespace tabreading {
+constexpr int Label = 101, FirstNotation = 10200, NotationCount = 5;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace tabreading
+
+/// CHOOSETUNE: the tunes of an ABC file, one to open.
+namespace choosetune {
+constexpr int Title = 101, List = 10098;
+constexpr int Open = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace choosetune
+
 /// STATISTICS: the seven count fields stand at FirstField + 0 .. 6 (normal blow, normal
 /// draw, draw bends, blow bends, overblows, overdraws, unavailable).
 namespace statistics {

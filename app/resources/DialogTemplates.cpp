@@ -84,6 +84,25 @@ constexpr ControlTemplate playListDlg[] = {
     {playlist::Close, K::PushButton, "Close", 268, 148, 50, 14},
 };
 
+constexpr ControlTemplate tabReadingDlg[] = {
+    {tabreading::Label, K::Static, "Read a text tab's holes as:", 8, 6, 150, 8},
+    {tabreading::FirstNotation, K::RadioButton, "&Found from the text", 12, 18, 150, 10, Group},
+    {tabreading::FirstNotation + 1, K::RadioButton, "+4 -4 or 4 -4: a &plain number is blown", 12, 30, 150, 10},
+    {tabreading::FirstNotation + 2, K::RadioButton, "+4 4: a plain number is &drawn", 12, 42, 150, 10},
+    {tabreading::FirstNotation + 3, K::RadioButton, "4+ 4: &blow marked after the hole", 12, 54, 150, 10},
+    {tabreading::FirstNotation + 4, K::RadioButton, "4B 4D: &letters", 12, 66, 150, 10},
+    {tabreading::Ok, K::DefPushButton, "OK", 66, 84, 44, 14},
+    {tabreading::Cancel, K::PushButton, "Cancel", 116, 84, 44, 14},
+};
+
+// The Play List's look for the tunes of an ABC file.
+constexpr ControlTemplate chooseTuneDlg[] = {
+    {choosetune::Title, K::Static, "Tunes in this file", 9, 5, 120, 8},
+    {choosetune::List, K::ListBox, "", 9, 17, 253, 127, Notify},
+    {choosetune::Open, K::DefPushButton, "Open", 158, 148, 50, 14},
+    {choosetune::Cancel, K::PushButton, "Cancel", 212, 148, 50, 14},
+};
+
 constexpr ControlTemplate statisticsDlg[] = {
     {statistics::Close, K::DefPushButton, "Close", 127, 46, 30, 12},
     {statistics::NormalBlowLabel, K::Static, "Normal Blow", 4, 4, 44, 10},
@@ -299,6 +318,8 @@ constexpr DialogTemplate templates[] = {
     {"BOTTOMTOOLBAR2", "", "Helv", 8, 0, 0, 337, 47, ui::DsChild, bottomToolbar2},
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 327, 167, ModalStyle, playListDlg},
+    {"CHOOSETUNE", "Choose Tune", "Helv", 8, 0, 0, 267, 167, ModalStyle, chooseTuneDlg},
+    {"TABREADING", "Read Tabs As", "Helv", 8, 0, 0, 168, 104, ModalStyle, tabReadingDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 114, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},

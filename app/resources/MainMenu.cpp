@@ -10,7 +10,7 @@ using ui::MenuPopup;
 constexpr MenuItem fileItems[] = {
     {"&New", cmd::FileNew},   {"&Open", cmd::FileOpen},     {"A&dd to Play List...", cmd::FileAddToPlayList},
     {"&Save", cmd::FileSave},
-    {"Save &As...", cmd::FileSaveAs}, {"&Export Tab...", cmd::ExportTab},
+    {"Save &As...", cmd::FileSaveAs}, {"Save As &MIDI...", cmd::SaveAsMidi}, {"&Export Tab...", cmd::ExportTab},
     {"&Print...", cmd::Print},        {"&Close", cmd::FileClose}, {nullptr, 0},
     {"&1", cmd::FileRecent1},     {"&2", cmd::FileRecent1 + 1}, {"&3", cmd::FileRecent1 + 2},
     {"&4", cmd::FileRecent1 + 3}, {"&5", cmd::FileRecent1 + 4}, {"&6", cmd::FileRecent1 + 5},
@@ -43,6 +43,7 @@ constexpr MenuItem optionItems[] = {
     {"Show L&yrics", cmd::ShowLyrics},
     {"&Loop", cmd::Loop},
     {"Show the &Melody Track", cmd::ShowMelody},
+    {"Read Tabs &As...", cmd::TabReading},
     {"&Remember Song Settings", cmd::RememberSongSettings},
     {nullptr, 0},
     {"Tab Notation: &Classic (+4 4 4')", cmd::TabNotationFirst},

@@ -15,9 +15,9 @@ constexpr int OpenHint = 1722, PlayHint = 1723, PlayListHint = 1724, PrevSongHin
 constexpr int ResetMidiHint = 1727, RewindHint = 1728, ShowNotesHint = 1729;
 constexpr int SoundSetupHint = 1730, StatisticsHint = 1731, StopHint = 1732;
 constexpr int TransposeHint = 1733, PlayModeHint = 1751, TempoHint = 1752;
-constexpr int ExportTabHint = 1790, PrintHint = 1791;
+constexpr int ExportTabHint = 1790, PrintHint = 1791, SaveAsMidiHint = 1792;
 constexpr int ZoomInHint = 1770, ZoomOutHint = 1771, ActualSizeHint = 1772;
-constexpr int ShowMelodyHint = 1773;
+constexpr int ShowMelodyHint = 1773, TabReadingHint = 1774;
 constexpr int FindHarpHint = 1753, PlayerProfileHint = 1754;
 constexpr int ShowLyricsHint = 1760;
 // Prompts of the set-list commands, the recent files and the per-song memory's option.

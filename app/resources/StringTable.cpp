@@ -45,6 +45,8 @@ constexpr ui::StringEntry table[] = {
     {str::PlayModeHint, "Play All/Solo/Mute"},
     {str::TempoHint, "Change Tempo"},
     {str::ExportTabHint, "Write the tab as a sheet: PDF, page images or text for forums"},
+    {str::SaveAsMidiHint, "Write the song as a Standard MIDI File, for any other player"},
+    {str::TabReadingHint, "Say how text tabs mark blow and draw, when the guess was wrong"},
     {str::PrintHint, "Print the tab as a sheet, after a preview"},
     {str::ZoomInHint, "Make the tablature larger"},
     {str::ZoomOutHint, "Make the tablature smaller"},

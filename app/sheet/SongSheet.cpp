@@ -90,7 +90,10 @@ std::string trimmed(const std::string &s)
 SongMeta readSongMeta(const std::string &path)
 {
     MetaReader reader;
-    if (!reader.source.open(path))
+    // A tune, score or tab was read from the file it was converted to, not from its own.
+    if (!midifile::loadedSongMidi.empty() && path == midifile::loadedSongPath)
+        reader.source.openMemory(midifile::loadedSongMidi.data(), midifile::loadedSongMidi.size());
+    else if (!reader.source.open(path))
         return {};
     reader.read();
     reader.source.close();

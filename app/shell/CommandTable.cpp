@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
+#include "ImportCommands.h"
 #include "MainWnd.h"
 #include "PerSongSettings.h"
 #include "PlayListDlg.h"
@@ -107,6 +108,12 @@ constexpr CommandEntry table[] = {
     {cmd::SoundSetup, [](QWidget *w) { midiout::openSoundSetup(w); }},
     {cmd::About, about},
     {cmd::ExportTab, exportTab},
+    {cmd::SaveAsMidi, saveAsMidi},
+    {cmd::TabReading,
+     [](QWidget *w) {
+         if (const auto notation = askTabReading(w, midifile::songImportOptions.notation))
+             setTabReading(*notation);
+     }},
     {cmd::Print, printTab},
     {cmd::ZoomIn, [](QWidget *) { stepZoom(+1); }},
     {cmd::ZoomOut, [](QWidget *) { stepZoom(-1); }},
@@ -270,6 +277,7 @@ void installCommands()
     practice::install();
     waiting::install();
     startSetLists();
+    installTuneChooser(mainWindow);
 }
 
 } // namespace qorvina::shell

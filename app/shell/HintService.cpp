@@ -43,6 +43,7 @@ constexpr Prompt promptTable[] = {
     {cmd::Loop, str::LoopHint},               {cmd::ResetMidi, str::ResetMidiHint},
     {cmd::PrevSong, str::PrevSongHint},       {cmd::NextSong, str::NextSongHint},
     {cmd::PlayList, str::PlayListHint},       {cmd::ExportTab, str::ExportTabHint},
+    {cmd::SaveAsMidi, str::SaveAsMidiHint},   {cmd::TabReading, str::TabReadingHint},
     {cmd::Print, str::PrintHint},
     {cmd::ZoomIn, str::ZoomInHint},           {cmd::ZoomOut, str::ZoomOutHint},
     {cmd::ActualSize, str::ActualSizeHint},   {cmd::ShowMelody, str::ShowMelodyHint},

@@ -17,6 +17,7 @@
 #include "Shell.h"
 #include "SongFileDialog.h"
 #include "SongLoader.h"
+#include "TextSongWindow.h"
 #include "SongState.h"
 #include "ToptoolbarDlg.h"
 #include "ViewOptions.h"
@@ -440,6 +441,7 @@ void Cwm_MainWnd::showTrackNotes(int16_t slot)
 }
 
 midifile::SongWindow::KeyRange Cwm_MainWnd::harpKeyRange() const { return {harp::tabLowKey, harp::tabHighKey}; }
+qorvina::import::TabHarp Cwm_MainWnd::tabHarp() const { return qorvina::shell::chosenTabHarp(); }
 
 // ---- Scrolling ----
 

@@ -110,6 +110,7 @@ public:
     void forgetSongNotes() override;
     void showTrackNotes(int16_t slot) override;
     KeyRange harpKeyRange() const override;
+    qorvina::import::TabHarp tabHarp() const override;
     void playbackStopped() override { forgetPlayerNotifications(); }
     void songLoaded() override;
 

@@ -110,6 +110,8 @@ int16_t PlayListLoadCurrent(midifile::SongWindow &window)
     leaveLoadedSong();
     const int16_t index = playListCurrent;
     const int16_t result = midifile::LoadListedSong(window, playList, playListCurrent);
+    if (result == midifile::kSongKept)
+        return 1; // the song shown before is still the loaded one
     playListLoaded = index;
     if (hooks.loaded)
         hooks.loaded(index);

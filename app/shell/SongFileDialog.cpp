@@ -18,7 +18,10 @@ namespace qorvina::shell {
 QString songFileFilter()
 {
     return QStringLiteral("Midi Files (*.MID);;Karaoke Files (*.kar);;"
-                          "All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
+                          "All MIDI Files (*.mid *.midi *.kar *.rmi);;"
+                          "All tunes (*.mid *.midi *.kar *.rmi *.abc *.musicxml *.xml *.mxl *.txt *.tab);;"
+                          "ABC tunes (*.abc);;MusicXML (*.musicxml *.xml *.mxl);;Harmonica tabs (*.txt *.tab);;"
+                          "Set Lists (*.m3u *.m3u8)");
 }
 
 namespace {

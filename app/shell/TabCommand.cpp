@@ -124,6 +124,12 @@ std::string parseSongOption(OptionWord &w, TabOptions &o)
     } else if (w.name == "--track") {
         if (!w.takeValue() || !parseInt(w.value, 0, midifile::kSlotCount - 1, o.track))
             return "--track needs a slot from 0 to 15";
+    } else if (w.name == "--tune") {
+        if (!w.takeValue() || !parseInt(w.value, 1, 99999999, o.tune))
+            return "--tune needs the X: number of a tune";
+    } else if (w.name == "--read-as") {
+        if (!w.takeValue() || !import::tabNotationFromName(w.value, o.reading))
+            return "--read-as needs auto, blow-plain, draw-plain, plus-after or letters";
     } else if (w.name == "--notes" && !w.hasValue) {
         o.notes = true;
     } else if (w.name == "--melody" && !w.hasValue) {
@@ -269,11 +275,16 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
     PlayListAdd(options.file);
     {
         const bool before = midifile::preferMelodyTrack;
+        const import::ImportOptions importBefore = midifile::songImportOptions;
         midifile::preferMelodyTrack = options.melody;
+        midifile::songImportOptions.tune = options.tune;
+        midifile::songImportOptions.notation = options.reading;
         PlayListGoTo(window, 0);
         midifile::preferMelodyTrack = before;
+        midifile::songImportOptions = importBefore;
     }
-    const bool loaded = midifile::loadedTrackCount > 0;
+    // A file that could not be converted leaves what was loaded before: it is not this one.
+    const bool loaded = midifile::loadedTrackCount > 0 && PlayListLoaded() == 0;
     if (loaded && options.track >= 0) {
         // As picking another item of the track list does.
         midifile::selectedTrack = static_cast<int16_t>(options.track);
@@ -297,7 +308,8 @@ namespace {
 void printHelp(const std::string &program, std::ostream &out)
 {
     out << usageText(program) << "\n\n"
-        << "Plays Standard MIDI Files and shows one track as harmonica tablature.\n\n"
+        << "Plays Standard MIDI Files and shows one track as harmonica tablature; opens\n"
+        << "ABC tunes, MusicXML scores and text tabs as well.\n\n"
         << "  FILE...          load the files into the play list and play the first\n"
         << "  --tab FILE       print the tablature of FILE instead of opening the window:\n"
         << "                   the title, the track list (the shown track marked *),\n"
@@ -324,6 +336,15 @@ void printHelp(const std::string &program, std::ostream &out)
         << "                   OUT.pdf a PDF document, OUT.png one image per page\n"
         << "                   (OUT-1.png, OUT-2.png ... when there are several), OUT.txt\n"
         << "                   plain text; takes --key, --octave, --tuning, --track, --notes\n"
+        << "  --to-midi OUT FILE  write FILE (an ABC tune, a MusicXML score or a text\n"
+        << "                   tab) as the Standard MIDI File it is played from; takes\n"
+        << "                   --key, --octave, --tuning (the harp of a tab), --tune\n"
+        << "                   and --read-as\n"
+        << "  --tune N         the tune of an ABC file with several: its X: number (the\n"
+        << "                   first)\n"
+        << "  --read-as NAME   how a text tab marks blow and draw: auto, blow-plain\n"
+        << "                   (+4 -4 or 4 -4), draw-plain (+4 4), plus-after (4+ 4),\n"
+        << "                   letters (4B 4D) (auto: found from the text)\n"
         << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
         << "                   syllable, and / or \\ where a line or paragraph ends,\n"
         << "                   tab-separated), then the karaoke @ information lines\n"
@@ -390,6 +411,15 @@ std::optional<int> runNamedCommand(const std::string &program, const std::vector
                 rest.insert(rest.end(), args.begin() + static_cast<long>(i) + 2, args.end());
             }
             return runJudgeCommand(program, rest, out, err);
+        }
+        if (args[i] == "--to-midi" || args[i].rfind("--to-midi=", 0) == 0) {
+            std::vector<std::string> rest(args.begin(), args.end());
+            rest.erase(rest.begin() + static_cast<long>(i));
+            if (args[i] != "--to-midi")
+                rest.insert(rest.begin(), args[i].substr(10));
+            else if (i < rest.size()) // the output file, first
+                std::rotate(rest.begin(), rest.begin() + static_cast<long>(i), rest.begin() + static_cast<long>(i) + 1);
+            return runToMidiCommand(program, rest, out, err);
         }
         if (args[i] == "--lyrics") {
             std::vector<std::string> rest(args.begin(), args.end());
@@ -540,7 +570,7 @@ int runLyricsCommand(const std::string &program, const std::vector<std::string> 
         PlayListClear();
         PlayListAdd(file);
         PlayListGoTo(window, 0);
-        loaded = midifile::loadedTrackCount > 0;
+        loaded = midifile::loadedTrackCount > 0 && PlayListLoaded() == 0;
         PlayListClear();
     }
     // The texts before the shown track starts are the song's credits: information lines.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "HarpFinder.h"
+#include "TextTab.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -33,6 +35,8 @@ struct TabOptions {
     bool melody = false; ///< --melody: the slot the melody heuristic picks (--track still wins)
     harp::TabNotation notation = harp::TabNotation::Classic; ///< --notation NAME[,MARKS]
     harp::OverMarks overMarks = harp::OverMarks::O;
+    int tune = 0;        ///< --tune: the X: number of the ABC tune to open; 0 the first
+    import::TabNotation reading = import::TabNotation::Auto; ///< --read-as: how a text tab is read
     std::string file;
     // --rank only
     harp::PlayerSkills skills;          ///< --can
@@ -98,6 +102,19 @@ int runRankCommand(const std::string &program, const std::vector<std::string> &a
 int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
                     std::ostream &out, std::ostream &err);
 std::string judgeUsageText(const std::string &program);
+
+/// `--to-midi OUT.mid [--key NAME] [--octave N] [--tuning NAME] [--tune N] [--notation NAME] IN`
+/// (args after --to-midi): writes the Standard MIDI File that IN (an ABC tune, a MusicXML score,
+/// a text tab, or a MIDI file, copied) is read as. 0 written, 1 IN could not be read, 2 bad
+/// options or OUT could not be written.
+int runToMidiCommand(const std::string &program, const std::vector<std::string> &args,
+                     std::ostream &out, std::ostream &err);
+std::string toMidiUsageText(const std::string &program);
+/// Writes bytes to path through a temporary file beside it, renamed into place, so that a
+/// failed write leaves an earlier file whole. The reason when it fails, else an empty text.
+std::string writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes);
+/// The whole file at path; false when it cannot be read.
+bool readMidiFile(const std::string &path, std::vector<uint8_t> &bytes);
 
 /// The header line and one row of the ranked table (no line end), as --rank prints them.
 std::string rankTableHeader();

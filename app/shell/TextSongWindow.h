@@ -11,6 +11,9 @@
 
 namespace qorvina::shell {
 
+/// The chosen harp (key, octave and tuning of the harp model) as a text tab is read for.
+import::TabHarp chosenTabHarp();
+
 class TextSongWindow : public midifile::SongWindow {
 public:
     ui::WindowId windowId() const override { return 0; }
@@ -30,6 +33,7 @@ public:
     void forgetSongNotes() override;
     void showTrackNotes(int16_t slot) override;
     KeyRange harpKeyRange() const override;
+    import::TabHarp tabHarp() const override;
 
     // As the window shows them before any song is loaded.
     std::string title = midifile::kApplicationTitle;

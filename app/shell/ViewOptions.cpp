@@ -4,11 +4,14 @@
 #include "App.h"
 #include "HintService.h"
 #include "MainWnd.h"
+#include "PlayList.h"
 #include "Shell.h"
 #include "MelodyTrack.h"
 #include "SongLoader.h"
 #include "HarpLayoutDlg.h"
 #include "TabView.h"
+
+#include <fstream>
 
 namespace qorvina::shell {
 
@@ -28,6 +31,7 @@ constexpr char kShowLyricsKey[] = "ShowLyrics";
 constexpr char kOptionsSection[] = "Options";
 constexpr char kMelodyKey[] = "ShowMelodyTrack";
 constexpr char kNotationKey[] = "TabNotation";
+constexpr char kTabReadingKey[] = "TabReading";
 
 int storedInt(const char *section, const char *key, int def)
 {
@@ -132,6 +136,11 @@ void restoreViewSettings()
                             harp::overMarks);
     showNotationChecks();
     harp::buildTabTable();
+    // How text tabs are read: found from the text unless the player said otherwise.
+    import::TabNotation notation = import::TabNotation::Auto;
+    if (theApp())
+        import::tabNotationFromName(theApp()->GetProfileString(kOptionsSection, kTabReadingKey, "auto"), notation);
+    midifile::songImportOptions.notation = notation;
 }
 
 int chooseTabNotation(int notation, int marks)
@@ -148,6 +157,22 @@ int chooseTabNotation(int notation, int marks)
                                      std::string(harp::tabNotationNames[static_cast<int>(harp::tabNotation)]) +
                                          ',' + harp::overMarksNames[static_cast<int>(harp::overMarks)]);
     return 0;
+}
+
+void setTabReading(import::TabNotation notation)
+{
+    midifile::songImportOptions.notation = notation;
+    if (theApp())
+        theApp()->WriteProfileString(kOptionsSection, kTabReadingKey, import::tabNotationName(notation));
+    // The shown song, when it is a text tab, is read again in the new notation.
+    const int16_t loaded = PlayListLoaded();
+    char head[4096] = {};
+    std::ifstream in(midifile::loadedSongPath, std::ios::binary);
+    in.read(head, sizeof head);
+    const std::string_view read(head, static_cast<std::size_t>(in.gcount()));
+    if (mainWindow && loaded >= 0 && midifile::loadedTrackCount > 0 && !midifile::loadedSongMidi.empty() &&
+        import::detectSongFormat(read, midifile::loadedSongPath) == import::SongFormat::TextTab)
+        PlayListGoTo(*mainWindow, loaded);
 }
 
 int toggleLoop()

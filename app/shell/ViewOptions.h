@@ -1,7 +1,10 @@
-// The options of the Options menu (Show Notes, Show Lyrics, Loop, Show the Melody Track) and
+// The options of the Options menu (Show Notes, Show Lyrics, Loop, Show the Melody Track, Tab
+// Notation) and
 // the zoom of the View menu. The zoom, the words line and the melody track are kept in
 // QORVINA.INI.
 #pragma once
+
+#include "TextTab.h"
 
 namespace qorvina::shell {
 
@@ -35,5 +38,8 @@ int chooseTabNotation(int notation, int marks);
 /// read tolerantly: a value that is no number or out of range reads as 100 %, off, on and the
 /// classic notation.
 void restoreViewSettings();
+/// Read Tabs As: how text tabs are read from now on (remembered in QORVINA.INI [Options]
+/// TabReading); a text tab that is shown is read again the new way.
+void setTabReading(import::TabNotation notation);
 
 } // namespace qorvina::shell

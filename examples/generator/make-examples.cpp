@@ -20,6 +20,12 @@
 //                   events in a "Words" track, piano and bass. The tune (New Britain, 1829) and
 //                   John Newton's words (1779) are in the public domain; the arrangement and the
 //                   typing of the words are our own.
+//   red-river-valley.abc  an ABC tune in C with its words (w: lines) and chords for the
+//                   accompaniment; the traditional song is in the public domain.
+//   ode-to-joy.musicxml  a two-part MusicXML score: the theme of Beethoven's Ninth (1824) for
+//                   harmonica in C and a bass line, our own arrangement.
+//   when-the-saints.txt  a harmonica tab as players type it ("+4 +5 -5 +6 - - -") with the
+//                   words under each line; the spiritual is in the public domain.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -450,6 +456,111 @@ Song amazingGrace()
 
 } // namespace
 
+namespace {
+
+// ---- The tunes that are not MIDI files, as their text
+
+const char kRedRiverValley[] = R"abc(X:1
+T:Red River Valley
+C:Traditional
+M:4/4
+L:1/4
+Q:1/4=100
+K:C
+"C"z2 Gc | e e e d | e d c2 | "G"d4 |
+w:From this val-ley they say you are go-ing
+"G"z2 cd | e c e g | "F"f2 e d | "C"e4 |]
+w:For they say you are tak-ing the sun-shine
+)abc";
+
+// One measure of the harmonica part and of the bass, the harmonica's in quarters (a phrase's
+// last bar, without a fourth note, as a dotted quarter, an eighth and a half).
+struct ScoreBar {
+    const char *melody[4];
+    const char *bass;
+};
+
+std::string pitchXml(const char *note, int duration, const char *type)
+{
+    // note: the step letter, then the octave digit ("E5").
+    return std::string("<note><pitch><step>") + note[0] + "</step><octave>" + note[1] +
+           "</octave></pitch><duration>" + std::to_string(duration) + "</duration><type>" + type +
+           "</type></note>";
+}
+
+std::string scoreMeasures(bool melodyPart)
+{
+    const ScoreBar bars[] = {
+        {{"E5", "E5", "F5", "G5"}, "C3"}, {{"G5", "F5", "E5", "D5"}, "G2"},
+        {{"C5", "C5", "D5", "E5"}, "C3"}, {{"E5", "D5", "D5", nullptr}, "G2"},
+        {{"E5", "E5", "F5", "G5"}, "C3"}, {{"G5", "F5", "E5", "D5"}, "G2"},
+        {{"C5", "C5", "D5", "E5"}, "C3"}, {{"D5", "C5", "C5", nullptr}, "C3"},
+    };
+    std::string xml;
+    int number = 1;
+    for (const ScoreBar &bar : bars) {
+        xml += "<measure number=\"" + std::to_string(number) + "\">";
+        if (number == 1)
+            xml += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4"
+                   "</beats><beat-type>4</beat-type></time></attributes>";
+        if (number == 1 && melodyPart)
+            xml += "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter"
+                   "</beat-unit><per-minute>108</per-minute></metronome></direction-type><sound tempo=\"108\"/>"
+                   "</direction>";
+        if (!melodyPart)
+            xml += pitchXml(bar.bass, 8, "whole");
+        else if (!bar.melody[3])
+            xml += pitchXml(bar.melody[0], 3, "quarter") + pitchXml(bar.melody[1], 1, "eighth") +
+                   pitchXml(bar.melody[2], 4, "half");
+        else
+            for (const char *n : bar.melody)
+                xml += pitchXml(n, 2, "quarter");
+        xml += "</measure>\n";
+        ++number;
+    }
+    return xml;
+}
+
+std::string odeToJoy()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<score-partwise version=\"4.0\">\n"
+           "<work><work-title>Ode to Joy</work-title></work>\n"
+           "<part-list>\n"
+           "<score-part id=\"P1\"><part-name>Harmonica</part-name><midi-instrument id=\"P1-I1\"><midi-program>23"
+           "</midi-program></midi-instrument></score-part>\n"
+           "<score-part id=\"P2\"><part-name>Bass</part-name><midi-instrument id=\"P2-I1\"><midi-program>33"
+           "</midi-program></midi-instrument></score-part>\n"
+           "</part-list>\n"
+           "<part id=\"P1\">\n" + scoreMeasures(true) + "</part>\n<part id=\"P2\">\n" + scoreMeasures(false) +
+           "</part>\n</score-partwise>\n";
+}
+
+const char kWhenTheSaints[] = R"tab(When the Saints Go Marching In
+Key: C
+Tempo 120 BPM
+
++4 +5 -5 +6 - - -
+Oh when the saints
++4 +5 -5 +6 - - -
+Oh when the saints
++4 +5 -5 +6 - +5 - +4 - +5 - -4 - - -
+Oh when the saints go march-ing in
++5 - +5 -4 +4 - - +4 +5 - +6 +6 -5 - - -
+Lord I want to be in that num-ber
++5 -5 +6 - +5 - +4 - -4 - +4 - - -
+when the saints go march-ing in
+)tab";
+
+bool writeText(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
 // The sounding notes of a song, one line each: "tick track channel key".
 void printNotes(const Song &song)
 {
@@ -472,10 +583,15 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string dir = argc > 1 ? argv[1] : "examples";
+    bool written = true;
     for (const Song &song : songs)
-        if (!writeSong(dir + "/" + song.file, song.format, song.division, song.tracks)) {
-            std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
-            return 1;
-        }
+        written = written && writeSong(dir + "/" + song.file, song.format, song.division, song.tracks);
+    written = written && writeText(dir + "/red-river-valley.abc", kRedRiverValley) &&
+              writeText(dir + "/ode-to-joy.musicxml", odeToJoy()) &&
+              writeText(dir + "/when-the-saints.txt", kWhenTheSaints);
+    if (!written) {
+        std::fprintf(stderr, "make-examples: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
     return 0;
 }

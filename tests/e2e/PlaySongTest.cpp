@@ -82,3 +82,56 @@ TEST(PlaySong, CommandLineSongSoundsInOrderAndEndsCleanly)
 
     EXPECT_TRUE(readAll(qorvina.settingsPath()).contains("MidiOutDevice=-1")) << readAll(qorvina.settingsPath()).toStdString();
 }
+
+namespace {
+
+/// The keys of the shown track as `qorvina --tab` prints them (the fourth column of the note
+/// lines), and the track's number in the track list.
+std::vector<int> tabKeys(const QString &song)
+{
+    QProcess tab;
+    tab.start(QORVINA_BINARY, {"--tab", song});
+    EXPECT_TRUE(tab.waitForFinished(20000));
+    std::vector<int> keys;
+    for (const QByteArray &line : tab.readAllStandardOutput().split('\n'))
+        if (const QList<QByteArray> fields = line.split('\t'); fields.size() == 5)
+            keys.push_back(fields[2].toInt());
+    return keys;
+}
+
+} // namespace
+
+// A tune, a score and a tab open from the command line and sound, the harmonica part in
+// the order of its notes, as their MIDI file would; the examples are the generator's.
+TEST(PlaySong, TunesScoresAndTabsSoundThroughTheSameRoad)
+{
+    QTemporaryDir written;
+    ASSERT_EQ(QProcess::execute(QORVINA_MAKE_EXAMPLES, {written.path()}), 0);
+    for (const char *name : {"when-the-saints.txt", "ode-to-joy.musicxml", "red-river-valley.abc"}) {
+        SCOPED_TRACE(name);
+        const QString song = QString(QORVINA_EXAMPLES "/") + name;
+        ASSERT_EQ(readAll(written.path() + "/" + name), readAll(song))
+            << name << " is not what the generator writes (make examples)";
+        const std::vector<int> keys = tabKeys(song);
+        ASSERT_GT(keys.size(), 10u);
+
+        QTemporaryDir dir;
+        QorvinaRun qorvina(dir.path());
+        ASSERT_TRUE(qorvina.start({song}));
+        // The harmonica part is the first track after the tempo track: channel 0.
+        auto melody = [](const QByteArray &capture) {
+            std::vector<int> got;
+            for (const PlayedNote &n : playedNotes(capture))
+                if (n.channel == 0)
+                    got.push_back(n.key);
+            return got;
+        };
+        EXPECT_TRUE(qorvina.waitForCapture([&](const QByteArray &c) { return melody(c).size() >= 4; }));
+        ASSERT_TRUE(qorvina.terminate());
+        EXPECT_EQ(qorvina.process.exitCode(), 0);
+        const std::vector<int> got = melody(qorvina.capture());
+        ASSERT_GE(got.size(), 4u);
+        ASSERT_LE(got.size(), keys.size());
+        EXPECT_EQ(got, std::vector<int>(keys.begin(), keys.begin() + static_cast<long>(got.size())));
+    }
+}

@@ -42,6 +42,9 @@ grep -qx 'Exec=qorvina %F' "$desktop" || fail "the launcher does not pass the fi
 grep -qx 'Icon=qorvina' "$desktop" || fail "the launcher names another icon"
 grep -q '^MimeType=.*audio/midi;' "$desktop" || fail "the launcher is not for audio/midi"
 grep -q '^MimeType=.*audio/x-karaoke;' "$desktop" || fail "the launcher is not for karaoke files"
+for type in text/vnd.abc application/vnd.recordare.musicxml+xml application/vnd.recordare.musicxml; do
+    grep -q "^MimeType=.*$type;" "$desktop" || fail "the launcher is not for $type"
+done
 # The karaoke type's MIME package: well-formed and naming the type with its files.
 tunings="$root/share/qorvina/tunings"
 [ -f "$tunings/richter.tuning" ] || fail "no tuning files at share/qorvina/tunings"
@@ -53,10 +56,15 @@ grep -q 'pattern="\*\.kar"' "$mime" || fail "the MIME package does not claim *.k
 if command -v update-mime-database >/dev/null 2>&1; then
     # Built into a database of its own beside the system's, *.kar files are karaoke files.
     mkdir -p "$stage/mime/packages"
-    cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$stage/mime/packages/"
+    tunes="$root/share/mime/packages/qorvina-tunes.xml"
+    cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$tunes" "$stage/mime/packages/"
     update-mime-database "$stage/mime" >/dev/null 2>&1 || fail "update-mime-database refused the package"
     grep -q '^audio/x-karaoke:\*\.kar' "$stage/mime/globs" ||
         grep -q ':audio/x-karaoke:\*\.kar' "$stage/mime/globs2" || fail "*.kar is not audio/x-karaoke"
+    for glob in 'text/vnd.abc:\*\.abc' 'application/vnd.recordare.musicxml+xml:\*\.musicxml' \
+                'application/vnd.recordare.musicxml:\*\.mxl'; do
+        grep -q ":$glob" "$stage/mime/globs2" || fail "no $glob in the MIME database"
+    done
 fi
 
 # The installed files find each other through RUNPATH relative to themselves, and nothing

@@ -247,7 +247,7 @@ TEST_F(HintLineTest, MenuHighlightingAndClosing)
                          Qt::NoModifier);
         QApplication::sendEvent(file, &move);
     };
-    const QAction *separator = file->actions().at(8);
+    const QAction *separator = file->actions().at(9);
     ASSERT_TRUE(separator->isSeparator());
     moveOnto(separator);
     EXPECT_EQ(line(), "");

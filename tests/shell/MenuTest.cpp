@@ -55,7 +55,8 @@ const std::vector<Popup> expectedMenu = {
      {{"&New", 4000, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_N}, {"&Open", 10022, true},
       {"A&dd to Play List...", 4004, true},
       {"&Save", 4001, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_S},
-      {"Save &As...", 4002, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_S}, {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
+      {"Save &As...", 4002, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_S}, {"Save As &MIDI...", 4012, true},
+      {"&Export Tab...", 4010, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_E},
       {"&Print...", 4011, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_P},
       {"&Close", 4003, true, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_W}, {nullptr, 0, false},
       {"&1", 4021, false}, {"&2", 4022, false}, {"&3", 4023, false}, {"&4", 4024, false},
@@ -83,7 +84,8 @@ const std::vector<Popup> expectedMenu = {
       {nullptr, 0, false}, {"&Listen", 10180, true}, {"&Wait for Me", 10181, true}}},
     {"&Options",
      {{"Show &Notes", 10086, true}, {"Show L&yrics", 10170, true}, {"&Loop", 10092, true},
-      {"Show the &Melody Track", 10133, true}, {"&Remember Song Settings", 10195, true},
+      {"Show the &Melody Track", 10133, true}, {"Read Tabs &As...", 10134, true},
+      {"&Remember Song Settings", 10195, true},
       {nullptr, 0, true},
       {"Tab Notation: &Classic (+4 4 4')", 10200, true}, {"Tab Notation: &Signs (+4 -4 -4')", 10201, true},
       {"Tab Notation: &Draw Plain (4+ 4)", 10202, true}, {"Tab Notation: Le&tters (4B 4D 4Db)", 10203, true},
@@ -293,7 +295,9 @@ TEST_F(ShellTest, FileOpenReplacesThePlayListAndLoadsWithoutPlaying)
     const std::string b = writeSong("open-b.MID", 96, {{62, 0, 96}});
     ASSERT_TRUE(start());
     EXPECT_EQ(Cwm_MainWnd::fileOpenFilter(),
-              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi);;Set Lists (*.m3u *.m3u8)");
+              "Midi Files (*.MID);;Karaoke Files (*.kar);;All MIDI Files (*.mid *.midi *.kar *.rmi);;"
+              "All tunes (*.mid *.midi *.kar *.rmi *.abc *.musicxml *.xml *.mxl *.txt *.tab);;ABC tunes (*.abc);;"
+              "MusicXML (*.musicxml *.xml *.mxl);;Harmonica tabs (*.txt *.tab);;Set Lists (*.m3u *.m3u8)");
     loadSongs({a});
 
     // Cancelled: nothing changes.
@@ -366,7 +370,7 @@ TEST_F(ShellTest, FileOpenDialogFindsEveryKindOfEitherCase)
             return names;
         };
         // The folder is read in the background.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 7; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 8; }, 5000));
         shown = listed();
         dialog->selectNameFilter(filters.value(1));
         dialog->filterSelected(filters.value(1));
@@ -378,7 +382,7 @@ TEST_F(ShellTest, FileOpenDialogFindsEveryKindOfEitherCase)
         shownAll = listed();
         dialog->selectNameFilter(filters.value(0));
         dialog->filterSelected(filters.value(0));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 7; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() == 8; }, 5000));
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText("Song.KAR"); // as typed by the user
@@ -393,10 +397,13 @@ TEST_F(ShellTest, FileOpenDialogFindsEveryKindOfEitherCase)
 
     EXPECT_EQ(startFolder, songs.path());
     EXPECT_EQ(filters, (QStringList{"Midi Files (*.MID)", "Karaoke Files (*.kar)",
-                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)", "Set Lists (*.m3u *.m3u8)"}));
+                                    "All MIDI Files (*.mid *.midi *.kar *.rmi)",
+                                    "All tunes (*.mid *.midi *.kar *.rmi *.abc *.musicxml *.xml *.mxl *.txt *.tab)",
+                                    "ABC tunes (*.abc)", "MusicXML (*.musicxml *.xml *.mxl)",
+                                    "Harmonica tabs (*.txt *.tab)", "Set Lists (*.m3u *.m3u8)"}));
     EXPECT_EQ(shown, (QStringList{"Gig.M3U", "Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
-                                  "old.rmi"}))
-        << "the first filter lists every kind the program opens";
+                                  "notes.txt", "old.rmi"}))
+        << "the first filter lists every kind the program opens, a text tab too";
     EXPECT_EQ(shownKaraoke, QStringList{"Song.KAR"});
     EXPECT_EQ(shownAll, (QStringList{"Mixed.MiDi", "Song.KAR", "UPPER.MID", "long.midi", "lower.mid",
                                      "old.rmi"}));

@@ -62,7 +62,8 @@ TEST(ResourceTemplates, EveryOneIsSoundAndFoundByName)
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
                                         "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER",
-                                        "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP"};
+                                        "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP",
+                                        "CHOOSETUNE",     "TABREADING"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
@@ -190,9 +191,9 @@ TEST(ResourceStrings, PromptsAndKitStringsAreThereAnd1712IsNot)
             EXPECT_FALSE(s->isEmpty()) << id;
             EXPECT_LT(s->size(), 80) << id << ": a prompt fits the hint line's 80 characters";
         }
-    EXPECT_EQ(prompts, 37 + 2 + 4 + 16 + 2 + 1 + 7)
+    EXPECT_EQ(prompts, 37 + 2 + 4 + 16 + 2 + 1 + 7 + 2)
         << "the window's prompts, the sheet's, the view's, those of practice playback, the harp "
-           "finder's, Show Lyrics and the set lists'";
+           "finder's, Show Lyrics, the set lists', Save As MIDI's and Read Tabs As'";
     EXPECT_EQ(ui::loadString(1713), ui::loadString(1718));
     EXPECT_EQ(*ui::loadString(1722), "Open MIDI Files (multiple selection)");
     EXPECT_EQ(*ui::loadString(1737), "Activate the window associated with the application-specified hot key.");

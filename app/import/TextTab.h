@@ -1,0 +1,61 @@
+// TextTab: the harmonica tabs players type into forum posts and song books ("+4 -4 +5 -5'"),
+// read into a song of one part. The reader is tolerant: it looks at the whole text to find
+// which of the usual notations it is written in, takes every token it can, and lists the rest
+// with their line and column.
+#pragma once
+
+#include "SmfWriter.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qorvina::import {
+
+/// How the direction of a hole is written.
+enum class TabNotation {
+    Auto,      ///< found by looking at the whole text
+    BlowPlain, ///< "+4 -4" or "4 -4": a plain number is blown
+    DrawPlain, ///< "+4 4" (this program's own sheet): a plain number is drawn
+    PlusAfter, ///< "4+ 4": blow with '+' after the hole, draw plain
+    Letters,   ///< "4B 4D", "4b 4d"
+};
+/// "auto", "blow-plain", "draw-plain", "plus-after", "letters".
+const char *tabNotationName(TabNotation notation);
+/// The notation of a name of tabNotationName; false for an unknown name.
+bool tabNotationFromName(std::string_view name, TabNotation &notation);
+
+/// The harp a tab is read for: the MIDI key of hole 1 blow and the tuning's reeds in semitones
+/// above it (standard Richter unless told).
+struct TabHarp {
+    int lowKey = 60;
+    std::array<int, 10> blow{0, 4, 7, 12, 16, 19, 24, 28, 31, 36};
+    std::array<int, 10> draw{2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
+};
+
+/// A piece of the text that could not be read: its line and column (both from 1, columns
+/// counted in characters) and the text itself.
+struct TabProblem {
+    int line = 0;
+    int column = 0;
+    std::string text;
+    bool operator==(const TabProblem &) const = default;
+};
+
+struct TabReading {
+    ImportSong song;
+    std::vector<TabProblem> problems;
+    TabNotation notation = TabNotation::Auto; ///< the one the text was read in
+    int noteCount = 0;
+};
+
+/// Reads a tab. A line naming a key ("Key: G", "G harp", "Harp: Low D") sets the harp for the
+/// lines after it (the tuning stays harp's); every note is a beat unless the text says more.
+TabReading readTextTab(std::string_view text, const TabHarp &harp,
+                       TabNotation notation = TabNotation::Auto);
+
+/// The problems as one message: "line 3, column 7: '+11'" a line.
+std::string describeProblems(const std::vector<TabProblem> &problems, std::size_t most = 20);
+
+} // namespace qorvina::import

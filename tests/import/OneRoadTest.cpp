@@ -1,0 +1,193 @@
+// The one road: a tune, score or tab is loaded as the MIDI file it is converted to, by the
+// loader every song goes through; --to-midi writes that file; the sheet's text reads back.
+#include "CommandRun.h"
+#include "DisplayNotes.h"
+#include "Notify.h"
+#include "PlayList.h"
+#include "SongLoader.h"
+#include "TabCommand.h"
+#include "TestFolder.h"
+#include "TextSongWindow.h"
+#include "zentrax.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace qorvina;
+using qorvina::testing::CommandRun;
+using qorvina::testing::keysOf;
+using qorvina::testing::noteLines;
+using qorvina::testing::runQorvina;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OneRoad : public ::testing::Test {
+protected:
+    void SetUp() override { dir = qorvina::testing::freshTestFolder("oneroad"); }
+    void TearDown() override
+    {
+        shell::PlayListClear();
+        MIDIFREEMEMORY();
+        fs::remove_all(dir);
+    }
+    std::string write(const std::string &name, const std::string &content)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    fs::path dir;
+};
+
+struct Source {
+    const char *name;
+    const char *content;
+};
+
+const Source kTab{"tune.tab", "My tune\nKey: C\n+4 -4 +5 -5' | +6 - -6 |\nla la la la la la\n(-1-4) x +1\n"};
+
+// Two parts, tempo and key, a tie across the bar and words.
+const Source kScore{"two.musicxml", R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE score-partwise PUBLIC "-//Recordare//DTD MusicXML 4.0 Partwise//EN" "http://www.musicxml.org/dtds/partwise.dtd">
+<score-partwise version="4.0">
+  <work><work-title>Two Parts</work-title></work>
+  <part-list>
+    <score-part id="P1"><part-name>Harmonica</part-name></score-part>
+    <score-part id="P2"><part-name>Bass</part-name></score-part>
+  </part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>2</divisions><key><fifths>1</fifths></key><time><beats>2</beats><beat-type>4</beat-type></time></attributes>
+      <direction><sound tempo="90"/></direction>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><lyric><syllabic>begin</syllabic><text>Hel</text></lyric></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="start"/><lyric><syllabic>end</syllabic><text>lo</text></lyric></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="stop"/></note>
+      <note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>2</duration></note>
+    </measure>
+  </part>
+  <part id="P2">
+    <measure number="1">
+      <attributes><divisions>1</divisions></attributes>
+      <note><pitch><step>G</step><octave>2</octave></pitch><duration>2</duration></note>
+    </measure>
+    <measure number="2">
+      <note><rest/><duration>2</duration></note>
+    </measure>
+  </part>
+</score-partwise>
+)xml"};
+
+// A tune with words and chords.
+const Source kAbc{"sung.abc", "X:1\nT:Sung\nM:3/4\nL:1/4\nK:G\n\"G\"GAB|\"D\"d2c|B3|]\nw:Oh the sun-ny day\n"};
+
+} // namespace
+
+TEST_F(OneRoad, ToMidiWritesAFileThatReadsBackNoteForNote)
+{
+    for (const Source &source : {kTab, kScore, kAbc}) {
+        SCOPED_TRACE(source.name);
+        const std::string in = write(source.name, source.content);
+        const std::string out = (dir / "out.mid").string();
+        const CommandRun converted = runQorvina({"--to-midi", out, in});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(converted.out, out + "\n");
+        const CommandRun fromSource = runQorvina({"--tab", in});
+        const CommandRun fromMidi = runQorvina({"--tab", out});
+        ASSERT_EQ(fromSource.status, 0) << fromSource.err;
+        ASSERT_EQ(fromMidi.status, 0) << fromMidi.err;
+        EXPECT_FALSE(noteLines(fromSource.out).empty());
+        EXPECT_EQ(noteLines(fromSource.out), noteLines(fromMidi.out));
+        const CommandRun lyricsSource = runQorvina({"--lyrics", in});
+        EXPECT_EQ(lyricsSource.out.substr(lyricsSource.out.find('\n')),
+                  runQorvina({"--lyrics", out}).out.substr(lyricsSource.out.find('\n')));
+    }
+}
+
+TEST_F(OneRoad, ToMidiRefusesWhatItCannotReadOrWrite)
+{
+    const std::string tab = write(kTab.name, kTab.content);
+    const std::string notTab = write("words.txt", "nothing to play here\n");
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "a.mid").string(), notTab}).status, 1);
+    const CommandRun broken = runQorvina({"--to-midi", (dir / "a.mid").string(), notTab});
+    EXPECT_NE(broken.err.find("words.txt is a text tab that cannot be read"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists(dir / "a.mid"));
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "no" / "a.mid").string(), tab}).status, 2);
+    EXPECT_EQ(runQorvina({"--to-midi"}).status, 2);
+    EXPECT_EQ(runQorvina({"--to-midi", (dir / "a.mid").string(), "--read-as", "runes", tab}).status, 2);
+    // A MIDI file is written as it is.
+    const CommandRun copied = runQorvina({"--to-midi", (dir / "b.mid").string(), QORVINA_EXAMPLES "/oh-susanna.mid"});
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(fs::file_size(dir / "b.mid"), fs::file_size(QORVINA_EXAMPLES "/oh-susanna.mid"));
+}
+
+TEST_F(OneRoad, TheHarpOfTheCommandLineReadsATabThatNamesNone)
+{
+    const std::string tab = write("plain.txt", "+4 -4 +5\n");
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", tab}).out)), (std::vector<int>{72, 74, 76}));
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", "--key", "G", tab}).out)), (std::vector<int>{67, 69, 71}));
+    EXPECT_EQ(keysOf(noteLines(runQorvina({"--tab", "--read-as", "draw-plain", write("d.txt", "4 5\n")}).out)),
+              (std::vector<int>{74, 77}));
+}
+
+TEST_F(OneRoad, TheSheetsTextReadsBackAsTheSameNotes)
+{
+    for (const char *song : {"oh-susanna.mid", "blues-in-g.mid", "amazing-grace.kar"}) {
+        SCOPED_TRACE(song);
+        const std::string path = std::string(QORVINA_EXAMPLES "/") + song;
+        const std::string sheet = (dir / "sheet.txt").string();
+        ASSERT_EQ(runQorvina({"--export", sheet, path}).status, 0);
+        const CommandRun original = runQorvina({"--tab", path});
+        const CommandRun readBack = runQorvina({"--tab", sheet});
+        ASSERT_EQ(readBack.status, 0) << readBack.err;
+        EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
+        EXPECT_EQ(keysOf(noteLines(readBack.out)), keysOf(noteLines(original.out)));
+    }
+}
+
+TEST_F(OneRoad, AFileThatCannotBeReadSaysWhereAndKeepsTheSongShown)
+{
+    std::vector<ui::MessageBoxRequest> boxes;
+    const ui::MessageSink previous =
+        ui::setMessageSink([&boxes](const ui::MessageBoxRequest &box) { boxes.push_back(box); });
+    shell::TextSongWindow window;
+    shell::PlayListClear();
+    shell::PlayListAdd(write(kTab.name, kTab.content));
+    shell::PlayListAdd(write("broken.tab", "only words\n"));
+    ASSERT_EQ(shell::PlayListGoTo(window, 0), 1);
+    ASSERT_GT(midifile::loadedTrackCount, 0);
+    const std::string title = window.title;
+    const int notes = harp::displayNoteCount;
+    ASSERT_TRUE(boxes.empty());
+
+    shell::PlayListGoTo(window, 1);
+    ui::setMessageSink(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "broken.tab is a text tab that cannot be read:\nno harmonica tab found in it\n"
+                             "Nothing was changed.");
+    EXPECT_EQ(window.title, title);
+    EXPECT_GT(midifile::loadedTrackCount, 0);
+    EXPECT_EQ(harp::displayNoteCount, notes);
+    EXPECT_EQ(shell::PlayListLoaded(), 0) << "the song loaded is still the first entry";
+}
+
+TEST_F(OneRoad, EachFormatIsFoundByItsContentBeforeItsName)
+{
+    const std::string tab = write("tune.xml", "+4 -4\n");
+    const std::string score = write("score.txt", kScore.content);
+    const CommandRun asTab = runQorvina({"--tab", tab});
+    EXPECT_EQ(asTab.status, 1) << "a .xml file that is no score is read as MusicXML";
+    EXPECT_NE(asTab.err.find("tune.xml is a MusicXML score that cannot be read:\nline 2, column 1: No document element found"), std::string::npos)
+        << asTab.err;
+    const CommandRun asScore = runQorvina({"--tab", score});
+    ASSERT_EQ(asScore.status, 0) << asScore.err;
+    EXPECT_NE(asScore.out.find("Channel  2: On (Bass)"), std::string::npos) << asScore.out;
+    EXPECT_EQ(import::detectSongFormat("X:1\nT:t\nK:C\nCDE|\n", "a.txt"), import::SongFormat::Abc);
+    EXPECT_EQ(import::detectSongFormat("%abc-2.1\n", "a"), import::SongFormat::Abc);
+    EXPECT_EQ(import::detectSongFormat("MThd", "a.abc"), import::SongFormat::Midi);
+    EXPECT_EQ(import::detectSongFormat(std::string("\0\1garbage", 9), "a"), import::SongFormat::Midi);
+}
