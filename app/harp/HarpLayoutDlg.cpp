@@ -19,6 +19,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 #include <optional>
 #include <cstdio>
 #include <utility>
@@ -29,6 +31,7 @@ int16_t harpLayoutOpen = 0;
 ui::CSimButton blowButtons[kHoleCount];
 ui::CSimButton drawButtons[kHoleCount];
 ui::CSimButton bendButtons[3][kHoleCount];
+ui::CSimButton valveButtons[kHoleCount];
 
 namespace {
 
@@ -54,12 +57,13 @@ ui::CSimButton *buttonRow(int technique)
     case Bend1: return bendButtons[0];
     case Bend2: return bendButtons[1];
     case Bend3: return bendButtons[2];
+    case ValveBend: return valveButtons;
     default: return nullptr;
     }
 }
 
 // The techniques in the order their buttons are walked: blow, draw, then the bends.
-constexpr int buttonTechniques[] = {Blow, Draw, Bend1, Bend2, Bend3};
+constexpr int buttonTechniques[] = {Blow, Draw, Bend1, Bend2, Bend3, ValveBend};
 
 QString pitchName(int hole, int technique)
 {
@@ -156,54 +160,208 @@ protected:
     }
 };
 
-// Marks a bend button the dialog's layout has no place for, made for the tunings that bend
+// Marks a bend button the dialog's template has no place for, made for the tunings that bend
 // such a hole; it shows only while the chosen tuning has that bend.
 constexpr char kSpareBendProperty[] = "qorvinaSpareBend";
 
-// The y of bend row (0-2) on one side of the reeds: under the draw row for the holes whose
-// draw reed is higher (as holes 1-6 of the layout's standard harp), over the blow row for the
-// others; from a button of the layout in that row, or a row's step on from the nearest.
-std::optional<int> bendRowY(bool drawSide, int row)
+// The techniques of the bend buttons: the higher reed's bends, then the valve bend of the
+// lower one.
+constexpr int bendTechniques[] = {Bend1, Bend2, Bend3, ValveBend};
+
+// A bend button's place in the grid: above the blow row for a bend of the blow reed, below
+// the draw row for one of the draw reed, the deeper the farther from the row.
+struct BendSlot {
+    bool below = false;
+    int depth = 1; // 1-3
+    bool operator==(const BendSlot &) const = default;
+};
+
+BendSlot bendSlot(int tuning, int hole, int technique)
+{
+    const bool drawHigher = drawIsHigher(tuning, hole);
+    if (technique == ValveBend) // the lower reed's own bend
+        return {!drawHigher, 1};
+    return {drawHigher, technique - Bend1 + 1};
+}
+
+// A few pixels of air between a bend button and any other control.
+constexpr int kGap = 2;
+
+bool collides(const QRect &bend, const QRect &control)
+{
+    return bend.adjusted(-kGap, -kGap, kGap, kGap).intersects(control);
+}
+
+// Where the dialog's template put its controls, from which every tuning's grid is laid out:
+// the standard harp's is the template's own. The rows of the bends run on at the template's
+// step where the template has no button (a third row above the blow row).
+struct TemplateGrid {
+    QSize dialog;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> top, grid, bottom;
+    int columnX[kHoleCount] = {};
+    int rowY[2][3] = {}; // [below][depth - 1]
+    QSize bend;
+};
+
+TemplateGrid &templateGrid()
+{
+    static TemplateGrid g;
+    return g;
+}
+
+// The y of each bend row on one side, from the template's buttons in that row, or a row's
+// step on from the nearest (the template has bends one deep on both sides).
+void measureBendRows(TemplateGrid &g, bool below)
 {
     std::optional<int> ys[3];
     for (int r = 0; r < 3; ++r)
         for (int hole = 0; hole < kHoleCount && !ys[r]; ++hole)
-            if (bendIds[r][hole] && drawIsHigher(Richter, hole) == drawSide)
+            if (bendIds[r][hole] && bendSlot(Richter, hole, Bend1 + r).below == below)
                 if (QAbstractButton *w = bendButtons[r][hole].button())
                     ys[r] = w->y();
-    if (ys[row])
-        return ys[row];
-    if (row == 0 || !ys[row - 1])
-        return std::nullopt;
-    const int step = row >= 2 && ys[row - 2] ? *ys[row - 1] - *ys[row - 2]
-                                             : (drawSide ? 1 : -1) * (bendButtons[0][0].button()->height() + 2);
-    return *ys[row - 1] + step;
+    if (!ys[0])
+        ys[0] = below ? drawButtons[0].button()->geometry().bottom() + 1 + kGap
+                      : blowButtons[0].button()->y() - kGap - g.bend.height();
+    for (int r = 1; r < 3; ++r)
+        if (!ys[r])
+            ys[r] = *ys[r - 1] + (r >= 2 ? *ys[r - 1] - *ys[r - 2] : (below ? 1 : -1) * g.bend.height());
+    for (int r = 0; r < 3; ++r)
+        g.rowY[below][r] = *ys[r];
 }
 
-// Gives every hole a button in each bend row that the layout leaves empty, where the
-// dialog has room for it; hidden until a tuning has that bend (Country's 5 draw bend, a
-// natural minor harp's 7 blow bend).
+// Records the template's places: the controls over the hole frame stay where they are, the
+// frame with the blow and draw rows moves with the grid, and the controls under it follow.
+void recordTemplateGrid(QWidget *dlg, QWidget *frame)
+{
+    TemplateGrid &g = templateGrid();
+    g = TemplateGrid();
+    g.dialog = dlg->size();
+    g.bend = bendButtons[0][0].button()->size();
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        g.columnX[hole] = blowButtons[hole].button()->x();
+    measureBendRows(g, false);
+    measureBendRows(g, true);
+    std::set<QWidget *> bends; // laid out by tuning
+    for (int hole = 0; hole < kHoleCount; ++hole) {
+        for (const ui::CSimButton(&row)[kHoleCount] : bendButtons)
+            bends.insert(row[hole].button());
+        bends.insert(valveButtons[hole].button());
+    }
+    for (QWidget *w : dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (bends.count(w) || w->isWindow())
+            continue;
+        const bool inGrid = w == frame || w->property(kHoleNumberProperty).toInt() > 0;
+        auto &group = inGrid ? g.grid : w->y() < frame->y() ? g.top : g.bottom;
+        group.emplace_back(w, w->geometry());
+    }
+}
+
+// Gives every hole a button for each bend the template has none for (the valve bends, the
+// draw bends of holes 7-10, the blow bends of holes 1-6), hidden until a tuning has it.
 void addSpareBendButtons(QObject *numbers)
 {
     QAbstractButton *model = bendButtons[0][0].button();
     if (!model)
         return;
-    for (int row = 0; row < 3; ++row)
+    for (int technique : bendTechniques)
         for (int hole = 0; hole < kHoleCount; ++hole) {
-            QAbstractButton *column = blowButtons[hole].button();
-            const std::optional<int> y = bendRowY(drawIsHigher(Richter, hole), row);
-            if (bendIds[row][hole] || !column || !y || *y < 0 || *y + model->height() > model->parentWidget()->height())
+            ui::CSimButton &cell = technique == ValveBend ? valveButtons[hole] : bendButtons[technique - Bend1][hole];
+            if (cell)
                 continue;
             auto *b = new QPushButton(model->parentWidget());
             b->setFont(model->font());
             b->setFocusPolicy(model->focusPolicy());
-            b->setGeometry(column->x(), *y, model->width(), model->height());
+            b->resize(model->size());
             b->setProperty(kSpareBendProperty, true);
             b->setProperty(kHoleNumberProperty, hole + 1);
             b->installEventFilter(numbers);
             b->hide();
-            bendButtons[row][hole] = ui::CSimButton(b);
+            cell = ui::CSimButton(b);
         }
+}
+
+// The bend rectangles a tuning needs, as they would stand with the grid where the template
+// has it.
+std::vector<QRect> neededBends(int tuning)
+{
+    const TemplateGrid &g = templateGrid();
+    std::vector<QRect> rects;
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        for (int technique : bendTechniques)
+            if (hasTechnique(tuning, hole, technique)) {
+                const BendSlot s = bendSlot(tuning, hole, technique);
+                rects.emplace_back(QPoint(g.columnX[hole], g.rowY[s.below][s.depth - 1]), g.bend);
+            }
+    return rects;
+}
+
+// How far the grid moves down (clear of the controls over it and of the dialog's top edge)
+// and how far the controls under it move further (clear of its bends): 0 and 0 for every
+// tuning the template has room for, the standard harp first.
+std::pair<int, int> gridShifts(const std::vector<QRect> &bends)
+{
+    const TemplateGrid &g = templateGrid();
+    int down = 0, under = 0;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &b : bends) {
+            const QRect r = b.translated(0, down);
+            int need = r.top() < kGap ? kGap - b.top() : down;
+            for (const auto &[w, c] : g.top)
+                if (w && collides(r, c))
+                    need = std::max(need, c.bottom() + 1 + kGap - b.top());
+            for (const auto &[w, c] : g.bottom)
+                if (w && collides(r, c.translated(0, down + under)))
+                    under = std::max(under, r.bottom() + 1 + kGap - c.top() - down), moved = true;
+            if (need > down)
+                down = need, moved = true;
+        }
+    }
+    return {down, under};
+}
+
+// Puts one bend button in its slot: shown where the tuning has that bend, and a template
+// button also blank and greyed in its own place when the tuning lacks it there.
+void placeBendButton(int tuning, int hole, int technique, int down, const std::vector<QRect> &others)
+{
+    const TemplateGrid &g = templateGrid();
+    const ui::CSimButton &b = technique == ValveBend ? valveButtons[hole] : bendButtons[technique - Bend1][hole];
+    QAbstractButton *w = b.button();
+    if (!w)
+        return;
+    const BendSlot s = bendSlot(tuning, hole, technique);
+    w->setGeometry(QRect(QPoint(g.columnX[hole], g.rowY[s.below][s.depth - 1] + down), g.bend));
+    bool shown = hasTechnique(tuning, hole, technique);
+    if (!shown && !w->property(kSpareBendProperty).toBool() && s == bendSlot(Richter, hole, technique))
+        shown = std::none_of(others.begin(), others.end(), [w](const QRect &c) { return collides(w->geometry(), c); });
+    w->setVisible(shown);
+}
+
+// Lays the bend rows out for the tuning: each bend in the row of its reed and depth, the
+// grid and the controls under it moved down as far as the bends need, the dialog as tall.
+void layOutBends(int tuning)
+{
+    const TemplateGrid &g = templateGrid();
+    if (g.dialog.isEmpty())
+        return;
+    const auto [down, under] = gridShifts(neededBends(tuning));
+    std::vector<QRect> others;
+    for (const auto &[w, c] : g.top)
+        if (w)
+            others.push_back(c);
+    for (const auto &[w, c] : g.grid)
+        if (w)
+            w->move(c.topLeft() + QPoint(0, down));
+    for (const auto &[w, c] : g.bottom)
+        if (w) {
+            w->move(c.topLeft() + QPoint(0, down + under));
+            others.push_back(w->geometry());
+        }
+    for (int hole = 0; hole < kHoleCount; ++hole)
+        for (int technique : bendTechniques)
+            placeBendButton(tuning, hole, technique, down, others);
+    if (QWidget *dlg = bendButtons[0][0].button()->parentWidget())
+        dlg->setFixedSize(g.dialog + QSize(0, down + under));
 }
 
 void refreshHarpCaption()
@@ -273,10 +431,9 @@ void refreshHoleButtons()
             const bool exists = hasTechnique(harpTuning, hole, technique);
             b.setText(exists ? pitchName(hole, technique) : QString());
             b.enable(exists);
-            if (QAbstractButton *w = b.button(); w && w->property(kSpareBendProperty).toBool())
-                w->setVisible(exists);
             showPressed(b, technique, false);
         }
+    layOutBends(harpTuning);
 }
 
 void refreshHarpLayoutPosition()
@@ -421,6 +578,7 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
         drawButtons[hole] = holeButton(drawIds[hole]);
         for (int row = 0; row < 3; ++row)
             bendButtons[row][hole] = bendIds[row][hole] ? holeButton(bendIds[row][hole]) : ui::CSimButton();
+        valveButtons[hole] = ui::CSimButton();
     }
     // Each hole button shows its hole number beside its pitch.
     auto *numbers = new HoleNumberPainter(this);
@@ -431,6 +589,7 @@ bool Cwm_HarpLayoutDlg::onInitHarpLayout()
                 w->installEventFilter(numbers);
             }
     addSpareBendButtons(numbers);
+    recordTemplateGrid(this, m_HoleFrame.widget());
     harpLayoutOpen = 1;
 
     if (QComboBox *combo = m_HarpKeyList.combo())

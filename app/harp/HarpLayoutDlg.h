@@ -98,12 +98,17 @@ namespace harplayout = res::ctl::harplayout;
 /// 1 from the dialog's initialisation until it is closed.
 extern int16_t harpLayoutOpen;
 
-/// The hole buttons by hole index 0-9: the blow row, the draw row and the three bend rows
-/// (1Bend, 2Bend, 3Bend). An invalid accessor where the harp offers no such note. Filled when
-/// the dialog starts and only used while harpLayoutOpen is set.
+/// The hole buttons by hole index 0-9: the blow row, the draw row, the three bend rows of the
+/// higher reed (1Bend, 2Bend, 3Bend) and the valve bends of the lower reed. The template has
+/// the standard harp's bends; every other cell gets a button of its own when the dialog
+/// starts, shown only while the chosen tuning has that bend. Each bend button sits in its
+/// hole's column in the row of its reed and depth: blow bends above the blow row, draw bends
+/// below the draw row, as many rows as the tuning bends deep, the dialog growing to hold them
+/// (the standard harp's layout is the template's). Only used while harpLayoutOpen is set.
 extern ui::CSimButton blowButtons[kHoleCount];
 extern ui::CSimButton drawButtons[kHoleCount];
 extern ui::CSimButton bendButtons[3][kHoleCount];
+extern ui::CSimButton valveButtons[kHoleCount];
 
 /// Shows the dialog, creating it (owned by parent) when it does not exist or was closed, or
 /// brings the open one to the front. Null, after the dialog kit's error box, when it cannot be
@@ -127,20 +132,22 @@ QColor pressedHoleColour(int technique);
 inline constexpr char kHoleNumberProperty[] = "qorvinaHoleNumber";
 
 /// Rebuilds the tab table, then relabels every hole button with its pitch name on the chosen
-/// harp and releases it. A bend button the chosen tuning has no bend for is blank and greyed.
+/// harp and releases it, and lays the bend rows out for the chosen tuning. A bend button of
+/// the template the tuning has no bend for is blank and greyed where it stands in the
+/// standard harp's layout, and hidden where the tuning bends that hole the other way.
 void refreshHoleButtons();
 /// The open dialog's Position box after the shown track (and so the song's key) changed.
 void refreshHarpLayoutPosition();
 
-/// Chooses the harp key (0-11), octave (0-10) and tuning (0-5) at once, exactly as a change of
-/// key in this dialog does: the note display empties, the tab table and the hole buttons follow,
-/// then the harp caption with the counts and the view; an open dialog shows the new key, octave
-/// and tuning in its lists. Values out of range are refused (nothing changes).
+/// Chooses the harp key (0-24), octave (0-10) and tuning (an id of tunings()) at once,
+/// exactly as a change of key in this dialog does: the note display empties, the tab table and
+/// the hole buttons follow, then the harp caption with the counts and the view; an open
+/// dialog shows the new key, octave and tuning in its lists. Values out of range are refused (nothing changes).
 void chooseHarp(int key, int octave, int tuning);
 
 /// Shows the button of a sounding hole pressed, in its technique's colour, with the note's tab
-/// text (on) or released with its pitch name again (off). Nothing while the dialog is closed, for a hole outside 0-9 or
-/// for an overblow or overdraw, which has no button.
+/// text (on) or released with its pitch name again (off). Nothing while the dialog is closed,
+/// for a hole outside 0-9 or for an overblow or overdraw, which has no button.
 void highlightHole(int hole, int technique, const char *tabText, bool on);
 
 /// Releases every hole button shown pressed and gives it its pitch name back (the playback

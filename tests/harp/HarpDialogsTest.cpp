@@ -9,6 +9,7 @@
 #include "HoleUsage.h"
 #include "Notify.h"
 #include "Resources.h"
+#include "TuningFiles.h"
 #include "StatisticsDlg.h"
 #include "TabLayout.h"
 #include "zentrax.h"
@@ -198,11 +199,55 @@ TEST_F(HarpDialogs, LayoutOpensOnTheChosenHarpWithItsKeysAndOctave)
     EXPECT_EQ(showHarpLayout(nullptr), dlg);
 }
 
-// In every tuning: a bend the layout has no place for (Country's 5 draw bend) gets a button
-// of its own in its row, shown only while the tuning has it. Only the harmonic minor harp's
-// 10 blow bent three half steps finds no room, over the top row.
+// A player's own tunings beside the shipped ones while a test runs: one that bends where no
+// shipped harp does (hole 2's blow reed and hole 10's draw reed three half steps deep, valve
+// bends in holes 5-7) and a fully valved standard harp.
+class OwnTunings {
+public:
+    OwnTunings()
+    {
+        std::vector<Tuning> list = shippedTunings();
+        for (const char *text : {"name = Odd Bends\n"
+                                 "blow = 0 7 7 12 16 19 24 28 31 32\n"
+                                 "draw = 2 3 11 14 17 21 23 26 29 36\n"
+                                 "valves = 5-7\n",
+                                 "name = Full Valved\n"
+                                 "blow = 0 4 7 12 16 19 24 28 31 36\n"
+                                 "draw = 2 7 11 14 17 21 23 26 29 33\n"
+                                 "valves = all\n"}) {
+            TuningError error;
+            const std::optional<Tuning> t = parseTuning(text, error);
+            EXPECT_TRUE(t) << error.what;
+            if (t)
+                list.push_back(*t);
+        }
+        setTunings(std::move(list));
+    }
+    ~OwnTunings()
+    {
+        harpTuning = Richter;
+        setTunings(shippedTunings());
+    }
+    OwnTunings(const OwnTunings &) = delete;
+    OwnTunings &operator=(const OwnTunings &) = delete;
+};
+
+// The hole button shown pressed, or null.
+QAbstractButton *pressedButton(const Cwm_HarpLayoutDlg &dlg)
+{
+    for (QAbstractButton *b : dlg.findChildren<QAbstractButton *>())
+        if (b->isDown())
+            return b;
+    return nullptr;
+}
+
+// In every tuning, shipped or a player's own: every note of the tab table but the overblows
+// and overdraws presses exactly one button, the bends the template has no place for
+// (Country's 5 draw bend, the draw bends of holes 7-10, valve bends) on buttons of their own
+// shown only while the tuning has them.
 TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
 {
+    const OwnTunings own;
     Cwm_HarpLayoutDlg *dlg = openLayout();
     auto pressed = [dlg] {
         int n = pressedCount(*dlg);
@@ -217,8 +262,8 @@ TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
                 shown.push_back(std::to_string(b->property(kHoleNumberProperty).toInt()) + " " + b->text().toStdString());
         return shown;
     };
-    // The tunings the dialog's grid was drawn for (the other shipped ones bend where it has no row).
-    for (int tuning = 0; tuning <= MelodyMaker; ++tuning) {
+    ASSERT_EQ(tuningCount(), int(shippedTunings().size()) + 2);
+    for (int tuning = 0; tuning < tuningCount(); ++tuning) {
         SCOPED_TRACE(tuningAt(tuning).name);
         chooseHarp(5, 5, tuning);
         if (tuning == Richter) {
@@ -231,11 +276,12 @@ TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
             harpKey = static_cast<int16_t>(key);
             buildTabTable();
             for (const TabEntry &e : tabTable) {
-                if (e.technique == Over || !e.tabText[0] ||
-                    (tuning == HarmonicMinor && e.holeIndex == 9 && e.technique == Bend3))
+                if (e.technique == Over || !e.tabText[0])
                     continue;
                 highlightHole(e.holeIndex, e.technique, e.tabText, true);
                 EXPECT_EQ(pressed(), 1) << "key " << key << " tab " << e.tabText;
+                const QAbstractButton *b = pressedButton(*dlg);
+                EXPECT_TRUE(b && b->isVisibleTo(dlg) && b->text() == e.tabText) << "key " << key << " tab " << e.tabText;
                 releaseAllHighlights();
                 EXPECT_EQ(pressed(), 0);
             }
@@ -243,6 +289,79 @@ TEST_F(HarpDialogs, EveryNoteTheHarpPlaysUnderOverblowsHasAButton)
     }
     chooseHarp(5, 5, Richter);
     EXPECT_TRUE(spareShown().empty());
+}
+
+// In every tuning each bend's button stands in its hole's column in the row of its reed:
+// a blow bend above the blow row, a draw bend below the draw row, each half step deeper one
+// row farther out; no two controls overlap and none leaves the dialog, which grows for the
+// rows a tuning needs and is the template's own again for the standard harp.
+TEST_F(HarpDialogs, EveryBendSitsInTheRowOfItsReedAndNothingOverlaps)
+{
+    const OwnTunings own;
+    Cwm_HarpLayoutDlg *dlg = openLayout();
+    const QWidget *frame = dlg->control(harplayout::HoleFrame).widget();
+    auto shownControls = [&] {
+        std::vector<const QWidget *> shown;
+        for (const QWidget *w : dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != frame && !w->isWindow() && w->isVisibleTo(dlg))
+                shown.push_back(w);
+        return shown;
+    };
+    auto geometryOf = [dlg](int hole, int technique) {
+        highlightHole(hole, technique, "x", true);
+        const QAbstractButton *b = pressedButton(*dlg);
+        const QRect r = b ? b->geometry() : QRect();
+        releaseAllHighlights();
+        return r;
+    };
+    int tallest = 0;
+    for (int tuning = 0; tuning < tuningCount(); ++tuning) {
+        SCOPED_TRACE(tuningAt(tuning).name);
+        chooseHarp(5, 5, tuning);
+        tallest = std::max(tallest, dlg->height());
+        const std::vector<const QWidget *> shown = shownControls();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(dlg->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " " << shown[i]->property(kHoleNumberProperty).toInt()
+                    << " over " << shown[j]->objectName().toStdString() << " "
+                    << shown[j]->property(kHoleNumberProperty).toInt();
+        }
+        for (int hole = 0; hole < kHoleCount; ++hole) {
+            const QRect blow = geometryOf(hole, Blow), draw = geometryOf(hole, Draw);
+            for (int technique : {Bend1, Bend2, Bend3, ValveBend}) {
+                if (!hasTechnique(tuning, hole, technique))
+                    continue;
+                const std::string tab = tabTextIn(tuning, hole, technique, TabNotation::Signs, OverMarks::O);
+                SCOPED_TRACE(tab);
+                const QRect r = geometryOf(hole, technique);
+                // The row it hangs from: the reed's own row, or the bend a half step shallower.
+                const bool fromReed = technique == Bend1 || technique == ValveBend;
+                const QRect inner = tab[0] == '+' ? (fromReed ? blow : geometryOf(hole, technique - 1))
+                                                  : (fromReed ? draw : geometryOf(hole, technique - 1));
+                EXPECT_EQ(r.x(), blow.x());
+                if (tab[0] == '+')
+                    EXPECT_LT(r.bottom(), inner.top());
+                else
+                    EXPECT_GT(r.top(), inner.bottom());
+            }
+        }
+    }
+    EXPECT_GT(tallest, dlg->height()) << "some tuning needs more rows than the standard harp";
+
+    // Back on the standard harp every control stands where the template puts it.
+    chooseHarp(5, 5, Richter);
+    const ui::DialogTemplate *t = res::dialogTemplate("HARPLAYOUT");
+    ASSERT_NE(t, nullptr);
+    const ui::DialogUnits units = dlg->dialogUnits();
+    EXPECT_EQ(dlg->size(), units.toPixels(QSize(t->cx, t->cy)));
+    for (const ui::ControlTemplate &c : t->controls) {
+        const QRect want = units.toPixels(QRect(c.x, c.y, c.cx, c.cy));
+        const QRect got = dlg->control(c.id).widget()->geometry();
+        EXPECT_EQ(got.topLeft(), want.topLeft()) << c.id;
+        EXPECT_EQ(got.width(), want.width()) << c.id;
+    }
 }
 
 TEST_F(HarpDialogs, FifthsStepRoundTheTwelveKeys)
