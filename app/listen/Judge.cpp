@@ -149,14 +149,22 @@ NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
     return wrongOrMissed(note, length, needed, heard, hop);
 }
 
+std::vector<TimedPitch> withoutDelay(std::vector<TimedPitch> heard, double latencyMs)
+{
+    for (TimedPitch &t : heard)
+        t.ms -= latencyMs;
+    return heard;
+}
+
 std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,
                                       const std::vector<TimedPitch> &heard,
                                       const JudgeSettings &settings)
 {
+    const std::vector<TimedPitch> played = withoutDelay(heard, settings.latencyMs);
     std::vector<NoteJudgement> out;
     out.reserve(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i)
-        out.push_back(judgeNote(notes, i, heard, settings));
+        out.push_back(judgeNote(notes, i, played, settings));
     return out;
 }
 

@@ -37,14 +37,19 @@ struct JudgeSettings {
     double toleranceMs = 80.0;
     double toleranceCents = 35.0;
     double minMatchMs = 30.0;
+    /// How late the input heard what was played: heard times are this much after the playing.
+    double latencyMs = 0.0;
 };
 inline constexpr int kDefaultToleranceMs = 80;
 inline constexpr int kDefaultToleranceCents = 35;
 
-/// Judges note index i of notes (sorted by start) against heard (sorted by time).
+/// Judges note index i of notes (sorted by start) against heard (sorted by time), heard
+/// times already in the song's time (the input's delay taken off).
 NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
                         const std::vector<TimedPitch> &heard, const JudgeSettings &settings);
-/// Judges every note.
+/// heard (times as the input heard them) with the input's delay taken off.
+std::vector<TimedPitch> withoutDelay(std::vector<TimedPitch> heard, double latencyMs);
+/// Judges every note against heard as the input heard it: the settings' delay is taken off.
 std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,
                                       const std::vector<TimedPitch> &heard,
                                       const JudgeSettings &settings);

@@ -204,8 +204,11 @@ LiveJudge::LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings)
 
 void LiveJudge::hear(const std::vector<LiveHeard> &heard, const SongClock &clock)
 {
+    const auto delay = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double, std::milli>(settings_.latencyMs));
     for (const LiveHeard &h : heard) {
-        const TimedPitch t{clock.songMs(h.at), h.pitch};
+        // Played the input's delay before it was heard.
+        const TimedPitch t{clock.songMs(h.at - delay), h.pitch};
         // Kept in time order for the judge, also across a change of the clock's anchor.
         if (heard_.empty() || heard_.back().ms <= t.ms)
             heard_.push_back(t);
@@ -221,11 +224,13 @@ void LiveJudge::hear(const std::vector<TimedPitch> &heard)
     heard_.insert(heard_.end(), heard.begin(), heard.end());
 }
 
-std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs)
+std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent)
 {
+    // What was played up to now reaches the judge only the input's delay later.
+    const double heardUpTo = nowSongMs - settings_.latencyMs * std::max(1, speedPercent) / 100.0;
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < notes_.size(); ++i) {
-        if (done_[i] || notes_[i].endMs + settings_.toleranceMs > nowSongMs)
+        if (done_[i] || notes_[i].endMs + settings_.toleranceMs > heardUpTo)
             continue;
         judged_[i] = judgeNote(notes_, i, heard_, settings_);
         done_[i] = true;

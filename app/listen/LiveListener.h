@@ -123,13 +123,15 @@ std::optional<SteadyClock::time_point> heldNoteStart(const std::vector<LiveHeard
 class LiveJudge {
 public:
     LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings);
-    /// Adds heard pitches (their times turned into song time by clock).
+    /// Adds heard pitches (the input's delay taken off their times, then turned into song
+    /// time by clock).
     void hear(const std::vector<LiveHeard> &heard, const SongClock &clock);
     /// Adds heard pitches already in song time (sorted).
     void hear(const std::vector<TimedPitch> &heard);
-    /// Judges every not yet judged note whose widened window has closed by nowSongMs;
-    /// returns their indices.
-    std::vector<std::size_t> judgeUpTo(double nowSongMs);
+    /// Judges every not yet judged note whose widened window has closed by nowSongMs and
+    /// been heard (the input's delay later, in song time at speedPercent); returns their
+    /// indices.
+    std::vector<std::size_t> judgeUpTo(double nowSongMs, int speedPercent = 100);
     /// Starts a new pass from song time fromMs (a loop's return, a seek): notes from there
     /// on are judged afresh; the heard pitches before it are dropped.
     void restartAt(double fromMs);

@@ -116,8 +116,10 @@ constexpr CommandEntry table[] = {
     {cmd::WaitForMe, [](QWidget *) { waiting::toggle(); }},
     {cmd::ListenSetup,
      [](QWidget *w) {
-         if (listen::openListenSetup(w) == ui::IDOK)
+         if (listen::openListenSetup(w) == ui::IDOK) {
              listening::settingsChanged();
+             waiting::settingsChanged();
+         }
      }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},

@@ -32,23 +32,34 @@ std::string signedCents(double cents)
     return (c >= 0 ? "+" : "") + std::to_string(c);
 }
 
-// Takes "--tolerance MS" out of args into settings; a problem to report, or nothing.
-std::string takeTolerance(std::vector<std::string> &args, listen::JudgeSettings &settings)
+// Takes "NAME MS" (a whole number of milliseconds from 0 to most) out of args into into; a
+// problem to report, or nothing.
+std::string takeMilliseconds(std::vector<std::string> &args, const std::string &name, long most, double &into)
 {
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] != "--tolerance")
+        if (args[i] != name)
             continue;
         if (i + 1 >= args.size())
-            return "--tolerance needs a number of milliseconds";
+            return name + " needs a number of milliseconds";
         char *end = nullptr;
         const long ms = std::strtol(args[i + 1].c_str(), &end, 10);
-        if (end == args[i + 1].c_str() || *end != '\0' || ms < 0 || ms > 2000)
-            return "--tolerance '" + args[i + 1] + "' is not a number of milliseconds from 0 to 2000";
-        settings.toleranceMs = static_cast<double>(ms);
+        if (end == args[i + 1].c_str() || *end != '\0' || ms < 0 || ms > most)
+            return name + " '" + args[i + 1] + "' is not a number of milliseconds from 0 to " + std::to_string(most);
+        into = static_cast<double>(ms);
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
         break;
     }
     return {};
+}
+
+// Takes --tolerance MS and --latency MS out of args into settings; a problem to report, or nothing.
+std::string takeTimings(std::vector<std::string> &args, listen::JudgeSettings &settings)
+{
+    std::string problem =
+        takeMilliseconds(args, "--tolerance", listen::ListenSettings::kMaxToleranceMs, settings.toleranceMs);
+    if (problem.empty())
+        problem = takeMilliseconds(args, "--latency", listen::ListenSettings::kMaxLatencyMs, settings.latencyMs);
+    return problem;
 }
 
 // The shown track's notes judged against the recording: one line a note (ticks, key, tab,
@@ -79,13 +90,13 @@ std::string judgeUsageText(const std::string &program)
 {
     return "usage: " + program +
            " --judge RECORDING.wav [--key NAME] [--octave N] [--tuning NAME] [--track SLOT]"
-           " [--tolerance MS] SONG.mid";
+           " [--tolerance MS] [--latency MS] SONG.mid";
 }
 
 int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
                     std::ostream &out, std::ostream &err)
 {
-    // args: the recording first, then the options of --tab and --tolerance, and the song.
+    // args: the recording first, then the options of --tab, --tolerance and --latency, and the song.
     auto usage = [&](const std::string &problem) {
         err << program << ": " << problem << '\n' << judgeUsageText(program) << '\n';
         return kExitUsage;
@@ -94,10 +105,11 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
         return usage("--judge needs a recording (a WAV file)");
     const std::string recording = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    // The tolerances chosen in Listen Setup, 80 ms and 35 cents unless changed there.
+    // The tolerances chosen in Listen Setup, 80 ms and 35 cents unless changed there, and the
+    // input's delay measured there.
     listen::JudgeSettings settings =
         listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath())).judgeSettings();
-    if (const std::string problem = takeTolerance(rest, settings); !problem.empty())
+    if (const std::string problem = takeTimings(rest, settings); !problem.empty())
         return usage(problem);
     for (const std::string &a : rest)
         if (a == "--notes" || a == "--melody")

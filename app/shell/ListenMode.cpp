@@ -139,7 +139,7 @@ void poll()
     if (!MIDIISPLAYING())
         return;
     const double now = s.clock.songMs(listen::SteadyClock::now());
-    for (std::size_t i : s.judge->judgeUpTo(now)) {
+    for (std::size_t i : s.judge->judgeUpTo(now, s.clock.speedPercent)) {
         const listen::NoteJudgement &j = s.judge->judgements()[i];
         if (i < harp::noteEdges.size())
             harp::noteEdges[i] = j.verdict == listen::Verdict::Right   ? harp::RightEdge
@@ -302,7 +302,9 @@ void onHold()
     s.clock.stands = true;
 }
 
-void onEnd()
+namespace {
+
+void judgeTheRest()
 {
     State &s = state();
     if (!s.judge)
@@ -310,6 +312,22 @@ void onEnd()
     poll();
     s.judge->judgeUpTo(1e12);
     showScore();
+}
+
+} // namespace
+
+void onEnd()
+{
+    State &s = state();
+    if (!s.judge)
+        return;
+    if (s.settings.latencyMs <= 0 || !s.timer) {
+        judgeTheRest();
+        return;
+    }
+    // The last notes reach the input the delay after they were played: judged once heard.
+    poll();
+    QTimer::singleShot(s.settings.latencyMs + 2 * s.timer->interval(), s.timer.data(), [] { judgeTheRest(); });
 }
 
 void onLoopPass()

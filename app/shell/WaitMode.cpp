@@ -124,17 +124,20 @@ listen::SteadyClock::duration toleranceBefore()
     return std::chrono::duration_cast<listen::SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms));
 }
 
-/// Takes what the listener heard; while the song holds, lets it go on once the held key
-/// (any key of a held chord) was heard, within the pitch tolerance, from shortly (the time
-/// tolerance) before the hold began.
+/// Takes what the listener heard (timed when it was played: the input's delay taken off);
+/// while the song holds, lets it go on once the held key (any key of a held chord) was
+/// heard, within the pitch tolerance, from shortly (the time tolerance) before the hold began.
 void poll()
 {
     State &s = state();
     if (!s.listener)
         return;
-    const std::vector<listen::LiveHeard> heard = s.listener->take();
-    s.recent.insert(s.recent.end(), heard.begin(), heard.end());
-    const auto keptFrom = listen::SteadyClock::now() - toleranceBefore() - kKeptBeyondTolerance;
+    const auto delay = std::chrono::milliseconds(s.settings.latencyMs);
+    for (listen::LiveHeard h : s.listener->take()) {
+        h.at -= delay; // played the input's delay before it was heard
+        s.recent.push_back(h);
+    }
+    const auto keptFrom = listen::SteadyClock::now() - delay - toleranceBefore() - kKeptBeyondTolerance;
     s.recent.erase(s.recent.begin(), std::find_if(s.recent.begin(), s.recent.end(),
                                                   [&](const listen::LiveHeard &h) { return h.at >= keptFrom; }));
     if (s.heldIndex < 0)
@@ -234,6 +237,16 @@ void install()
     MIDISETWAIT(0);
     if (storedChoice())
         turnOn(true);
+}
+
+void settingsChanged()
+{
+    State &s = state();
+    if (!s.listener)
+        return;
+    const std::string device = s.settings.device; // the input open now stays until turned on again
+    s.settings = storedListenSettings();
+    s.settings.device = device;
 }
 
 void beforeStart()

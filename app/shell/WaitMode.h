@@ -28,6 +28,8 @@ void toggle();
 bool isOn();
 /// At start-up: turns it on again when it was on when the program last ran.
 void install();
+/// Listen Setup kept new settings: its tolerances and the input's delay count from now on.
+void settingsChanged();
 /// Play is about to start the player (the recording then plays from the song's position).
 void beforeStart();
 /// The player's notifications, from the main window.

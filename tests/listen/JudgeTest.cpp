@@ -112,6 +112,18 @@ TEST(Judge, ChordsAndRunsOfNotes)
     EXPECT_EQ((Score{0, 0}).text(), "0 of 0 notes, 0 %");
 }
 
+TEST(Judge, TheInputsDelayIsTakenOff)
+{
+    // Three notes heard 300 ms after they were played.
+    const std::vector<JudgeNote> notes{{0, 200, 60}, {250, 450, 62}, {500, 700, 64}};
+    const auto heard = stream({{300, 500, 60.0}, {550, 750, 62.0}, {800, 1000, 64.0}});
+    JudgeSettings delayed;
+    delayed.latencyMs = 300;
+    EXPECT_EQ(scoreOf(judgeNotes(notes, heard, {})).right, 0);
+    EXPECT_EQ(scoreOf(judgeNotes(notes, heard, delayed)).right, 3);
+    EXPECT_DOUBLE_EQ(withoutDelay(heard, 300)[30].ms, 0.0);
+}
+
 TEST(Judge, TempoMapTurnsTicksIntoMilliseconds)
 {
     // 480 ticks a beat: 120 BPM, then 60 BPM from tick 960.

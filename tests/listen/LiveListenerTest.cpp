@@ -92,6 +92,35 @@ TEST(LiveListener, ALoopsReturnStartsANewPass)
     EXPECT_EQ(judge.score().text(), "2 of 2 notes, 100 %");
 }
 
+TEST(LiveListener, TheDelayedInputIsJudgedOnceHeard)
+{
+    // The input hears 200 ms late; the song runs at half speed from the clock's anchor.
+    const std::vector<JudgeNote> notes{{0, 400, 60}};
+    JudgeSettings settings;
+    settings.latencyMs = 200;
+    LiveJudge judge(notes, settings);
+    SongClock clock;
+    clock.anchor = SteadyClock::time_point{} + std::chrono::seconds(100);
+    clock.speedPercent = 50;
+    // Played over song time 0..400 (real 0..800 ms), heard 200 ms later.
+    std::vector<LiveHeard> heard;
+    for (int ms = 200; ms < 1000; ms += 10) {
+        LiveHeard h;
+        h.at = clock.anchor + std::chrono::milliseconds(ms);
+        h.pitch.voiced = true;
+        h.pitch.midi = 60;
+        heard.push_back(h);
+    }
+    // The window closes at song time 480; heard only 200 ms (100 song ms) later.
+    EXPECT_TRUE(judge.judgeUpTo(560, 50).empty());
+    EXPECT_EQ(judge.judgeUpTo(580, 50), (std::vector<std::size_t>{0}));
+    judge.restartAt(0);
+    judge.hear(heard, clock);
+    judge.judgeUpTo(580, 50);
+    EXPECT_EQ(judge.judgements()[0].verdict, Verdict::Right);
+    EXPECT_EQ(judge.score().text(), "1 of 1 notes, 100 %");
+}
+
 TEST(LiveListener, AFileThatIsNoRecordingStartsNothing)
 {
     LiveListener listener;

@@ -136,6 +136,31 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
     EXPECT_EQ(out.str(), byDefault);
 }
 
+TEST_F(JudgeCommandTest, TheInputsDelayIsTakenOffTheTake)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // A take played in time, heard 450 ms late.
+    const std::string wav = recording({{72, 450, 400}, {74, 950, 400}, {76, 1450, 400}, {73, 1950, 400, 74}});
+    const std::string mid = song();
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded) << err.str();
+    EXPECT_EQ(out.str().find("4 of 4 notes"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--judge", wav, "--latency", "450", mid}), kExitLoaded) << err.str();
+    EXPECT_NE(out.str().find("4 of 4 notes, 100 %"), std::string::npos) << out.str();
+    // The delay measured in Listen Setup is the default; --latency overrides it.
+    writeSettings("[Listen]\nLatencyMs=450\n");
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded);
+    EXPECT_NE(out.str().find("4 of 4 notes, 100 %"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--judge", wav, "--latency", "0", mid}), kExitLoaded);
+    EXPECT_EQ(out.str().find("4 of 4 notes"), std::string::npos) << out.str();
+    for (const char *bad : {"1001", "-5", "late", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run({"--judge", wav, "--latency", bad, mid}), kExitUsage);
+        EXPECT_NE(err.str().find("--latency"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(run({"--judge", wav, mid, "--latency"}), kExitUsage);
+}
+
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
 {
     const std::string mid = song();
