@@ -17,6 +17,7 @@
 namespace qorvina::harp {
 
 std::vector<uint8_t> noteEdges;
+std::vector<int8_t> noteTiming;
 
 namespace {
 
@@ -45,6 +46,20 @@ void drawBox(QPainter &p, const NoteRect &r)
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     p.drawRect(QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1));
+}
+
+// The early or late mark of a note judged right: a small wedge inside the box's top corner
+// on the side the note was off to, pointing that way (left for early, right for late).
+void drawTimingWedge(QPainter &p, const NoteRect &box, int8_t side)
+{
+    const int size = std::max(3, std::min(box.right - box.left, box.bottom - box.top) / 3);
+    const int tip = side < 0 ? box.left + 1 : box.right - 2;
+    const int back = side < 0 ? tip + size : tip - size;
+    const QPoint wedge[] = {QPoint(tip, box.top + 1 + size / 2), QPoint(back, box.top + 1),
+                            QPoint(back, box.top + 1 + size)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 110, 0));
+    p.drawPolygon(wedge, 3);
 }
 
 // Text whose cell's top-left corner is at (x, y).
@@ -381,6 +396,8 @@ void TabView::paintNote(QPainter &painter, const SongView &s, int index, NotePar
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(edge == RightEdge ? QColor(0, 160, 0) : QColor(210, 0, 0), 2));
             drawBox(painter, NoteRect{box.left + 1, box.top + 1, box.right, box.bottom});
+            if (edge == RightEdge && at < noteTiming.size() && noteTiming[at] != InTimeMark)
+                drawTimingWedge(painter, box, noteTiming[at]);
         }
     } else {
         const Rgb ink = noteTextColour(look.brush);

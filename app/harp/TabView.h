@@ -158,5 +158,9 @@ private:
 /// WrongEdge (red), by note index; empty or shorter than the list when nothing is judged.
 enum NoteEdge : uint8_t { NoEdge = 0, RightEdge = 1, WrongEdge = 2 };
 extern std::vector<uint8_t> noteEdges;
+/// Of a note marked right: whether it began more than 50 ms early (EarlyMark) or late
+/// (LateMark), drawn as a small wedge on that side of its box; by note index like noteEdges.
+enum NoteTimingMark : int8_t { EarlyMark = -1, InTimeMark = 0, LateMark = 1 };
+extern std::vector<int8_t> noteTiming;
 
 } // namespace qorvina::harp

@@ -138,6 +138,9 @@ public:
     const std::vector<NoteJudgement> &judgements() const { return judged_; }
     /// New tolerances for the notes not yet judged.
     void setSettings(JudgeSettings settings) { settings_ = settings; }
+    const std::vector<JudgeNote> &notes() const { return notes_; }
+    /// Which notes have been judged in this pass, by index.
+    const std::vector<bool> &judged() const { return done_; }
     /// Whether note i has been judged in this pass.
     bool isJudged(std::size_t i) const { return i < done_.size() && done_[i]; }
     /// The score of the notes judged in this pass.

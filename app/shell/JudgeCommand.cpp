@@ -62,8 +62,15 @@ std::string takeTimings(std::vector<std::string> &args, listen::JudgeSettings &s
     return problem;
 }
 
+// "38 of 42 notes, 90 %, median +12 ms, 85 % within 50 ms": the score and how early or late.
+std::string scoreLine(const std::vector<listen::NoteJudgement> &judged)
+{
+    const std::string timing = listen::timingOf(judged).text();
+    return listen::scoreOf(judged).text() + (timing.empty() ? "" : ", " + timing);
+}
+
 // The shown track's notes judged against the recording: one line a note (ticks, key, tab,
-// verdict, and for a wrong note what was heard), then the score.
+// verdict, for a right note how early or late, for a wrong note what was heard), then the score.
 void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &settings, std::ostream &out)
 {
     const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
@@ -76,11 +83,13 @@ void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &
         const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
         out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key) << '\t'
             << listen::verdictWord(j.verdict);
+        if (j.verdict == listen::Verdict::Right)
+            out << '\t' << listen::offsetText(j.offsetMs);
         if (j.verdict == listen::Verdict::Wrong)
             out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t' << signedCents(j.heardCents);
         out << '\n';
     }
-    out << listen::scoreOf(judged).text() << '\n';
+    out << scoreLine(judged) << '\n';
     out.flush();
 }
 

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +80,15 @@ void newPass()
     s.judgedNotes.assign(harp::displayNotes, harp::displayNotes + std::max<int>(0, harp::displayNoteCount));
     s.songChanged = false;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
+    harp::noteTiming.assign(harp::noteEdges.size(), harp::InTimeMark);
+}
+
+/// The early or late mark of a note judged right.
+int8_t timingMark(const listen::NoteJudgement &j)
+{
+    if (j.verdict != listen::Verdict::Right || std::fabs(j.offsetMs) <= listen::Timing::kInTimeMs)
+        return harp::InTimeMark;
+    return j.offsetMs < 0 ? harp::EarlyMark : harp::LateMark;
 }
 
 /// Whether the shown track's notes are those the judge was made for.
@@ -103,7 +113,11 @@ void showScore()
     if (score.total == 0)
         return;
     s.lastScore = score.text();
-    harp::setListenedScore(s.lastScore);
+    // Statistics shows the pass's score, how early or late, and on a line of its own the
+    // right share by technique.
+    const std::string timing = listen::timingOf(s.judge->judgements()).text();
+    harp::setListenedScore(s.lastScore + (timing.empty() ? "" : ", " + timing) + "\nRight: " +
+                           listen::techniqueShares(s.judge->notes(), s.judge->judgements(), &s.judge->judged()));
     hintService().showMessage(QString::fromStdString("Listened: " + s.lastScore));
 }
 
@@ -145,6 +159,8 @@ void poll()
             harp::noteEdges[i] = j.verdict == listen::Verdict::Right   ? harp::RightEdge
                                  : j.verdict == listen::Verdict::Wrong ? harp::WrongEdge
                                                                        : harp::NoEdge;
+        if (i < harp::noteTiming.size())
+            harp::noteTiming[i] = timingMark(j);
         s.holdsNoteDisplay = false;
         if (j.verdict == listen::Verdict::Wrong && i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
@@ -339,6 +355,7 @@ void onLoopPass()
     const practice::Loop loop = practice::loop();
     s.judge->restartAt(loop.isSet() ? s.map->msAt(loop.start) : 0.0);
     std::fill(harp::noteEdges.begin(), harp::noteEdges.end(), harp::NoEdge);
+    std::fill(harp::noteTiming.begin(), harp::noteTiming.end(), harp::InTimeMark);
     repaint();
 }
 

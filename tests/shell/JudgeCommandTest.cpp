@@ -99,16 +99,16 @@ TEST_F(JudgeCommandTest, RecordingWithMistakesJudgedNoteByNote)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 5u) << out.str();
-    EXPECT_EQ(lines[0], "0\t400\t72\t+4\tright");
+    EXPECT_EQ(lines[0].rfind("0\t400\t72\t+4\tright\t", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("480\t880\t74\t4\twrong\t76\t+5\t", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], "960\t1360\t76\t+5\tright");
+    EXPECT_EQ(lines[2].rfind("960\t1360\t76\t+5\tright\t+", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3].rfind("1440\t1840\t73\t4'\twrong\t", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[4], "2 of 4 notes, 50 %");
+    EXPECT_EQ(lines[4].rfind("2 of 4 notes, 50 %, median +", 0), 0u) << lines[4];
 
     // The same take with a tolerance of 0 ms still finds the late note (it sounds inside
     // the note); --key reads it on another harp.
     ASSERT_EQ(run({"--judge", wav, "--tolerance", "0", song()}), kExitLoaded);
-    EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright\t"), std::string::npos) << out.str();
     ASSERT_EQ(run({"--key", "G", "--judge", wav, song()}), kExitLoaded);
     EXPECT_NE(out.str().find("2 of 4 notes, 50 %"), std::string::npos) << out.str();
 }
@@ -121,7 +121,7 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
     const std::string wav = recording({{71.8, 0, 400}, {74, 500, 400}, {76, 1000, 400}, {73, 1500, 400, 74}});
     ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
     const std::string byDefault = out.str();
-    EXPECT_NE(byDefault.find("0\t400\t72\t+4\tright\n"), std::string::npos) << byDefault;
+    EXPECT_NE(byDefault.find("0\t400\t72\t+4\tright\t"), std::string::npos) << byDefault;
     EXPECT_NE(byDefault.find("4 of 4 notes, 100 %"), std::string::npos) << byDefault;
 
     // A pitch tolerance of 10 cents chosen in Listen Setup: the flat note is wrong, heard on its own hole.
@@ -134,6 +134,32 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
     writeSettings("[Listen]\nToleranceCents=ten\nToleranceMs=-5\n");
     ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded);
     EXPECT_EQ(out.str(), byDefault);
+}
+
+TEST_F(JudgeCommandTest, RightNotesSayHowEarlyOrLate)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // The second note 40 ms early, the third 60 ms late, the others in time.
+    const std::string wav = recording({{72, 0, 400}, {74, 460, 400}, {76, 1060, 400}, {73, 1500, 400, 74}});
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
+    std::vector<double> offsets;
+    std::istringstream in(out.str());
+    std::string score;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("\tright\t");
+        if (at != std::string::npos)
+            offsets.push_back(std::stod(line.substr(at + 7)));
+        else
+            score = line;
+    }
+    ASSERT_EQ(offsets.size(), 4u) << out.str();
+    const double planted[] = {0, -40, 60, 0};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(offsets[i], planted[i], 15.0) << out.str();
+    // Median of about 0, 0, -40 and 60; three of the four within 50 ms.
+    EXPECT_EQ(score.rfind("4 of 4 notes, 100 %, median ", 0), 0u) << score;
+    EXPECT_NE(score.find(", 75 % within 50 ms"), std::string::npos) << score;
 }
 
 TEST_F(JudgeCommandTest, TheInputsDelayIsTakenOffTheTake)

@@ -158,12 +158,16 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     // The wrong note in tab on the note display (1 draw bent a half step for 1 draw); the
     // notes sounded after it leave it there until the next note is judged.
     EXPECT_EQ(shell::noteDisplay.text().toStdString(), "Played 1', not 1");
-    // Statistics shows the score on a line under the counts.
+    // Statistics shows the score (with how early or late, which depends on this machine's
+    // timing) under the counts, and under it the right share by technique: 1 blow right,
+    // the 1 draw wrong, the last 1 blow missed.
     trigger(res::cmd::Statistics);
     Cwm_StatisticsDlg *stats = harp::statisticsDialog();
     ASSERT_NE(stats, nullptr);
     ASSERT_NE(stats->scoreLine(), nullptr);
-    EXPECT_EQ(stats->scoreLine()->text(), "Listened: 1 of 3 notes, 33 %");
+    const QString line = stats->scoreLine()->text();
+    EXPECT_TRUE(line.startsWith("Listened: 1 of 3 notes, 33 %, median ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(" within 50 ms\nRight: blow 1 of 2, draw 0 of 1")) << line.toStdString();
     EXPECT_GT(stats->height(), stats->dialogUnits().toPixels(QSize(0, stats->dialogTemplate()->cy)).height());
     // Another song: the score was the last one's.
     loadSongs({writeSong("other.mid", 96, {{67, 0, 77}})});
