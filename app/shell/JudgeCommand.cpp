@@ -3,6 +3,7 @@
 #include "TabCommand.h"
 
 #include "DisplayNotes.h"
+#include "Follow.h"
 #include "HarpModel.h"
 #include "Judge.h"
 #include "ListenSettings.h"
@@ -13,7 +14,9 @@
 #include "TabLayout.h"
 #include "WavReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qorvina::shell {
@@ -69,15 +72,50 @@ std::string scoreLine(const std::vector<listen::NoteJudgement> &judged)
     return listen::scoreOf(judged).text() + (timing.empty() ? "" : ", " + timing);
 }
 
+// The player's tempo through a followed take: at each beat of the song from its first note
+// to its last, the time in the take (seconds) and the beats a minute the player took it at.
+void printTempo(const listen::TakeMap &take, const listen::TempoMap &map, const std::vector<listen::JudgeNote> &notes,
+                std::ostream &out)
+{
+    const int division = midifile::songReader.division > 0 ? midifile::songReader.division : 192;
+    if (harp::displayNoteCount <= 0 || notes.empty())
+        return;
+    const int32_t first = harp::displayNotes[0].startTick / division * division;
+    int32_t last = 0;
+    for (int i = 0; i < harp::displayNoteCount; ++i)
+        last = std::max(last, harp::displayNotes[i].startTick);
+    for (int32_t beat = first; beat <= last; beat += division) {
+        const double at = take.takeMs(map.msAt(beat));
+        const double beatMs = take.takeMs(map.msAt(beat + division)) - at;
+        char line[64];
+        std::snprintf(line, sizeof line, "tempo\t%.2f\t%ld\n", at / 1000.0,
+                      std::lround(beatMs > 0 ? 60000.0 / beatMs : 0.0));
+        out << line;
+    }
+}
+
+// The heard notes a followed take has that the song has not: time in the take (ms), key, tab.
+void printExtra(const std::vector<listen::HeardNote> &extra, std::ostream &out)
+{
+    for (const listen::HeardNote &n : extra)
+        out << "extra\t" << std::lround(n.startMs) << '\t' << n.key << '\t' << tabTextOf(n.key) << '\n';
+}
+
 // The shown track's notes judged against the recording: one line a note (ticks, key, tab,
-// verdict, for a right note how early or late, for a wrong note what was heard), then the score.
-void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &settings, std::ostream &out)
+// verdict, for a right note how early or late, for a wrong note what was heard); for a
+// followed take the extra notes and the player's tempo; then the score.
+void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &settings, bool follow,
+                    std::ostream &out)
 {
     const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
     const std::vector<listen::JudgeNote> notes = listen::shownTrackNotes(map);
     const std::vector<listen::TimedPitch> heard =
         listen::detectPitches(audio.samples.data(), audio.samples.size(), audio.rate);
-    const std::vector<listen::NoteJudgement> judged = listen::judgeNotes(notes, heard, settings);
+    listen::FollowedTake followed;
+    if (follow)
+        followed = listen::followAndJudge(notes, heard, settings);
+    const std::vector<listen::NoteJudgement> judged =
+        follow ? std::move(followed.judged) : listen::judgeNotes(notes, heard, settings);
     for (int i = 0; i < harp::displayNoteCount; ++i) {
         const harp::DisplayNote &n = harp::displayNotes[i];
         const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
@@ -89,8 +127,23 @@ void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &
             out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t' << signedCents(j.heardCents);
         out << '\n';
     }
+    if (follow) {
+        printExtra(followed.extra, out);
+        printTempo(followed.map, map, notes, out);
+    }
     out << scoreLine(judged) << '\n';
     out.flush();
+}
+
+// Takes the flag name out of args; whether it was there.
+bool takeFlag(std::vector<std::string> &args, const std::string &name)
+{
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i)
+        if (args[i] == name) {
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -99,13 +152,13 @@ std::string judgeUsageText(const std::string &program)
 {
     return "usage: " + program +
            " --judge RECORDING.wav [--key NAME] [--octave N] [--tuning NAME] [--track SLOT]"
-           " [--tolerance MS] [--latency MS] SONG.mid";
+           " [--tolerance MS] [--latency MS] [--follow] SONG.mid";
 }
 
 int runJudgeCommand(const std::string &program, const std::vector<std::string> &args,
                     std::ostream &out, std::ostream &err)
 {
-    // args: the recording first, then the options of --tab, --tolerance and --latency, and the song.
+    // args: the recording first, then the options of --tab, --tolerance, --latency and --follow, and the song.
     auto usage = [&](const std::string &problem) {
         err << program << ": " << problem << '\n' << judgeUsageText(program) << '\n';
         return kExitUsage;
@@ -120,6 +173,7 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
         listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath())).judgeSettings();
     if (const std::string problem = takeTimings(rest, settings); !problem.empty())
         return usage(problem);
+    const bool follow = takeFlag(rest, "--follow");
     for (const std::string &a : rest)
         if (a == "--notes" || a == "--melody")
             return usage("unknown option '" + a + "' for --judge");
@@ -140,7 +194,7 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
 
     const CommandSong song = loadCommandSong(options, err);
     if (song.loaded)
-        printJudgement(audio, settings, out);
+        printJudgement(audio, settings, follow, out);
     PlayListClear();
     return song.loaded ? kExitLoaded : kExitNotLoaded;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +65,26 @@ protected:
         EXPECT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(path));
         return path;
     }
-    std::string recording(const std::vector<qorvina::test::AudioNote> &notes)
+    // A longer tune for following a player: one note a beat (480 ticks, 500 ms at 120 BPM),
+    // 400 ticks long, over the middle of a C harp.
+    static constexpr int kTune[] = {72, 74, 76, 77, 76, 74, 72, 67, 69, 71, 72, 74, 76, 79, 77, 76,
+                                    74, 72, 74, 76, 72, 67, 72, 74, 76, 77, 79, 77};
+    std::string tune()
     {
-        const auto samples = qorvina::test::renderHarmonica(notes, 3000);
+        TrackBuilder t;
+        t.name(0, "Harp").tempo(0, 500000);
+        uint32_t gap = 0;
+        for (int key : kTune) {
+            t.noteOn(gap, 0, key).noteOff(400, 0, key);
+            gap = 80;
+        }
+        const std::string path = (dir / "Tune.mid").string();
+        EXPECT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(path));
+        return path;
+    }
+    std::string recording(const std::vector<qorvina::test::AudioNote> &notes, double totalMs = 3000)
+    {
+        const auto samples = qorvina::test::renderHarmonica(notes, totalMs);
         const auto bytes = qorvina::listen::makeWav16(samples, 48000);
         const std::string path = (dir / "take.wav").string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
@@ -185,6 +204,85 @@ TEST_F(JudgeCommandTest, TheInputsDelayIsTakenOffTheTake)
         EXPECT_NE(err.str().find("--latency"), std::string::npos) << err.str();
     }
     EXPECT_EQ(run({"--judge", wav, mid, "--latency"}), kExitUsage);
+}
+
+TEST_F(JudgeCommandTest, AFollowedTakeIsJudgedInThePlayersOwnTempo)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const std::string mid = tune();
+    constexpr int kLeftOut = 5, kWrong = 11, kExtraAfter = 17;
+    struct Case {
+        const char *name;
+        double lengthOfBeat;   ///< the player's beat against the song's 500 ms
+        double sway;           ///< how far the player's tempo sways around it, as a share
+        int bpm;               ///< the player's tempo (the middle of the sway)
+    } cases[] = {
+        {"15 % slower", 500 / 0.85, 0.0, 102},
+        {"10 % faster", 500 / 1.10, 0.0, 132},
+        {"swaying 12 % around the song's tempo", 500, 0.12, 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // After half a second of silence, one note a beat, the beat swaying over eight beats;
+        // one note left out, one played a hole up (4 draw for 4 blow and so on: key + 2),
+        // and a short extra 6 blow after another.
+        std::vector<qorvina::test::AudioNote> take;
+        double at = 500.0;
+        double extraAt = 0.0;
+        for (int i = 0; i < static_cast<int>(std::size(kTune)); ++i) {
+            const double beat = c.lengthOfBeat * (1.0 + c.sway * std::sin(2 * M_PI * i / 8.0));
+            if (i != kLeftOut)
+                take.push_back({static_cast<double>(kTune[i] + (i == kWrong ? 2 : 0)), at, 0.75 * beat});
+            if (i == kExtraAfter) {
+                extraAt = at + 0.8 * beat;
+                take.push_back({79, extraAt, 0.18 * beat});
+            }
+            at += beat;
+        }
+        const std::string wav = recording(take, at + 500);
+        ASSERT_EQ(run({"--judge", wav, "--follow", mid}), kExitLoaded) << err.str();
+        std::vector<std::string> verdicts, extras, tempos, lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+            std::vector<std::string> fields;
+            std::istringstream f(line);
+            for (std::string field; std::getline(f, field, '\t');)
+                fields.push_back(field);
+            if (fields[0] == "extra")
+                extras.push_back(line);
+            else if (fields[0] == "tempo")
+                tempos.push_back(fields[2]);
+            else if (fields.size() >= 5)
+                verdicts.push_back(fields[4] + (fields[4] == "wrong" ? "\t" + fields[5] : ""));
+        }
+        ASSERT_EQ(verdicts.size(), std::size(kTune)) << out.str();
+        for (std::size_t i = 0; i < verdicts.size(); ++i) {
+            const std::string want = i == kLeftOut ? "missed"
+                                     : i == kWrong ? "wrong\t" + std::to_string(kTune[i] + 2)
+                                                   : "right";
+            EXPECT_EQ(verdicts[i], want) << "note " << i << "\n" << out.str();
+        }
+        ASSERT_EQ(extras.size(), 1u) << out.str();
+        EXPECT_EQ(extras[0].rfind("extra\t", 0), 0u);
+        EXPECT_NEAR(std::stod(extras[0].substr(6)), extraAt, 40.0) << extras[0];
+        EXPECT_NE(extras[0].find("\t79\t+6"), std::string::npos) << extras[0];
+        // The player's tempo at each beat: about theirs, never out of the bounds.
+        ASSERT_GE(tempos.size(), std::size(kTune) - 1);
+        std::vector<double> bpm;
+        for (const std::string &t : tempos)
+            bpm.push_back(std::stod(t));
+        std::sort(bpm.begin(), bpm.end());
+        EXPECT_NEAR(bpm[bpm.size() / 2], c.bpm, c.bpm * 0.04) << out.str();
+        EXPECT_GE(bpm.front(), 30.0);
+        EXPECT_LE(bpm.back(), 240.0);
+        EXPECT_EQ(lines.back().rfind(std::to_string(std::size(kTune) - 2) + " of " + std::to_string(std::size(kTune)) +
+                                         " notes",
+                                     0),
+                  0u)
+            << lines.back();
+    }
 }
 
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
