@@ -22,34 +22,52 @@ double median(std::vector<double> v)
 
 // aubio's onset detectors were tried first: on clean clicks they report none, and on noisy
 // ones 50 ms late. A click or a note begun after a rest is a plain rise of the level.
-std::vector<double> detectOnsets(const float *samples, std::size_t count, int rate, double silenceDb)
+std::vector<double> onsetsInLevels(const std::vector<std::pair<double, double>> &levels, double silenceDb)
 {
     std::vector<double> out;
-    if (rate <= 0)
-        return out;
-    const std::size_t frame = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 400);
-    const double frameMs = 1000.0 * static_cast<double>(frame) / rate;
-    const auto before = static_cast<std::size_t>(std::lround(50.0 / frameMs));
-    std::vector<double> db;
-    for (std::size_t at = 0; at + frame <= count; at += frame) {
-        double sum = 0.0;
-        for (std::size_t i = at; i < at + frame; ++i)
-            sum += double{samples[i]} * samples[i];
-        const double rms = std::sqrt(sum / static_cast<double>(frame));
-        db.push_back(rms > 1e-5 ? 20.0 * std::log10(rms) : -100.0);
-    }
-    double last = -1e9;
-    for (std::size_t k = 1; k < db.size(); ++k) {
-        const double ms = static_cast<double>(k) * frameMs;
-        if (db[k] < silenceDb || ms - last < 50.0)
+    double last = -1e12;
+    std::size_t from = 0; // the first level of the 50 ms before the one looked at
+    for (std::size_t k = 1; k < levels.size(); ++k) {
+        const auto [ms, db] = levels[k];
+        while (from < k && levels[from].first < ms - 50.0)
+            ++from;
+        if (db < silenceDb || ms - last < 50.0 || from >= k)
             continue;
-        const auto from = db.begin() + static_cast<long>(k > before ? k - before : 0);
-        if (db[k] >= *std::min_element(from, db.begin() + static_cast<long>(k)) + 20.0) {
+        double quietest = db;
+        for (std::size_t q = from; q < k; ++q)
+            quietest = std::min(quietest, levels[q].second);
+        if (db >= quietest + 20.0) {
             out.push_back(ms);
             last = ms;
         }
     }
     return out;
+}
+
+std::vector<double> detectOnsets(const float *samples, std::size_t count, int rate, double silenceDb)
+{
+    if (rate <= 0)
+        return {};
+    const std::size_t frame = std::max<std::size_t>(1, static_cast<std::size_t>(rate) / 400);
+    std::vector<std::pair<double, double>> levels;
+    for (std::size_t at = 0; at + frame <= count; at += frame) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + frame; ++i)
+            sum += double{samples[i]} * samples[i];
+        const double rms = std::sqrt(sum / static_cast<double>(frame));
+        levels.emplace_back(1000.0 * static_cast<double>(at) / rate, rms > 1e-5 ? 20.0 * std::log10(rms) : -100.0);
+    }
+    return onsetsInLevels(levels, silenceDb);
+}
+
+DelayMeasurement measureDelay(const std::vector<LiveHeard> &heard, SteadyClock::time_point origin,
+                              const std::vector<double> &clicksMs, double beatMs)
+{
+    std::vector<std::pair<double, double>> levels;
+    levels.reserve(heard.size());
+    for (const LiveHeard &h : heard)
+        levels.emplace_back(std::chrono::duration<double, std::milli>(h.levelAt - origin).count(), h.levelDb);
+    return measureDelay(onsetsInLevels(levels), clicksMs, beatMs);
 }
 
 std::string DelayMeasurement::text() const

@@ -5,8 +5,11 @@
 // onset heard after it.
 #pragma once
 
+#include "LiveListener.h"
+
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorvina::listen {
@@ -32,13 +35,19 @@ struct DelayMeasurement {
 
 /// The click times (ms from the input's start) of a measurement.
 std::vector<double> delayClickTimes();
+/// Where sounds begin in a series of levels (ms, dB full scale; in time order): where the
+/// level first rises above silenceDb and 20 dB above the quietest of the 50 ms before; two
+/// onsets at least 50 ms apart.
+std::vector<double> onsetsInLevels(const std::vector<std::pair<double, double>> &levels, double silenceDb = -50.0);
 /// Where sounds begin in a recording (mono samples at rate), in milliseconds from its start:
-/// where the level, in frames of 2.5 ms, first rises above silenceDb and 20 dB above the
-/// quietest of the 50 ms before; two onsets at least 50 ms apart.
+/// the onsets of its level in frames of 2.5 ms.
 std::vector<double> detectOnsets(const float *samples, std::size_t count, int rate, double silenceDb = -50.0);
 /// The delay from onsets heard (ms, sorted) after clicks sounded at clicksMs, beatMs apart.
 DelayMeasurement measureDelay(const std::vector<double> &onsetsMs, const std::vector<double> &clicksMs,
                               double beatMs = kDelayBeatMs);
+/// The delay heard by a live input (its levels, timed from origin) after clicks at clicksMs.
+DelayMeasurement measureDelay(const std::vector<LiveHeard> &heard, SteadyClock::time_point origin,
+                              const std::vector<double> &clicksMs, double beatMs = kDelayBeatMs);
 /// The delay heard in a recording (mono samples at rate) of a measurement's clicks.
 DelayMeasurement measureDelay(const float *samples, std::size_t count, int rate,
                               const std::vector<double> &clicksMs, double beatMs = kDelayBeatMs);

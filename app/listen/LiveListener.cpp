@@ -159,7 +159,10 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
         LiveHeard h;
         h.pitch = detector_->process(hop_.data());
         // This hop ended where frame i sounded: frames - 1 - i frames before the block's end.
-        h.at = endsAt - frameTime(frames - 1 - i) - delay;
+        const SteadyClock::time_point hopEnd = endsAt - frameTime(frames - 1 - i);
+        h.at = hopEnd - delay;
+        h.levelDb = levelDb_.load();
+        h.levelAt = hopEnd - frameTime(hop_.size() / 2);
         std::lock_guard<std::mutex> guard(lock_);
         heard_.push_back(h);
     }

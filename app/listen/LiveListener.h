@@ -29,6 +29,10 @@ using SteadyClock = std::chrono::steady_clock;
 struct LiveHeard {
     SteadyClock::time_point at;
     HeardPitch pitch;
+    /// The loudness of the hop just analysed (after the gain) in dB full scale, -100 for
+    /// silence, and the middle of that hop: where sounds begin, for measuring the delay.
+    double levelDb = -100.0;
+    SteadyClock::time_point levelAt;
 };
 
 /// Where the listener's audio comes from. start() makes the input call sink, from a thread

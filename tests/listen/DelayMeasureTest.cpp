@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -45,6 +47,54 @@ TEST(DelayMeasure, TheLoopBackHearsItsOwnClicksLate)
         EXPECT_NEAR(m.delayMs, delay, 8.0);
         EXPECT_LT(m.spreadMs, 4.0);
     }
+}
+
+/// A recording delivered at once, in blocks of 10 ms stamped as if heard from origin on.
+class RecordingInput : public AudioInput {
+public:
+    RecordingInput(std::vector<float> samples, SteadyClock::time_point origin)
+        : samples_(std::move(samples)), origin_(origin) {}
+    bool start(Sink sink, std::string &) override
+    {
+        thread_ = std::thread([this, sink] {
+            constexpr std::size_t block = kRate / 100;
+            for (std::size_t at = 0; at + block <= samples_.size(); at += block)
+                sink(samples_.data() + at, block, kRate,
+                     origin_ + std::chrono::microseconds((at + block - 1) * 1000000 / kRate));
+            done_ = true;
+        });
+        return true;
+    }
+    void stop() override
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool running() const override { return !done_; }
+
+private:
+    std::vector<float> samples_;
+    SteadyClock::time_point origin_;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+};
+
+TEST(DelayMeasure, ALiveInputTimesTheClicksByItsLevels)
+{
+    // The clicks come back 180 ms late through the listener (its hops of 512 frames).
+    std::vector<float> take(static_cast<std::size_t>(takeMs() * kRate / 1000.0), 0.0f);
+    for (double click : delayClickTimes())
+        addClick(take, click + 180.0);
+    const SteadyClock::time_point origin = SteadyClock::now();
+    LiveListener listener;
+    std::string error;
+    ASSERT_TRUE(listener.start(std::make_unique<RecordingInput>(take, origin), error)) << error;
+    while (listener.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    listener.stop();
+    const DelayMeasurement m = measureDelay(listener.take(), origin, delayClickTimes());
+    EXPECT_EQ(m.heard, kDelayClicks);
+    EXPECT_NEAR(m.delayMs, 180.0, 8.0);
 }
 
 TEST(DelayMeasure, APlayersNotesOnTheClicks)

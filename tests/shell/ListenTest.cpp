@@ -10,6 +10,7 @@
 #include "ListenMode.h"
 #include "ListenSettings.h"
 #include "ListenSetupDlg.h"
+#include "MeasureDelayDlg.h"
 #include "ProfileFile.h"
 #include "PerSongSettings.h"
 #include "StatisticsDlg.h"
@@ -226,6 +227,51 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     want.toleranceMs = 120;
     want.toleranceCents = 20;
     EXPECT_EQ(stored(), want);
+}
+
+TEST_F(ListenTest, TheInputsDelayIsMeasuredFromClicksAndKept)
+{
+    ASSERT_TRUE(start());
+    using Setup = Cwm_ListenSetupDlg;
+    using Measure = Cwm_MeasureDelayDlg;
+    // The input hears the clicks back from the speakers 250 ms after they sound (short tones
+    // high above the harp, from the start of the measurement).
+    std::vector<std::pair<int, double>> clicks;
+    for (double ms : listen::delayClickTimes())
+        clicks.emplace_back(96, ms + 250.0);
+    const std::string wav = tempPath("clicks.wav");
+    ASSERT_TRUE(qorvina::testing::writeSineTake(wav, clicks, 12.0, 30));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    whenOpen<Setup>([this](Setup &setup) {
+        EXPECT_EQ(setup.control<ui::CSimEdit>(Setup::kDelayId).text(), "0");
+        whenOpen<Measure>([](Measure &m) {
+            EXPECT_FALSE(m.control<ui::CSimButton>(Measure::kOkId).isEnabled()) << "nothing measured yet";
+            m.control<ui::CSimButton>(Measure::kLoopBackId).click();
+            EXPECT_TRUE(m.control<ui::CSimStatic>(Measure::kInstructionsId).text().contains("keep quiet"));
+            m.control<ui::CSimButton>(Measure::kStartId).click();
+            EXPECT_TRUE(m.measuring());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m.measuring(); }, 20000));
+            const QString result = m.control<ui::CSimStatic>(Measure::kResultId).text();
+            EXPECT_TRUE(result.endsWith("(8 of 8 clicks heard)")) << result.toStdString();
+            ASSERT_TRUE(m.delayMs());
+            // The clicks are timed by this machine's timer: within a few tens of ms.
+            EXPECT_NEAR(*m.delayMs(), 250, 40);
+            m.control<ui::CSimButton>(Measure::kOkId).click();
+        });
+        setup.control<ui::CSimButton>(Setup::kMeasureDelayId).click();
+        const int measured = setup.control<ui::CSimEdit>(Setup::kDelayId).text().toInt();
+        EXPECT_NEAR(measured, 250, 40);
+        // A delay out of its range is refused, naming it.
+        setup.control<ui::CSimEdit>(Setup::kDelayId).setText("1500");
+        setup.control<ui::CSimButton>(Setup::kOkId).click();
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_NE(sinks.boxes[0].text.find("input delay"), std::string::npos) << sinks.boxes[0].text;
+        setup.control<ui::CSimEdit>(Setup::kDelayId).setText(QString::number(measured));
+        setup.control<ui::CSimButton>(Setup::kOkId).click();
+    });
+    trigger(res::cmd::ListenSetup);
+    const int kept = listen::readListenSettings(settings::ProfileFile(settingsPath())).latencyMs;
+    EXPECT_NEAR(kept, 250, 40);
 }
 
 namespace {

@@ -62,7 +62,8 @@ TEST(ResourceTemplates, EveryOneIsSoundAndFoundByName)
     const std::set<std::string> want = {"BOTTOMTOOLBAR2", "TOPTOOLBAR", "PLAYLISTDLG", "STATISTICS",
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
                                         "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER",
-                                        "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP"};
+                                        "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP",
+                                        "MEASUREDELAY"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
