@@ -232,6 +232,7 @@ FollowedTake followAndJudge(const std::vector<JudgeNote> &notes, const std::vect
                 j = {};
             out.judged.push_back(j);
         }
+    out.inTake = std::move(inTake);
     return out;
 }
 

@@ -50,6 +50,7 @@ struct FollowedTake {
     std::vector<NoteJudgement> judged;   ///< by note, as judgeNotes
     std::vector<HeardNote> extra;        ///< heard notes the song has not
     TakeMap map;                         ///< the song's time in the take
+    std::vector<JudgeNote> inTake;       ///< the notes where they were judged in the take
 };
 
 /// notes (sorted by start) lined up with heard (the input's delay of settings taken off) and

@@ -5,7 +5,8 @@
 // sounded (the most heard key is reported, with its cents); missed when nothing was. A right
 // note also gets how early or late the run of its pitch began. Notes of
 // a chord (the same start) are right together when any of their keys was heard: a single
-// pitch detector hears one pitch of a chord. Bends are judged by pitch alone.
+// pitch detector hears one pitch of a chord (a recording's chords are judged again on its
+// spectrum, Chords.h). Bends are judged by pitch alone.
 #pragma once
 
 #include "PitchDetector.h"

@@ -2,6 +2,7 @@
 // shown track of a song, as fast as the file can be read.
 #include "TabCommand.h"
 
+#include "Chords.h"
 #include "DisplayNotes.h"
 #include "Follow.h"
 #include "HarpModel.h"
@@ -72,6 +73,25 @@ std::string scoreLine(const std::vector<listen::NoteJudgement> &judged)
     return listen::scoreOf(judged).text() + (timing.empty() ? "" : ", " + timing);
 }
 
+// A note's verdict: for a right note how early or late, for a wrong one what was heard (the
+// pitches its chord missed or had beside it, or the key heard instead).
+void printVerdict(const listen::NoteJudgement &j, const listen::ChordHearing &chord, std::ostream &out)
+{
+    out << listen::verdictWord(j.verdict);
+    if (j.verdict == listen::Verdict::Right)
+        out << '\t' << listen::offsetText(j.offsetMs);
+    if (j.verdict != listen::Verdict::Wrong)
+        return;
+    if (chord.missing.empty() && chord.extra.empty()) {
+        out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t' << signedCents(j.heardCents);
+        return;
+    }
+    for (int key : chord.missing)
+        out << "\tmissing\t" << key << '\t' << tabTextOf(key);
+    for (int key : chord.extra)
+        out << "\textra\t" << key << '\t' << tabTextOf(key);
+}
+
 // The player's tempo through a followed take: at each beat of the song from its first note
 // to its last, the time in the take (seconds) and the beats a minute the player took it at.
 void printTempo(const listen::TakeMap &take, const listen::TempoMap &map, const std::vector<listen::JudgeNote> &notes,
@@ -114,17 +134,21 @@ void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &
     listen::FollowedTake followed;
     if (follow)
         followed = listen::followAndJudge(notes, heard, settings);
-    const std::vector<listen::NoteJudgement> judged =
+    std::vector<listen::NoteJudgement> judged =
         follow ? std::move(followed.judged) : listen::judgeNotes(notes, heard, settings);
+    // Chords, and leaks beside single notes, judged on the spectrum where the notes sounded.
+    std::vector<listen::JudgeNote> inAudio = follow ? followed.inTake : notes;
+    for (listen::JudgeNote &n : inAudio) {
+        n.startMs += settings.latencyMs;
+        n.endMs += settings.latencyMs;
+    }
+    std::vector<listen::ChordHearing> faults;
+    listen::judgeChords(inAudio, audio.samples.data(), audio.samples.size(), audio.rate, judged, faults);
     for (int i = 0; i < harp::displayNoteCount; ++i) {
         const harp::DisplayNote &n = harp::displayNotes[i];
-        const listen::NoteJudgement &j = judged[static_cast<std::size_t>(i)];
-        out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key) << '\t'
-            << listen::verdictWord(j.verdict);
-        if (j.verdict == listen::Verdict::Right)
-            out << '\t' << listen::offsetText(j.offsetMs);
-        if (j.verdict == listen::Verdict::Wrong)
-            out << '\t' << j.heardKey << '\t' << tabTextOf(j.heardKey) << '\t' << signedCents(j.heardCents);
+        const auto at = static_cast<std::size_t>(i);
+        out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key) << '\t';
+        printVerdict(judged[at], faults[at], out);
         out << '\n';
     }
     if (follow) {

@@ -285,6 +285,76 @@ TEST_F(JudgeCommandTest, AFollowedTakeIsJudgedInThePlayersOwnTempo)
     }
 }
 
+TEST_F(JudgeCommandTest, ChordsOctavesAndLeaksAreJudgedOnTheSpectrum)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // On a C harp, one chord or note a beat (400 ticks long, 500 ms apart at 120 BPM).
+    const std::vector<std::vector<int>> wanted = {
+        {60, 64, 67},   // 1 2 3 blow: all three played
+        {62, 74},       // 1 and 4 draw, a tongue-blocked octave: both played
+        {62, 74},       // the octave again: only 1 draw
+        {67, 71},       // 2 and 3 draw: only 2 draw
+        {72},           // 4 blow with a leak into 5 blow at half its level
+        {60, 64},       // 1 2 blow with a leak into 3 blow
+        {60, 64, 67},   // nothing
+        {74},           // 4 draw, clean
+    };
+    TrackBuilder t;
+    t.name(0, "Harp").tempo(0, 500000);
+    uint32_t gap = 0;
+    for (const auto &chord : wanted) {
+        for (std::size_t k = 0; k < chord.size(); ++k)
+            t.noteOn(k == 0 ? gap : 0, 0, chord[k]);
+        for (std::size_t k = 0; k < chord.size(); ++k)
+            t.noteOff(k == 0 ? 400 : 0, 0, chord[k]);
+        gap = 80;
+    }
+    const std::string mid = (dir / "Chords.mid").string();
+    ASSERT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(mid));
+    // Each pitch rendered on its own (each retuned by its own pitch bend), the leaks at half.
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> played = {
+        {{60, 64, 67}, {}}, {{62, 74}, {}}, {{62}, {}}, {{67}, {}}, {{72}, {76}}, {{60, 64}, {67}}, {{}, {}}, {{74}, {}}};
+    std::vector<float> take(48000 * 5, 0.0f);
+    for (std::size_t e = 0; e < played.size(); ++e)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int key : pass == 0 ? played[e].first : played[e].second) {
+                const auto one = qorvina::test::renderHarmonica({{static_cast<double>(key), 500.0 * e, 400}}, 5000);
+                for (std::size_t i = 0; i < take.size() && i < one.size(); ++i)
+                    take[i] += (pass == 0 ? 1.0f : 0.5f) * one[i];
+            }
+    const auto bytes = qorvina::listen::makeWav16(take, 48000);
+    const std::string wav = (dir / "chords.wav").string();
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded) << err.str();
+    // Each note of a chord on its own line with the chord's verdict: what follows the tab.
+    const std::vector<std::string> want = {
+        "right", "right", "right",
+        "right", "right",
+        "wrong\tmissing\t74\t4", "wrong\tmissing\t74\t4",
+        "wrong\tmissing\t71\t3", "wrong\tmissing\t71\t3",
+        "wrong\textra\t76\t+5",
+        "wrong\textra\t67\t2", "wrong\textra\t67\t2",   // 3 blow is 2 draw
+        "missed", "missed", "missed",
+        "right",
+    };
+    std::vector<std::string> got;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string::npos; ++field)
+            at = line.find('\t', at + (field ? 1 : 0));
+        if (at == std::string::npos)
+            continue; // the score
+        std::string verdict = line.substr(at + 1);
+        if (verdict.rfind("right", 0) == 0)
+            verdict = "right";
+        got.push_back(verdict);
+    }
+    EXPECT_EQ(got, want) << out.str();
+}
+
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
 {
     const std::string mid = song();
