@@ -114,6 +114,7 @@ constexpr CommandEntry table[] = {
     {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
     {cmd::Listen, [](QWidget *) { listening::toggle(); }},
     {cmd::WaitForMe, [](QWidget *) { waiting::toggle(); }},
+    {cmd::FollowMe, [](QWidget *) { waiting::toggleFollow(); }},
     {cmd::ListenSetup,
      [](QWidget *w) {
          if (listen::openListenSetup(w) == ui::IDOK) {
@@ -206,6 +207,7 @@ void installCommands()
     setCommandChecked(cmd::ShowLyrics, showLyrics == 1);
     setCommandChecked(cmd::Listen, false);
     setCommandChecked(cmd::WaitForMe, false);
+    setCommandChecked(cmd::FollowMe, false);
     joinDialogsToDisplays();
     giveShortcuts();
     restoreViewSettings();
