@@ -121,6 +121,18 @@ void printExtra(const std::vector<listen::HeardNote> &extra, std::ostream &out)
         out << "extra\t" << std::lround(n.startMs) << '\t' << n.key << '\t' << tabTextOf(n.key) << '\n';
 }
 
+// A recording that heard many more notes than the shown track has holds another sound as well:
+// most likely the song itself, played through the speakers while the player was recorded.
+void sayWhenMoreWasHeard(std::size_t heardCount, const std::vector<listen::JudgeNote> &notes, std::ostream &out)
+{
+    std::size_t starts = 0; // a chord's notes begin as one
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        starts += i == 0 || notes[i].startMs != notes[i - 1].startMs;
+    if (heardCount * 4 > starts * 5 + 8)
+        out << "heard " << heardCount << " notes where the shown track has " << starts
+            << ": the recording may hold the song's own sound (play all but the shown track, Mute, while recording)\n";
+}
+
 // The shown track's notes judged against the recording: one line a note (ticks, key, tab,
 // verdict, for a right note how early or late, for a wrong note what was heard); for a
 // followed take the extra notes and the player's tempo; then the score.
@@ -155,6 +167,8 @@ void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &
         printExtra(followed.extra, out);
         printTempo(followed.map, map, notes, out);
     }
+    sayWhenMoreWasHeard(listen::heardNotes(listen::withoutDelay(heard, settings.latencyMs), settings).size(),
+                        notes, out);
     out << scoreLine(judged) << '\n';
     out.flush();
 }

@@ -14,6 +14,7 @@
 #include "Notify.h"
 #include "Practice.h"
 #include "Shell.h"
+#include "ShellState.h"
 #include "SongLoader.h"
 #include "TabView.h"
 #include "WaitMode.h"
@@ -193,7 +194,27 @@ std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSet
     return listener;
 }
 
+/// Says once a run what the program's own melody does to listening by microphone.
+void adviseOnOwnSound()
+{
+    static bool told = false;
+    const std::string advice = ownSoundAdvice(appPlayMode, state().wavPath.empty());
+    if (told || advice.empty())
+        return;
+    told = true;
+    ui::messageBox(advice, "Listen", ui::MessageIcon::Information, ui::mainWindowId());
+}
+
 } // namespace
+
+std::string ownSoundAdvice(int playMode, bool fromMicrophone)
+{
+    if (!fromMicrophone || playMode == PLAY_MUTE)
+        return {};
+    return "The shown track plays through the speakers, and the microphone hears it as if you played it.\n"
+           "To be heard alone, play all but the shown track: choose \"" +
+           std::string(playModeText(PLAY_MUTE)) + "\" with the play mode button of the transport bar.";
+}
 
 bool isOn() { return state().listener != nullptr; }
 
@@ -240,6 +261,7 @@ void toggle()
     }
     s.timer->start();
     setCommandChecked(cmd::Listen, true);
+    adviseOnOwnSound();
 }
 
 void beforeStart()

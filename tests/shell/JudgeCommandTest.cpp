@@ -355,6 +355,28 @@ TEST_F(JudgeCommandTest, ChordsOctavesAndLeaksAreJudgedOnTheSpectrum)
     EXPECT_EQ(got, want) << out.str();
 }
 
+TEST_F(JudgeCommandTest, ARecordingWithMoreNotesThanTheSongSaysSo)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // The player's four notes and, between them, the song's own accompaniment heard too.
+    std::vector<qorvina::test::AudioNote> heard;
+    const int others[] = {67, 79, 64, 81, 69, 62, 77, 71};
+    for (int i = 0; i < 4; ++i) {
+        heard.push_back({static_cast<double>(kSong[i]), 500.0 * i, 200});
+        heard.push_back({static_cast<double>(others[2 * i]), 500.0 * i + 220, 110});
+        heard.push_back({static_cast<double>(others[2 * i + 1]), 500.0 * i + 360, 110});
+    }
+    ASSERT_EQ(run({"--judge", recording(heard), song()}), kExitLoaded) << err.str();
+    EXPECT_NE(out.str().find("\nheard 12 notes where the shown track has 4: the recording may hold the song's own "
+                             "sound"),
+              std::string::npos)
+        << out.str();
+    // The score stays the last line.
+    const std::string last = out.str().substr(out.str().rfind('\n', out.str().size() - 2) + 1);
+    EXPECT_NE(last.find(" of 4 notes, "), std::string::npos) << out.str();
+}
+
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)
 {
     const std::string mid = song();

@@ -229,6 +229,19 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     EXPECT_EQ(stored(), want);
 }
 
+TEST_F(ListenTest, AMicrophoneHearingTheShownTrackIsAdvisedToMuteIt)
+{
+    // Heard by a microphone while the shown track sounds: the advice names the Mute play mode.
+    for (int mode : {PLAY_ALL, PLAY_SOLO}) {
+        const std::string advice = listening::ownSoundAdvice(mode, true);
+        EXPECT_NE(advice.find("the microphone hears it as if you played it"), std::string::npos) << advice;
+        EXPECT_NE(advice.find("\"Playing Mute\""), std::string::npos) << advice;
+    }
+    // Muted already, or a recording as the input: nothing to say.
+    EXPECT_EQ(listening::ownSoundAdvice(PLAY_MUTE, true), "");
+    EXPECT_EQ(listening::ownSoundAdvice(PLAY_ALL, false), "");
+}
+
 TEST_F(ListenTest, TheInputsDelayIsMeasuredFromClicksAndKept)
 {
     ASSERT_TRUE(start());
