@@ -233,9 +233,14 @@ std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent
     const double heardUpTo = nowSongMs - settings_.latencyMs * std::max(1, speedPercent) / 100.0;
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < notes_.size(); ++i) {
-        if (done_[i] || notes_[i].endMs + settings_.toleranceMs > heardUpTo)
+        if (done_[i] || notes_[i].startMs - settings_.toleranceMs > heardUpTo)
             continue;
-        judged_[i] = judgeNote(notes_, i, heard_, settings_);
+        // A note heard right long enough is right for good: it is marked at once, not when
+        // its window closes. Wrong or missed waits for the window's end.
+        const NoteJudgement j = judgeNote(notes_, i, heard_, settings_);
+        if (j.verdict != Verdict::Right && notes_[i].endMs + settings_.toleranceMs > heardUpTo)
+            continue;
+        judged_[i] = j;
         done_[i] = true;
         out.push_back(i);
     }

@@ -133,8 +133,8 @@ public:
     /// Adds heard pitches already in song time (sorted).
     void hear(const std::vector<TimedPitch> &heard);
     /// Judges every not yet judged note whose widened window has closed by nowSongMs and
-    /// been heard (the input's delay later, in song time at speedPercent); returns their
-    /// indices.
+    /// been heard (the input's delay later, in song time at speedPercent), and every note
+    /// already heard right long enough; returns their indices.
     std::vector<std::size_t> judgeUpTo(double nowSongMs, int speedPercent = 100);
     /// Starts a new pass from song time fromMs (a loop's return, a seek): notes from there
     /// on are judged afresh; the heard pitches before it are dropped.

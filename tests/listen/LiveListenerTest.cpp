@@ -92,6 +92,28 @@ TEST(LiveListener, ALoopsReturnStartsANewPass)
     EXPECT_EQ(judge.score().text(), "2 of 2 notes, 100 %");
 }
 
+TEST(LiveListener, ANoteHeardRightIsMarkedBeforeItsWindowCloses)
+{
+    // 400 ms notes: right once a quarter of one (100 ms) was heard in tune.
+    const std::vector<JudgeNote> notes{{0, 400, 60}, {500, 900, 62}};
+    LiveJudge judge(notes, JudgeSettings{});
+    std::vector<TimedPitch> heard;
+    for (double t = 0; t < 700; t += 10) {
+        TimedPitch p;
+        p.ms = t;
+        p.pitch.voiced = t < 150 || t >= 500;
+        p.pitch.midi = t < 150 ? 60 : 61;   // the second a semitone flat
+        heard.push_back(p);
+    }
+    judge.hear(heard);
+    EXPECT_EQ(judge.judgeUpTo(160), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(judge.judgements()[0].verdict, Verdict::Right);
+    // A wrong note waits for its window to close: it might yet be played right.
+    EXPECT_TRUE(judge.judgeUpTo(700).empty());
+    EXPECT_EQ(judge.judgeUpTo(980), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(judge.judgements()[1].verdict, Verdict::Wrong);
+}
+
 TEST(LiveListener, TheDelayedInputIsJudgedOnceHeard)
 {
     // The input hears 200 ms late; the song runs at half speed from the clock's anchor.
