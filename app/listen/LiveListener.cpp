@@ -129,8 +129,46 @@ std::vector<LiveHeard> LiveListener::take()
     return out;
 }
 
+void LiveListener::keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
+{
+    const float gain = gain_.load();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (ringRate_ != rate) {
+        ring_.assign(static_cast<std::size_t>(kKeptAudioSeconds * rate), 0.0f);
+        ringFrames_ = 0;
+        ringRate_ = rate;
+    }
+    if (ring_.empty())
+        return;
+    for (std::size_t i = 0; i < frames; ++i)
+        ring_[(ringFrames_ + i) % ring_.size()] = std::clamp(mono[i] * gain, -1.0f, 1.0f);
+    ringFrames_ += frames;
+    ringEndsAt_ = endsAt;
+}
+
+std::vector<float> LiveListener::heardAudio(SteadyClock::time_point from, SteadyClock::time_point to, int &rate) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    rate = ringRate_;
+    std::vector<float> out;
+    if (ring_.empty() || to <= from)
+        return out;
+    // Frames back from the last one written.
+    const auto back = [&](SteadyClock::time_point t) {
+        return std::chrono::duration<double>(ringEndsAt_ - t).count() * ringRate_;
+    };
+    const double kept = static_cast<double>(std::min(ringFrames_, ring_.size()));
+    const double first = std::clamp(back(from), 0.0, kept), last = std::clamp(back(to), 0.0, kept);
+    const auto n = static_cast<std::size_t>(first - last);
+    const std::size_t start = ringFrames_ - static_cast<std::size_t>(first);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(ring_[(start + i) % ring_.size()]);
+    return out;
+}
+
 void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
 {
+    keep(mono, frames, rate, endsAt);
     if (!detector_ || detector_->sampleRate() != rate) {
         detector_ = std::make_unique<PitchDetector>(rate);
         static std::once_flag told;
@@ -237,14 +275,30 @@ std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent
             continue;
         // A note heard right long enough is right for good: it is marked at once, not when
         // its window closes. Wrong or missed waits for the window's end.
+        // A chord waits for its end too: all its pitches are heard on the spectrum then.
+        const bool closed = notes_[i].endMs + settings_.toleranceMs <= heardUpTo;
+        if (!closed && inChord(i))
+            continue;
         const NoteJudgement j = judgeNote(notes_, i, heard_, settings_);
-        if (j.verdict != Verdict::Right && notes_[i].endMs + settings_.toleranceMs > heardUpTo)
+        if (j.verdict != Verdict::Right && !closed)
             continue;
         judged_[i] = j;
         done_[i] = true;
         out.push_back(i);
     }
     return out;
+}
+
+bool LiveJudge::inChord(std::size_t i) const
+{
+    return (i > 0 && notes_[i - 1].startMs == notes_[i].startMs) ||
+           (i + 1 < notes_.size() && notes_[i + 1].startMs == notes_[i].startMs);
+}
+
+void LiveJudge::rejudge(std::size_t i, NoteJudgement j)
+{
+    if (i < judged_.size() && done_[i])
+        judged_[i] = j;
 }
 
 void LiveJudge::restartAt(double fromMs)

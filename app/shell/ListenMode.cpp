@@ -1,5 +1,6 @@
 #include "ListenMode.h"
 
+#include "Chords.h"
 #include "CommandIds.h"
 #include "DisplayNotes.h"
 #include "Bottomtoolbar2Dlg.h"
@@ -139,6 +140,50 @@ void sayWrongNote(int heardKey, int wantedKey)
     state().holdsNoteDisplay = true;
 }
 
+/// When the song was at songMs, as the input heard it (the delay later).
+listen::SteadyClock::time_point heardAt(double songMs)
+{
+    const State &s = state();
+    const double ms = (songMs - s.clock.anchorSongMs) * 100.0 / std::max(1, s.clock.speedPercent) + s.settings.latencyMs;
+    return s.clock.anchor +
+           std::chrono::duration_cast<listen::SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+/// The chords among the notes just judged, heard again on the spectrum of what the input
+/// heard while they sounded: every pitch of the chord together, and no leak beside it.
+void hearChords(const std::vector<std::size_t> &judged)
+{
+    State &s = state();
+    const std::vector<listen::JudgeNote> &notes = s.judge->notes();
+    for (std::size_t i : judged) {
+        if (!s.judge->inChord(i) || (i > 0 && notes[i - 1].startMs == notes[i].startMs))
+            continue; // a chord is heard once, at its first note
+        std::vector<int> keys;
+        double end = notes[i].endMs;
+        std::size_t last = i;
+        for (; last < notes.size() && notes[last].startMs == notes[i].startMs; ++last) {
+            keys.push_back(notes[last].key);
+            end = std::max(end, notes[last].endMs);
+        }
+        int rate = 0;
+        const std::vector<float> audio = s.listener->heardAudio(heardAt(notes[i].startMs), heardAt(end), rate);
+        if (audio.empty() || rate <= 0)
+            continue; // nothing kept: the pitch's judgement stands
+        const listen::ChordHearing h = listen::hearChord(audio.data(), audio.size(), rate, 0.0,
+                                                         1000.0 * static_cast<double>(audio.size()) / rate, keys,
+                                                         listen::neighbourKeys(keys));
+        for (std::size_t k = i; k < last; ++k) {
+            listen::NoteJudgement j = s.judge->judgements()[k];
+            j.verdict = h.verdict;
+            s.judge->rejudge(k, j);
+        }
+        if (h.verdict == listen::Verdict::Wrong)
+            hintService().showMessage(QString::fromStdString(
+                !h.missing.empty() ? "The chord lacked " + listen::heardOnHarp(h.missing.front())
+                                   : "Heard " + listen::heardOnHarp(h.extra.front()) + " beside the chord"));
+    }
+}
+
 void poll()
 {
     State &s = state();
@@ -154,7 +199,9 @@ void poll()
     if (!MIDIISPLAYING())
         return;
     const double now = s.clock.songMs(listen::SteadyClock::now());
-    for (std::size_t i : s.judge->judgeUpTo(now, s.clock.speedPercent)) {
+    const std::vector<std::size_t> judged = s.judge->judgeUpTo(now, s.clock.speedPercent);
+    hearChords(judged);
+    for (std::size_t i : judged) {
         const listen::NoteJudgement &j = s.judge->judgements()[i];
         if (i < harp::noteEdges.size())
             harp::noteEdges[i] = j.verdict == listen::Verdict::Right   ? harp::RightEdge
@@ -163,7 +210,8 @@ void poll()
         if (i < harp::noteTiming.size())
             harp::noteTiming[i] = timingMark(j);
         s.holdsNoteDisplay = false;
-        if (j.verdict == listen::Verdict::Wrong && i < static_cast<std::size_t>(harp::displayNoteCount))
+        if (j.verdict == listen::Verdict::Wrong && !s.judge->inChord(i) &&
+            i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
     repaint();

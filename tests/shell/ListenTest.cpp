@@ -20,7 +20,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <filesystem>
 
@@ -227,6 +229,39 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     want.toleranceMs = 120;
     want.toleranceCents = 20;
     EXPECT_EQ(stored(), want);
+}
+
+TEST_F(ListenTest, AChordIsHeardWholeOnTheSpectrum)
+{
+    ASSERT_TRUE(start());
+    // 1 and 2 blow together twice, then 3 blow (2 draw) alone, 500 ms apart at 120 BPM.
+    loadSongs({writeSong("chords.mid", 96, {{60, 0, 77}, {64, 0, 77}, {60, 96, 77}, {64, 96, 77}, {67, 192, 77}})});
+    ASSERT_EQ(harp::displayNoteCount, 5);
+    // The take: both pitches of the first chord, only the lower of the second, then 2 draw.
+    std::vector<float> take(48000 * 2, 0.0f);
+    const struct {
+        int key;
+        double fromMs;
+    } sounded[] = {{60, 0}, {64, 0}, {60, 500}, {67, 1000}};
+    for (const auto &n : sounded) {
+        const double hz = 440.0 * std::pow(2.0, (n.key - 69) / 12.0);
+        for (std::size_t i = 0; i < 48 * 400; ++i)
+            take[static_cast<std::size_t>(n.fromMs * 48) + i] += 0.3f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
+    }
+    const auto bytes = listen::makeWav16(take, 48000);
+    const std::string wav = tempPath("chord-take.wav");
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !listening::lastScore().empty(); }, 10000));
+    ASSERT_GE(harp::noteEdges.size(), 5u);
+    const uint8_t want[] = {harp::RightEdge, harp::RightEdge, harp::WrongEdge, harp::WrongEdge, harp::RightEdge};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(harp::noteEdges[i], want[i]) << "note " << i;
+    EXPECT_EQ(listening::lastScore(), "3 of 5 notes, 60 %");
 }
 
 TEST_F(ListenTest, AMicrophoneHearingTheShownTrackIsAdvisedToMuteIt)
