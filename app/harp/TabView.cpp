@@ -52,7 +52,7 @@ void drawBox(QPainter &p, const NoteRect &r)
 // on the side the note was off to, pointing that way (left for early, right for late).
 void drawTimingWedge(QPainter &p, const NoteRect &box, int8_t side)
 {
-    const int size = std::max(3, std::min(box.right - box.left, box.bottom - box.top) / 3);
+    const int size = std::max(4, std::min(box.right - box.left, box.bottom - box.top) / 2);
     const int tip = side < 0 ? box.left + 1 : box.right - 2;
     const int back = side < 0 ? tip + size : tip - size;
     const QPoint wedge[] = {QPoint(tip, box.top + 1 + size / 2), QPoint(back, box.top + 1),
