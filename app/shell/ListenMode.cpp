@@ -242,26 +242,26 @@ std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSet
     return listener;
 }
 
-/// Says once a run what the program's own melody does to listening by microphone.
-void adviseOnOwnSound()
+} // namespace
+
+void offerToMute(bool fromMicrophone)
 {
     static bool told = false;
-    const std::string advice = ownSoundAdvice(appPlayMode, state().wavPath.empty());
+    const std::string advice = ownSoundAdvice(appPlayMode, fromMicrophone);
     if (told || advice.empty())
         return;
     told = true;
-    ui::messageBox(advice, "Listen", ui::MessageIcon::Information, ui::mainWindowId());
+    if (ui::askYesNo(advice, "Listen", ui::mainWindowId()) && mainWindow && mainWindow->transportBar())
+        mainWindow->transportBar()->setPlayMode(PLAY_MUTE);
 }
-
-} // namespace
 
 std::string ownSoundAdvice(int playMode, bool fromMicrophone)
 {
     if (!fromMicrophone || playMode == PLAY_MUTE)
         return {};
     return "The shown track plays through the speakers, and the microphone hears it as if you played it.\n"
-           "To be heard alone, play all but the shown track: choose \"" +
-           std::string(playModeText(PLAY_MUTE)) + "\" with the play mode button of the transport bar.";
+           "Play all but the shown track (\"" +
+           std::string(playModeText(PLAY_MUTE)) + "\") so that only you are heard?";
 }
 
 bool isOn() { return state().listener != nullptr; }
@@ -309,7 +309,7 @@ void toggle()
     }
     s.timer->start();
     setCommandChecked(cmd::Listen, true);
-    adviseOnOwnSound();
+    offerToMute(s.wavPath.empty());
 }
 
 void beforeStart()

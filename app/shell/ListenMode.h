@@ -44,6 +44,9 @@ void onHold();
 /// the player played it, and Mute plays all but the shown track. Empty when nothing is to be
 /// said (a recording is the input, or the play mode is Mute already).
 std::string ownSoundAdvice(int playMode, bool fromMicrophone);
+/// Says it once a run (when there is something to say) and offers the Mute play mode; Yes
+/// plays all but the shown track from then on.
+void offerToMute(bool fromMicrophone);
 /// The score of the last pass ("38 of 42 notes, 90 %"), empty before any.
 std::string lastScore();
 

@@ -275,6 +275,20 @@ TEST_F(ListenTest, AMicrophoneHearingTheShownTrackIsAdvisedToMuteIt)
     // Muted already, or a recording as the input: nothing to say.
     EXPECT_EQ(listening::ownSoundAdvice(PLAY_MUTE, true), "");
     EXPECT_EQ(listening::ownSoundAdvice(PLAY_ALL, false), "");
+
+    // The offer, once a run: Yes plays all but the shown track, and the transport bar says so.
+    startWithSong();
+    ASSERT_EQ(shell::appPlayMode, PLAY_ALL);
+    sinks.yesNoAnswer = true;
+    listening::offerToMute(false);
+    EXPECT_TRUE(sinks.yesNoQuestions.empty()) << "a recording hears no speakers";
+    listening::offerToMute(true);
+    ASSERT_EQ(sinks.yesNoQuestions.size(), 1u);
+    EXPECT_EQ(sinks.yesNoQuestions[0].caption, "Listen");
+    EXPECT_EQ(shell::appPlayMode, PLAY_MUTE);
+    shell::mainWindow->transportBar()->setPlayMode(PLAY_ALL);
+    listening::offerToMute(true);
+    EXPECT_EQ(sinks.yesNoQuestions.size(), 1u) << "said once";
 }
 
 TEST_F(ListenTest, TheInputsDelayIsMeasuredFromClicksAndKept)
