@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace qorvina::harp {
 namespace {
 
@@ -83,13 +85,14 @@ void Cwm_StatisticsDlg::showScore(const std::string &score)
         }
         return;
     }
-    constexpr int kLineHeight = 10;
+    // The score, and under it the right share by technique when the score has one.
+    const int height = 10 * static_cast<int>(1 + std::count(score.begin(), score.end(), '\n'));
     if (!m_score) {
         m_score = new QLabel(this);
         m_score->setObjectName(QStringLiteral("listenedScore"));
-        m_score->setGeometry(u.toPixels(QRect(4, t->cy, t->cx - 8, kLineHeight)));
     }
+    m_score->setGeometry(u.toPixels(QRect(4, t->cy, t->cx - 8, height)));
     m_score->setText(QStringLiteral("Listened: %1").arg(QString::fromStdString(score)));
     m_score->show();
-    setFixedSize(u.toPixels(QSize(t->cx, t->cy + kLineHeight + 2)));
+    setFixedSize(u.toPixels(QSize(t->cx, t->cy + height + 2)));
 }

@@ -36,6 +36,7 @@ std::string heardText(int key)
     TabEntry entry;
     return lookupTab(key, entry) == 0 ? std::string(entry.tabText) : noteLabel(key);
 }
+std::vector<int8_t> noteTiming;
 
 namespace {
 
@@ -64,6 +65,20 @@ void drawBox(QPainter &p, const NoteRect &r)
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     p.drawRect(QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1));
+}
+
+// The early or late mark of a note judged right: a small wedge inside the box's top corner
+// on the side the note was off to, pointing that way (left for early, right for late).
+void drawTimingWedge(QPainter &p, const NoteRect &box, int8_t side)
+{
+    const int size = std::max(4, std::min(box.right - box.left, box.bottom - box.top) / 2);
+    const int tip = side < 0 ? box.left + 1 : box.right - 2;
+    const int back = side < 0 ? tip + size : tip - size;
+    const QPoint wedge[] = {QPoint(tip, box.top + 1 + size / 2), QPoint(back, box.top + 1),
+                            QPoint(back, box.top + 1 + size)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 110, 0));
+    p.drawPolygon(wedge, 3);
 }
 
 // Text whose cell's top-left corner is at (x, y).
@@ -448,6 +463,9 @@ void TabView::paintListenMark(QPainter &painter, const NoteRect &box, int index)
     const QColor colour = mark == RightEdge ? QColor(0, 170, 0) : QColor(220, 0, 0);
     painter.setPen(QPen(colour, kMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(frame);
+    const auto at = static_cast<std::size_t>(index);
+    if (mark == RightEdge && at < noteTiming.size() && noteTiming[at] != InTimeMark)
+        drawTimingWedge(painter, box, noteTiming[at]);
     const QRect tag = heardTagRect(box, index);
     if (tag.isEmpty())
         return;

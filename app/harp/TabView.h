@@ -198,5 +198,9 @@ void setNoteMark(std::size_t index, NoteEdge edge, int heardKey = 0);
 /// What the tag of a wrong note says: the heard key's tab on the chosen harp ("4'"), or its
 /// note label when the harp has none ("G-1").
 std::string heardText(int key);
+/// Of a note marked right: whether it began more than 50 ms early (EarlyMark) or late
+/// (LateMark), drawn as a small wedge on that side of its box; by note index like noteEdges.
+enum NoteTimingMark : int8_t { EarlyMark = -1, InTimeMark = 0, LateMark = 1 };
+extern std::vector<int8_t> noteTiming;
 
 } // namespace qorvina::harp

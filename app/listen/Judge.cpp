@@ -68,10 +68,18 @@ bool repeatsPreviousKey(const std::vector<JudgeNote> &notes, std::size_t i, cons
     return prev < notes.size() && std::find(chord.begin(), chord.end(), notes[prev].key) != chord.end();
 }
 
+/// How long the pitch of a note's attack may waver out of the tolerance within the note.
+constexpr double kAttackWaverMs = 40.0;
+
+struct Run {
+    double length = 0.0;
+    double startMs = 0.0;   ///< where the pitch of the longest run began
+};
+
 // The longest unbroken run of matching pitch inside the widened window. A pitch already
 // sounding before the window may be the previous note's echo, not this one played early;
 // unless this note repeats the previous key, such a run counts from the note's start.
-double longestMatchingRun(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<int> &chord,
+Run longestMatchingRun(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<int> &chord,
                           const std::vector<TimedPitch> &heard, const JudgeSettings &settings, double hop)
 {
     const JudgeNote &note = notes[i];
@@ -81,18 +89,30 @@ double longestMatchingRun(const std::vector<JudgeNote> &notes, std::size_t i, co
     bool carried = k > 0 && matchesChord(heard[k - 1].pitch, chord, settings.toleranceCents);
     if (carried && i > 0 && repeatsPreviousKey(notes, i, chord))
         carried = false;
-    double run = 0.0, best = 0.0;
+    Run run, best;
+    double lastMatch = -1e12, onset = 0.0;
     for (; k < heard.size() && heard[k].ms <= to; ++k) {
         if (!matchesChord(heard[k].pitch, chord, settings.toleranceCents)) {
-            run = 0.0;
+            run = {};
             carried = false;
             continue;
         }
         // A carried pitch counts from the note's own start only: what is left of the previous
         // note's release is over by then, a breath held into this note is not.
-        if (!carried || heard[k].ms >= note.startMs)
-            run += hop;
-        best = std::max(best, run);
+        if (!carried || heard[k].ms >= note.startMs) {
+            if (run.length == 0.0) {
+                // The note began where its pitch was first heard: a waver of the attack out of
+                // the tolerance for a moment does not begin it anew. The detector hears a
+                // pitch once most of its window holds it, about a hop after it began.
+                if (heard[k].ms - lastMatch > kAttackWaverMs + hop)
+                    onset = carried ? std::max(note.startMs, heard[k].ms - hop) : heard[k].ms - hop;
+                run.startMs = onset;
+            }
+            run.length += hop;
+            lastMatch = heard[k].ms;
+        }
+        if (run.length > best.length)
+            best = run;
     }
     return best;
 }
@@ -141,22 +161,31 @@ NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
     // previous note) does not count: a quarter of the note, at least minMatchMs, at most half.
     const double needed =
         std::max(hop, std::min(length / 2.0, std::max(settings.minMatchMs, length / 4.0)));
-    if (longestMatchingRun(notes, i, chord, heard, settings, hop) + 1e-9 >= needed) {
+    if (const Run run = longestMatchingRun(notes, i, chord, heard, settings, hop); run.length + 1e-9 >= needed) {
         NoteJudgement right;
         right.verdict = Verdict::Right;
+        right.offsetMs = run.startMs - note.startMs;
         return right;
     }
     return wrongOrMissed(note, length, needed, heard, hop);
+}
+
+std::vector<TimedPitch> withoutDelay(std::vector<TimedPitch> heard, double latencyMs)
+{
+    for (TimedPitch &t : heard)
+        t.ms -= latencyMs;
+    return heard;
 }
 
 std::vector<NoteJudgement> judgeNotes(const std::vector<JudgeNote> &notes,
                                       const std::vector<TimedPitch> &heard,
                                       const JudgeSettings &settings)
 {
+    const std::vector<TimedPitch> played = withoutDelay(heard, settings.latencyMs);
     std::vector<NoteJudgement> out;
     out.reserve(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i)
-        out.push_back(judgeNote(notes, i, heard, settings));
+        out.push_back(judgeNote(notes, i, played, settings));
     return out;
 }
 
@@ -178,6 +207,64 @@ Score scoreOf(const std::vector<NoteJudgement> &judged)
     for (const NoteJudgement &j : judged)
         s.right += j.verdict == Verdict::Right;
     return s;
+}
+
+std::string techniqueShares(const std::vector<JudgeNote> &notes, const std::vector<NoteJudgement> &judged,
+                            const std::vector<bool> *done)
+{
+    const char *const kinds[] = {"blow", "draw", "bends", "overblows"};
+    int right[4] = {}, total[4] = {};
+    for (std::size_t i = 0; i < notes.size() && i < judged.size(); ++i) {
+        harp::TabEntry entry;
+        if ((done && (i >= done->size() || !(*done)[i])) || harp::lookupTab(notes[i].key, entry) != 0)
+            continue; // not judged, or not on this harp
+        const int kind = entry.technique == harp::Blow ? 0
+                         : entry.technique == harp::Draw ? 1
+                         : entry.technique == harp::Over ? 3
+                                                         : 2;
+        ++total[kind];
+        right[kind] += judged[i].verdict == Verdict::Right;
+    }
+    std::string out;
+    for (int k = 0; k < 4; ++k)
+        if (total[k] > 0)
+            out += (out.empty() ? "" : ", ") + std::string(kinds[k]) + ' ' + std::to_string(right[k]) + " of " +
+                   std::to_string(total[k]);
+    return out;
+}
+
+std::string offsetText(double ms)
+{
+    const long v = std::lround(ms);
+    return (v >= 0 ? "+" : "") + std::to_string(v) + "ms";
+}
+
+Timing timingOf(const std::vector<NoteJudgement> &judged)
+{
+    std::vector<double> offsets;
+    for (const NoteJudgement &j : judged)
+        if (j.verdict == Verdict::Right)
+            offsets.push_back(j.offsetMs);
+    Timing t;
+    t.counted = static_cast<int>(offsets.size());
+    if (offsets.empty())
+        return t;
+    const auto within = std::count_if(offsets.begin(), offsets.end(),
+                                      [](double ms) { return std::fabs(ms) <= Timing::kInTimeMs; });
+    t.withinPercent = static_cast<int>(std::lround(100.0 * static_cast<double>(within) / t.counted));
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t n = offsets.size();
+    t.medianMs = n % 2 ? offsets[n / 2] : (offsets[n / 2 - 1] + offsets[n / 2]) / 2.0;
+    return t;
+}
+
+std::string Timing::text() const
+{
+    if (counted == 0)
+        return {};
+    const std::string median = offsetText(medianMs);
+    return "median " + median.substr(0, median.size() - 2) + " ms, " + std::to_string(withinPercent) +
+           " % within " + std::to_string(static_cast<int>(kInTimeMs)) + " ms";
 }
 
 TempoMap::TempoMap(std::vector<std::pair<int32_t, int32_t>> tempos, int division)

@@ -24,6 +24,7 @@ JudgeSettings ListenSettings::judgeSettings() const
     JudgeSettings s;
     s.toleranceMs = toleranceMs;
     s.toleranceCents = toleranceCents;
+    s.latencyMs = latencyMs;
     return s;
 }
 
@@ -45,6 +46,7 @@ ListenSettings readListenSettings(const settings::ProfileFile &file, int *repair
     number("ToleranceMs", 0, ListenSettings::kMaxToleranceMs, s.toleranceMs);
     number("ToleranceCents", ListenSettings::kMinToleranceCents, ListenSettings::kMaxToleranceCents,
            s.toleranceCents);
+    number("LatencyMs", 0, ListenSettings::kMaxLatencyMs, s.latencyMs);
     if (repaired)
         *repaired = damaged;
     return s;
@@ -55,7 +57,8 @@ bool writeListenSettings(settings::ProfileFile &file, const ListenSettings &s)
     return file.writeString(ListenSection, "InputDevice", s.device) &&
            file.writeInt(ListenSection, "InputGainDb", s.gainDb) &&
            file.writeInt(ListenSection, "ToleranceMs", s.toleranceMs) &&
-           file.writeInt(ListenSection, "ToleranceCents", s.toleranceCents);
+           file.writeInt(ListenSection, "ToleranceCents", s.toleranceCents) &&
+           file.writeInt(ListenSection, "LatencyMs", s.latencyMs);
 }
 
 } // namespace qorvina::listen

@@ -1,5 +1,5 @@
 // What the user chose for listening, kept in the settings file's [Listen] section: the input
-// device, its level and the judge's two tolerances. Reading is tolerant: a missing value, one
+// device, its level, the judge's two tolerances and the input's delay. Reading is tolerant: a missing value, one
 // that is not a whole number or one out of its range reads as the default.
 #pragma once
 
@@ -21,12 +21,16 @@ struct ListenSettings {
     int gainDb = 0;
     int toleranceMs = kDefaultToleranceMs;
     int toleranceCents = kDefaultToleranceCents;
+    /// How late the input hears what is played (sound card and audio server), as measured
+    /// in Listen Setup: taken off every heard time before judging.
+    int latencyMs = 0;
 
+    static constexpr int kMaxLatencyMs = 1000;
     static constexpr int kMinGainDb = -20, kMaxGainDb = 30;
     static constexpr int kMaxToleranceMs = 2000;
     static constexpr int kMinToleranceCents = 5, kMaxToleranceCents = 50;
 
-    /// The judge's settings with these tolerances.
+    /// The judge's settings with these tolerances and this delay.
     JudgeSettings judgeSettings() const;
     bool operator==(const ListenSettings &) const = default;
 };

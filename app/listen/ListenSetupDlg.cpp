@@ -1,6 +1,8 @@
 #include "ListenSetupDlg.h"
 
+#include "MeasureDelayDlg.h"
 #include "MicInput.h"
+#include "MidiOut.h"
 #include "Notify.h"
 #include "ProfileFile.h"
 
@@ -57,6 +59,7 @@ bool Cwm_ListenSetupDlg::onInitDialog()
     meter.setPos(kMeterFloorDb);
     control<ui::CSimEdit>(kTimeToleranceId).setText(QString::number(m_before.toleranceMs));
     control<ui::CSimEdit>(kPitchToleranceId).setText(QString::number(m_before.toleranceCents));
+    control<ui::CSimEdit>(kDelayId).setText(QString::number(m_before.latencyMs));
 
     startMeter();
     showLevel();
@@ -104,22 +107,40 @@ void Cwm_ListenSetupDlg::fillDevices()
                                  : QString());
 }
 
-void Cwm_ListenSetupDlg::startMeter()
+bool Cwm_ListenSetupDlg::restartMeter(std::string &error)
 {
     m_meter.stop();
     m_meter.take();
     m_meter.setGainDb(control<ui::CSimScrollBar>(kGainBarId).pos());
-    std::string error;
-    if (!m_wav.empty()) {
-        m_meter.startWav(m_wav, error);
-    } else if (m_deviceIds.size() > 1) { // else there is nothing to hear (the status says so)
-        const int i = control<ui::CSimComboBox>(kDeviceListId).curSel();
-        const std::string id = i >= 0 && i < static_cast<int>(m_deviceIds.size()) ? m_deviceIds[i] : "";
-        if (std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(id, error))
-            m_meter.start(std::move(input), error);
+    if (!m_wav.empty())
+        return m_meter.startWav(m_wav, error);
+    if (m_deviceIds.size() <= 1) {
+        error = "no microphone or other input device was found";
+        return false;
     }
-    if (!error.empty())
+    const int i = control<ui::CSimComboBox>(kDeviceListId).curSel();
+    const std::string id = i >= 0 && i < static_cast<int>(m_deviceIds.size()) ? m_deviceIds[i] : "";
+    std::unique_ptr<listen::AudioInput> input = listen::microphoneInput(id, error);
+    return input && m_meter.start(std::move(input), error);
+}
+
+void Cwm_ListenSetupDlg::startMeter()
+{
+    std::string error;
+    // Without a device there is nothing to hear, and the status says so already.
+    if (!restartMeter(error) && (!m_wav.empty() || m_deviceIds.size() > 1))
         control<ui::CSimStatic>(kStatusId).setText(QString::fromStdString("The input cannot be heard: " + error));
+}
+
+void Cwm_ListenSetupDlg::measureDelay()
+{
+    // The measurement takes what the meter's listener hears; the meter rests meanwhile.
+    m_meterTimer.stop();
+    Cwm_MeasureDelayDlg dlg(this, m_meter, [this](std::string &error) { return restartMeter(error); },
+                            theMidiOut.m_nDeviceId);
+    if (dlg.doModal() == Cwm_MeasureDelayDlg::kOkId && dlg.delayMs())
+        control<ui::CSimEdit>(kDelayId).setText(QString::number(*dlg.delayMs()));
+    m_meterTimer.start();
 }
 
 void Cwm_ListenSetupDlg::showLevel()
@@ -178,6 +199,8 @@ std::optional<listen::ListenSettings> Cwm_ListenSetupDlg::settingsFromControls(b
          "The time tolerance must be a whole number of milliseconds from 0 to 2000.", &s.toleranceMs},
         {kPitchToleranceId, listen::ListenSettings::kMinToleranceCents, listen::ListenSettings::kMaxToleranceCents,
          "The pitch tolerance must be a whole number of cents from 5 to 50.", &s.toleranceCents},
+        {kDelayId, 0, listen::ListenSettings::kMaxLatencyMs,
+         "The input delay must be a whole number of milliseconds from 0 to 1000.", &s.latencyMs},
     };
     for (const Field &f : fields) {
         bool ok = false;
@@ -202,6 +225,7 @@ void Cwm_ListenSetupDlg::onCommand(int id)
     switch (id) {
     case kOkId: onOk(); break;
     case kCancelId: endDialog(kCancelId); break;
+    case kMeasureDelayId: measureDelay(); break;
     default: CSimModalDlg::onCommand(id); break;
     }
 }

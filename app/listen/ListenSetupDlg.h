@@ -1,6 +1,7 @@
 // The Listen Setup dialog: the input device (the default one first, then every input the sound
 // system lists; the recording when QORVINA_LISTEN_WAV names one), the input level with a live
-// meter of what the chosen input hears, and the judge's two tolerances. OK keeps them in the
+// meter of what the chosen input hears, the judge's two tolerances and the input's delay
+// (typed, or measured by Measure the Delay). OK keeps them in the
 // settings file ([Listen]); Cancel keeps the old ones. While the dialog is open a listener of
 // its own hears the chosen input so that the meter moves; it stops when the dialog closes.
 #pragma once
@@ -35,13 +36,15 @@ public:
     static constexpr int kLevelTextId = qorvina::res::ctl::listensetup::LevelText;
     static constexpr int kTimeToleranceId = qorvina::res::ctl::listensetup::TimeTolerance;
     static constexpr int kPitchToleranceId = qorvina::res::ctl::listensetup::PitchTolerance;
+    static constexpr int kDelayId = qorvina::res::ctl::listensetup::Delay;
+    static constexpr int kMeasureDelayId = qorvina::res::ctl::listensetup::MeasureDelay;
     static constexpr int kOkId = qorvina::res::ctl::listensetup::Ok;
     static constexpr int kCancelId = qorvina::res::ctl::listensetup::Cancel;
     /// The meter's scale: -60 dB full scale (empty) to 0 dB (full).
     static constexpr int kMeterFloorDb = -60;
 
     /// The settings the controls show, or nothing (after a message naming the bad field, with
-    /// the focus on it) when a tolerance is not a whole number in its range.
+    /// the focus on it) when a tolerance or the delay is not a whole number in its range.
     std::optional<qorvina::listen::ListenSettings> settingsFromControls(bool report);
     /// Whether the meter's listener hears an input.
     bool metering() const { return m_meter.running(); }
@@ -56,6 +59,9 @@ protected:
 private:
     void fillDevices();
     void startMeter();
+    /// Starts the meter's listener afresh on the chosen input; false, with error, when it cannot.
+    bool restartMeter(std::string &error);
+    void measureDelay();
     void showLevel();
     void showGain(int db);
     void onOk();

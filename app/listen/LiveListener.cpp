@@ -129,8 +129,46 @@ std::vector<LiveHeard> LiveListener::take()
     return out;
 }
 
+void LiveListener::keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
+{
+    const float gain = gain_.load();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (ringRate_ != rate) {
+        ring_.assign(static_cast<std::size_t>(kKeptAudioSeconds * rate), 0.0f);
+        ringFrames_ = 0;
+        ringRate_ = rate;
+    }
+    if (ring_.empty())
+        return;
+    for (std::size_t i = 0; i < frames; ++i)
+        ring_[(ringFrames_ + i) % ring_.size()] = std::clamp(mono[i] * gain, -1.0f, 1.0f);
+    ringFrames_ += frames;
+    ringEndsAt_ = endsAt;
+}
+
+std::vector<float> LiveListener::heardAudio(SteadyClock::time_point from, SteadyClock::time_point to, int &rate) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    rate = ringRate_;
+    std::vector<float> out;
+    if (ring_.empty() || to <= from)
+        return out;
+    // Frames back from the last one written.
+    const auto back = [&](SteadyClock::time_point t) {
+        return std::chrono::duration<double>(ringEndsAt_ - t).count() * ringRate_;
+    };
+    const double kept = static_cast<double>(std::min(ringFrames_, ring_.size()));
+    const double first = std::clamp(back(from), 0.0, kept), last = std::clamp(back(to), 0.0, kept);
+    const auto n = static_cast<std::size_t>(first - last);
+    const std::size_t start = ringFrames_ - static_cast<std::size_t>(first);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(ring_[(start + i) % ring_.size()]);
+    return out;
+}
+
 void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
 {
+    keep(mono, frames, rate, endsAt);
     if (!detector_ || detector_->sampleRate() != rate) {
         detector_ = std::make_unique<PitchDetector>(rate);
         static std::once_flag told;
@@ -159,7 +197,10 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
         LiveHeard h;
         h.pitch = detector_->process(hop_.data());
         // This hop ended where frame i sounded: frames - 1 - i frames before the block's end.
-        h.at = endsAt - frameTime(frames - 1 - i) - delay;
+        const SteadyClock::time_point hopEnd = endsAt - frameTime(frames - 1 - i);
+        h.at = hopEnd - delay;
+        h.levelDb = levelDb_.load();
+        h.levelAt = hopEnd - frameTime(hop_.size() / 2);
         std::lock_guard<std::mutex> guard(lock_);
         heard_.push_back(h);
     }
@@ -204,8 +245,11 @@ LiveJudge::LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings)
 
 void LiveJudge::hear(const std::vector<LiveHeard> &heard, const SongClock &clock)
 {
+    const auto delay = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double, std::milli>(settings_.latencyMs));
     for (const LiveHeard &h : heard) {
-        const TimedPitch t{clock.songMs(h.at), h.pitch};
+        // Played the input's delay before it was heard.
+        const TimedPitch t{clock.songMs(h.at - delay), h.pitch};
         // Kept in time order for the judge, also across a change of the clock's anchor.
         if (heard_.empty() || heard_.back().ms <= t.ms)
             heard_.push_back(t);
@@ -221,17 +265,40 @@ void LiveJudge::hear(const std::vector<TimedPitch> &heard)
     heard_.insert(heard_.end(), heard.begin(), heard.end());
 }
 
-std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs)
+std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent)
 {
+    // What was played up to now reaches the judge only the input's delay later.
+    const double heardUpTo = nowSongMs - settings_.latencyMs * std::max(1, speedPercent) / 100.0;
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < notes_.size(); ++i) {
-        if (done_[i] || notes_[i].endMs + settings_.toleranceMs > nowSongMs)
+        if (done_[i] || notes_[i].startMs - settings_.toleranceMs > heardUpTo)
             continue;
-        judged_[i] = judgeNote(notes_, i, heard_, settings_);
+        // A note heard right long enough is right for good: it is marked at once, not when
+        // its window closes. Wrong or missed waits for the window's end.
+        // A chord waits for its end too: all its pitches are heard on the spectrum then.
+        const bool closed = notes_[i].endMs + settings_.toleranceMs <= heardUpTo;
+        if (!closed && inChord(i))
+            continue;
+        const NoteJudgement j = judgeNote(notes_, i, heard_, settings_);
+        if (j.verdict != Verdict::Right && !closed)
+            continue;
+        judged_[i] = j;
         done_[i] = true;
         out.push_back(i);
     }
     return out;
+}
+
+bool LiveJudge::inChord(std::size_t i) const
+{
+    return (i > 0 && notes_[i - 1].startMs == notes_[i].startMs) ||
+           (i + 1 < notes_.size() && notes_[i + 1].startMs == notes_[i].startMs);
+}
+
+void LiveJudge::rejudge(std::size_t i, NoteJudgement j)
+{
+    if (i < judged_.size() && done_[i])
+        judged_[i] = j;
 }
 
 void LiveJudge::restartAt(double fromMs)

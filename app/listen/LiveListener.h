@@ -29,6 +29,10 @@ using SteadyClock = std::chrono::steady_clock;
 struct LiveHeard {
     SteadyClock::time_point at;
     HeardPitch pitch;
+    /// The loudness of the hop just analysed (after the gain) in dB full scale, -100 for
+    /// silence, and the middle of that hop: where sounds begin, for measuring the delay.
+    double levelDb = -100.0;
+    SteadyClock::time_point levelAt;
 };
 
 /// Where the listener's audio comes from. start() makes the input call sink, from a thread
@@ -75,6 +79,11 @@ public:
     /// The input level: a gain in dB applied to the samples before the meter and the detector.
     void setGainDb(double db);
     double gainDb() const { return gainDb_.load(); }
+    /// The samples heard (after the gain) from from to to, as far as the last few seconds
+    /// still hold them, and their rate; empty when none are kept. For judging chords.
+    std::vector<float> heardAudio(SteadyClock::time_point from, SteadyClock::time_point to, int &rate) const;
+    /// How much audio the listener keeps for heardAudio.
+    static constexpr double kKeptAudioSeconds = 4.0;
 
 private:
     /// On the input's thread: gathers hops, measures them and runs the detector.
@@ -87,8 +96,14 @@ private:
     std::atomic<double> levelDb_{-100.0};
     std::atomic<double> gainDb_{0.0};
     std::atomic<float> gain_{1.0f};
-    std::mutex lock_;   ///< guards heard_ (the input's thread appends, the UI thread takes)
+    /// Keeps a block's samples in ring_ (under lock_).
+    void keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt);
+    mutable std::mutex lock_;   ///< guards heard_ and the ring (the input's thread writes, the UI thread reads)
     std::vector<LiveHeard> heard_;
+    std::vector<float> ring_;   ///< the last kKeptAudioSeconds of samples, after the gain
+    std::size_t ringFrames_ = 0;  ///< frames written in all (the next goes to ringFrames_ % size)
+    SteadyClock::time_point ringEndsAt_;
+    int ringRate_ = 0;
 };
 
 /// The song's clock: songMs at a moment is the anchor's song time plus the time since the
@@ -123,19 +138,28 @@ std::optional<SteadyClock::time_point> heldNoteStart(const std::vector<LiveHeard
 class LiveJudge {
 public:
     LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings);
-    /// Adds heard pitches (their times turned into song time by clock).
+    /// Adds heard pitches (the input's delay taken off their times, then turned into song
+    /// time by clock).
     void hear(const std::vector<LiveHeard> &heard, const SongClock &clock);
     /// Adds heard pitches already in song time (sorted).
     void hear(const std::vector<TimedPitch> &heard);
-    /// Judges every not yet judged note whose widened window has closed by nowSongMs;
-    /// returns their indices.
-    std::vector<std::size_t> judgeUpTo(double nowSongMs);
+    /// Judges every not yet judged note whose widened window has closed by nowSongMs and
+    /// been heard (the input's delay later, in song time at speedPercent), and every note
+    /// but a chord's already heard right long enough; returns their indices.
+    std::vector<std::size_t> judgeUpTo(double nowSongMs, int speedPercent = 100);
     /// Starts a new pass from song time fromMs (a loop's return, a seek): notes from there
     /// on are judged afresh; the heard pitches before it are dropped.
     void restartAt(double fromMs);
     const std::vector<NoteJudgement> &judgements() const { return judged_; }
     /// New tolerances for the notes not yet judged.
     void setSettings(JudgeSettings settings) { settings_ = settings; }
+    const std::vector<JudgeNote> &notes() const { return notes_; }
+    /// Which notes have been judged in this pass, by index.
+    const std::vector<bool> &judged() const { return done_; }
+    /// Note i's judgement as heard otherwise (a chord on the spectrum), once it is judged.
+    void rejudge(std::size_t i, NoteJudgement j);
+    /// Whether note i starts with another (they are a chord).
+    bool inChord(std::size_t i) const;
     /// Whether note i has been judged in this pass.
     bool isJudged(std::size_t i) const { return i < done_.size() && done_[i]; }
     /// The score of the notes judged in this pass.

@@ -24,7 +24,7 @@ constexpr int CountInOff = 10124, CountInOneBar = 10125, CountInTwoBars = 10126,
 constexpr int SpeedDown = 10128, SpeedUp = 10129;
 constexpr int BarBack = 10150, BarForward = 10151, BeatBack = 10152, BeatForward = 10153;
 constexpr int KeyboardShortcuts = 10154;
-constexpr int Listen = 10180, WaitForMe = 10181, ListenSetup = 10182;
+constexpr int Listen = 10180, WaitForMe = 10181, ListenSetup = 10182, FollowMe = 10183;
 constexpr int FindHarp = 14001, PlayerProfile = 14002;
 constexpr int ShowLyrics = 10170;
 /// The recent files of the File menu: FileRecent1 + 0 .. 7.

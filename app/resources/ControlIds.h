@@ -146,7 +146,13 @@ namespace listensetup {
 constexpr int DeviceLabel = 101, DeviceList = 10185, Status = 10186, GainLabel = 102, GainBar = 10187;
 constexpr int GainText = 10188, LevelLabel = 103, LevelMeter = 10189, LevelText = 10190;
 constexpr int TimeLabel = 104, TimeTolerance = 10191, PitchLabel = 105, PitchTolerance = 10192;
+constexpr int DelayLabel = 106, Delay = 10270, MeasureDelay = 10271;
 constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
 } // namespace listensetup
+
+namespace measuredelay {
+constexpr int Instructions = 101, LoopBack = 10272, Start = 10273, Result = 10274;
+constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
+} // namespace measuredelay
 
 } // namespace qorvina::res::ctl

@@ -286,8 +286,22 @@ constexpr ControlTemplate listenSetup[] = {
     {listensetup::TimeTolerance, K::Edit, "", 132, 76, 30, 12},
     {listensetup::PitchLabel, K::Static, "&Pitch tolerance (cents, 5 - 50):", 6, 94, 124, 8},
     {listensetup::PitchTolerance, K::Edit, "", 132, 92, 30, 12},
-    {listensetup::Ok, K::DefPushButton, "OK", 126, 114, 50, 14},
-    {listensetup::Cancel, K::PushButton, "Cancel", 180, 114, 50, 14},
+    {listensetup::DelayLabel, K::Static, "Input &delay (ms, 0 - 1000):", 6, 110, 124, 8},
+    {listensetup::Delay, K::Edit, "", 132, 108, 30, 12},
+    {listensetup::MeasureDelay, K::PushButton, "&Measure the Delay...", 166, 107, 64, 14},
+    {listensetup::Ok, K::DefPushButton, "OK", 126, 130, 50, 14},
+    {listensetup::Cancel, K::PushButton, "Cancel", 180, 130, 50, 14},
+};
+
+// Eight clicks, a note played with each (or the clicks heard back): the delay heard.
+constexpr ControlTemplate measureDelay[] = {
+    {measuredelay::Instructions, K::Static, "", 6, 6, 208, 24},
+    {measuredelay::LoopBack, K::CheckBox, "&Loop-back: the input hears the clicks from the speakers", 6, 34, 208, 10,
+     Group},
+    {measuredelay::Start, K::PushButton, "&Start", 6, 50, 50, 14},
+    {measuredelay::Result, K::Static, "", 62, 50, 152, 24},
+    {measuredelay::Ok, K::DefPushButton, "OK", 110, 80, 50, 14},
+    {measuredelay::Cancel, K::PushButton, "Cancel", 164, 80, 50, 14},
 };
 
 // Only the displayed track is transposed; the choices of other tracks, a range and a
@@ -329,7 +343,8 @@ constexpr DialogTemplate templates[] = {
     {"SPEEDTRAINER", "Speed Up Each Pass", "Helv", 8, 0, 0, 136, 96, ModalStyle, speedTrainer},
     {"FINDHARP", "Find Harp", "Helv", 8, 0, 0, 330, 210, ModalStyle, findHarp},
     {"PLAYERPROFILE", "Player Profile", "Helv", 8, 0, 0, 426, 124, ModalStyle, playerProfile},
-    {"LISTENSETUP", "Listen Setup", "Helv", 8, 0, 0, 236, 134, ModalStyle, listenSetup},
+    {"LISTENSETUP", "Listen Setup", "Helv", 8, 0, 0, 236, 150, ModalStyle, listenSetup},
+    {"MEASUREDELAY", "Measure the Delay", "Helv", 8, 0, 0, 220, 100, ModalStyle, measureDelay},
 };
 
 } // namespace

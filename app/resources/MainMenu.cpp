@@ -64,7 +64,7 @@ constexpr MenuItem practiceItems[] = {
     {"Count-In &Off", cmd::CountInOff},     {"Count-In One &Bar", cmd::CountInOneBar},
     {"Count-In &Two Bars", cmd::CountInTwoBars}, {"&Metronome", cmd::Metronome},
     {nullptr, 0},                           {"&Listen", cmd::Listen},
-    {"&Wait for Me", cmd::WaitForMe},
+    {"&Wait for Me", cmd::WaitForMe},       {"&Follow Me", cmd::FollowMe},
 };
 constexpr MenuItem setupItems[] = {
     {"&Midi Setup", cmd::MidiSetup}, {"&Sound Setup", cmd::SoundSetup}, {"&Listen Setup", cmd::ListenSetup}};

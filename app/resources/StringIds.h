@@ -30,7 +30,7 @@ constexpr int SpeedUpEachPassHint = 1803, CountInOffHint = 1804, CountInOneBarHi
 constexpr int CountInTwoBarsHint = 1806, MetronomeHint = 1807, SpeedDownHint = 1808;
 constexpr int SpeedUpHint = 1809, BarBackHint = 1810, BarForwardHint = 1811, BeatBackHint = 1812;
 constexpr int BeatForwardHint = 1813, KeyboardShortcutsHint = 1814, SpeedBarHint = 1815;
-constexpr int ListenHint = 1816, WaitForMeHint = 1817, ListenSetupHint = 1818;
+constexpr int ListenHint = 1816, WaitForMeHint = 1817, ListenSetupHint = 1818, FollowMeHint = 1821;
 
 // Prompts of the tab notations and the overblow marks.
 constexpr int TabNotationHint = 1819, OverMarksHint = 1820;

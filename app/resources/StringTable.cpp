@@ -64,6 +64,7 @@ constexpr ui::StringEntry table[] = {
     {str::MetronomeHint, "A click on every beat"},
     {str::ListenHint, "Hear the harp while the song plays and mark each note right or wrong"},
     {str::WaitForMeHint, "Hold the song at each note of the shown track until the harp plays it"},
+    {str::FollowMeHint, "Let the song follow the tempo the harp plays in, and wait when the harp stops"},
     {str::ListenSetupHint, "Choose the microphone, its level and how strictly notes are judged"},
     {str::SpeedDownHint, "Slower by 5 %"},
     {str::SpeedUpHint, "Faster by 5 %"},

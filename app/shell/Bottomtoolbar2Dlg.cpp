@@ -171,9 +171,11 @@ void Cwm_Bottomtoolbar2Dlg::onSelChange(int id)
         chooseShownTrack();
 }
 
-void Cwm_Bottomtoolbar2Dlg::cyclePlayMode()
+void Cwm_Bottomtoolbar2Dlg::cyclePlayMode() { setPlayMode(static_cast<int16_t>((appPlayMode + 1) % 3)); }
+
+void Cwm_Bottomtoolbar2Dlg::setPlayMode(int16_t mode)
 {
-    appPlayMode = static_cast<int16_t>((appPlayMode + 1) % 3);
+    appPlayMode = mode;
     MIDISETSOLOFLAG(appPlayMode);
     m_PlayMode.setText(QString::fromLatin1(playModeText(appPlayMode)));
 }

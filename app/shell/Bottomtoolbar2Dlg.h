@@ -60,6 +60,9 @@ public:
     /// box when it cannot be built.
     static Cwm_Bottomtoolbar2Dlg *create(QMainWindow *frame);
 
+    /// Plays with mode (PLAY_ALL, PLAY_SOLO, PLAY_MUTE) from now on, and shows it.
+    void setPlayMode(int16_t mode);
+
 protected:
     void initControls() override;
     void tempoScrolled(int code, int pos) override;

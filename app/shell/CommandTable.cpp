@@ -131,10 +131,13 @@ constexpr CommandEntry table[] = {
     {cmd::Metronome, [](QWidget *) { practice::chooseMetronome(); }},
     {cmd::Listen, [](QWidget *) { listening::toggle(); }},
     {cmd::WaitForMe, [](QWidget *) { waiting::toggle(); }},
+    {cmd::FollowMe, [](QWidget *) { waiting::toggleFollow(); }},
     {cmd::ListenSetup,
      [](QWidget *w) {
-         if (listen::openListenSetup(w) == ui::IDOK)
+         if (listen::openListenSetup(w) == ui::IDOK) {
              listening::settingsChanged();
+             waiting::settingsChanged();
+         }
      }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
     {cmd::BarForward, [](QWidget *) { practice::seekBy(1, true); }},
@@ -271,6 +274,7 @@ void installCommands()
     setCommandChecked(cmd::ShowLyrics, showLyrics == 1);
     setCommandChecked(cmd::Listen, false);
     setCommandChecked(cmd::WaitForMe, false);
+    setCommandChecked(cmd::FollowMe, false);
     joinDialogsToDisplays();
     giveShortcuts();
     restoreViewSettings();

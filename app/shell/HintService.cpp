@@ -53,6 +53,7 @@ constexpr Prompt promptTable[] = {
     {cmd::CountInTwoBars, str::CountInTwoBarsHint}, {cmd::Metronome, str::MetronomeHint},
     {cmd::Listen, str::ListenHint},
     {cmd::WaitForMe, str::WaitForMeHint},
+    {cmd::FollowMe, str::FollowMeHint},
     {cmd::ListenSetup, str::ListenSetupHint},
     {cmd::SpeedDown, str::SpeedDownHint},       {cmd::SpeedUp, str::SpeedUpHint},
     {cmd::BarBack, str::BarBackHint},           {cmd::BarForward, str::BarForwardHint},

@@ -1,5 +1,6 @@
 #include "ListenMode.h"
 
+#include "Chords.h"
 #include "CommandIds.h"
 #include "DisplayNotes.h"
 #include "Bottomtoolbar2Dlg.h"
@@ -14,6 +15,7 @@
 #include "Notify.h"
 #include "Practice.h"
 #include "Shell.h"
+#include "ShellState.h"
 #include "SongLoader.h"
 #include "TabView.h"
 #include "WaitMode.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +82,15 @@ void newPass()
     s.judgedNotes.assign(harp::displayNotes, harp::displayNotes + std::max<int>(0, harp::displayNoteCount));
     s.songChanged = false;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
+    harp::noteTiming.assign(harp::noteEdges.size(), harp::InTimeMark);
+}
+
+/// The early or late mark of a note judged right.
+int8_t timingMark(const listen::NoteJudgement &j)
+{
+    if (j.verdict != listen::Verdict::Right || std::fabs(j.offsetMs) <= listen::Timing::kInTimeMs)
+        return harp::InTimeMark;
+    return j.offsetMs < 0 ? harp::EarlyMark : harp::LateMark;
 }
 
 /// Whether the shown track's notes are those the judge was made for.
@@ -103,7 +115,11 @@ void showScore()
     if (score.total == 0)
         return;
     s.lastScore = score.text();
-    harp::setListenedScore(s.lastScore);
+    // Statistics shows the pass's score, how early or late, and on a line of its own the
+    // right share by technique.
+    const std::string timing = listen::timingOf(s.judge->judgements()).text();
+    harp::setListenedScore(s.lastScore + (timing.empty() ? "" : ", " + timing) + "\nRight: " +
+                           listen::techniqueShares(s.judge->notes(), s.judge->judgements(), &s.judge->judged()));
     hintService().showMessage(QString::fromStdString("Listened: " + s.lastScore));
 }
 
@@ -134,6 +150,50 @@ void markNote(std::size_t i, const listen::NoteJudgement &j)
                           j.heardKey);
 }
 
+/// When the song was at songMs, as the input heard it (the delay later).
+listen::SteadyClock::time_point heardAt(double songMs)
+{
+    const State &s = state();
+    const double ms = (songMs - s.clock.anchorSongMs) * 100.0 / std::max(1, s.clock.speedPercent) + s.settings.latencyMs;
+    return s.clock.anchor +
+           std::chrono::duration_cast<listen::SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+/// The chords among the notes just judged, heard again on the spectrum of what the input
+/// heard while they sounded: every pitch of the chord together, and no leak beside it.
+void hearChords(const std::vector<std::size_t> &judged)
+{
+    State &s = state();
+    const std::vector<listen::JudgeNote> &notes = s.judge->notes();
+    for (std::size_t i : judged) {
+        if (!s.judge->inChord(i) || (i > 0 && notes[i - 1].startMs == notes[i].startMs))
+            continue; // a chord is heard once, at its first note
+        std::vector<int> keys;
+        double end = notes[i].endMs;
+        std::size_t last = i;
+        for (; last < notes.size() && notes[last].startMs == notes[i].startMs; ++last) {
+            keys.push_back(notes[last].key);
+            end = std::max(end, notes[last].endMs);
+        }
+        int rate = 0;
+        const std::vector<float> audio = s.listener->heardAudio(heardAt(notes[i].startMs), heardAt(end), rate);
+        if (audio.empty() || rate <= 0)
+            continue; // nothing kept: the pitch's judgement stands
+        const listen::ChordHearing h = listen::hearChord(audio.data(), audio.size(), rate, 0.0,
+                                                         1000.0 * static_cast<double>(audio.size()) / rate, keys,
+                                                         listen::neighbourKeys(keys));
+        for (std::size_t k = i; k < last; ++k) {
+            listen::NoteJudgement j = s.judge->judgements()[k];
+            j.verdict = h.verdict;
+            s.judge->rejudge(k, j);
+        }
+        if (h.verdict == listen::Verdict::Wrong)
+            hintService().showMessage(QString::fromStdString(
+                !h.missing.empty() ? "The chord lacked " + listen::heardOnHarp(h.missing.front())
+                                   : "Heard " + listen::heardOnHarp(h.extra.front()) + " beside the chord"));
+    }
+}
+
 void poll()
 {
     State &s = state();
@@ -149,11 +209,16 @@ void poll()
     if (!MIDIISPLAYING())
         return;
     const double now = s.clock.songMs(listen::SteadyClock::now());
-    for (std::size_t i : s.judge->judgeUpTo(now)) {
+    const std::vector<std::size_t> judged = s.judge->judgeUpTo(now, s.clock.speedPercent);
+    hearChords(judged);
+    for (std::size_t i : judged) {
         const listen::NoteJudgement &j = s.judge->judgements()[i];
         markNote(i, j);
+        if (i < harp::noteTiming.size())
+            harp::noteTiming[i] = timingMark(j);
         s.holdsNoteDisplay = false;
-        if (j.verdict == listen::Verdict::Wrong && i < static_cast<std::size_t>(harp::displayNoteCount))
+        if (j.verdict == listen::Verdict::Wrong && !s.judge->inChord(i) &&
+            i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
     repaint();
@@ -185,6 +250,26 @@ std::unique_ptr<listen::LiveListener> listenToMicrophone(const listen::ListenSet
 }
 
 } // namespace
+
+void offerToMute(bool fromMicrophone)
+{
+    static bool told = false;
+    const std::string advice = ownSoundAdvice(appPlayMode, fromMicrophone);
+    if (told || advice.empty())
+        return;
+    told = true;
+    if (ui::askYesNo(advice, "Listen", ui::mainWindowId()) && mainWindow && mainWindow->transportBar())
+        mainWindow->transportBar()->setPlayMode(PLAY_MUTE);
+}
+
+std::string ownSoundAdvice(int playMode, bool fromMicrophone)
+{
+    if (!fromMicrophone || playMode == PLAY_MUTE)
+        return {};
+    return "The shown track plays through the speakers, and the microphone hears it as if you played it.\n"
+           "Play all but the shown track (\"" +
+           std::string(playModeText(PLAY_MUTE)) + "\") so that only you are heard?";
+}
 
 bool isOn() { return state().listener != nullptr; }
 
@@ -231,6 +316,7 @@ void toggle()
     }
     s.timer->start();
     setCommandChecked(cmd::Listen, true);
+    offerToMute(s.wavPath.empty());
 }
 
 void beforeStart()
@@ -309,7 +395,9 @@ void onHold()
     s.clock.stands = true;
 }
 
-void onEnd()
+namespace {
+
+void judgeTheRest()
 {
     State &s = state();
     if (!s.judge)
@@ -322,6 +410,22 @@ void onEnd()
     repaint();
 }
 
+} // namespace
+
+void onEnd()
+{
+    State &s = state();
+    if (!s.judge)
+        return;
+    if (s.settings.latencyMs <= 0 || !s.timer) {
+        judgeTheRest();
+        return;
+    }
+    // The last notes reach the input the delay after they were played: judged once heard.
+    poll();
+    QTimer::singleShot(s.settings.latencyMs + 2 * s.timer->interval(), s.timer.data(), [] { judgeTheRest(); });
+}
+
 void onLoopPass()
 {
     State &s = state();
@@ -331,6 +435,7 @@ void onLoopPass()
     const practice::Loop loop = practice::loop();
     s.judge->restartAt(loop.isSet() ? s.map->msAt(loop.start) : 0.0);
     std::fill(harp::noteEdges.begin(), harp::noteEdges.end(), harp::NoEdge);
+    std::fill(harp::noteTiming.begin(), harp::noteTiming.end(), harp::InTimeMark);
     repaint();
 }
 

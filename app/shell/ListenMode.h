@@ -39,6 +39,14 @@ void onEnd();
 void onLoopPass();
 /// MPN_WAIT: the song holds for the player (Wait for Me); its clock stands until it goes on.
 void onHold();
+/// What Listen says, once, when it hears a microphone while the shown track sounds through
+/// the speakers (play mode All or Solo): the microphone hears the program's own melody as if
+/// the player played it, and Mute plays all but the shown track. Empty when nothing is to be
+/// said (a recording is the input, or the play mode is Mute already).
+std::string ownSoundAdvice(int playMode, bool fromMicrophone);
+/// Says it once a run (when there is something to say) and offers the Mute play mode; Yes
+/// plays all but the shown track from then on.
+void offerToMute(bool fromMicrophone);
 /// The score of the last pass ("38 of 42 notes, 90 %"), empty before any.
 std::string lastScore();
 

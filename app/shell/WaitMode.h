@@ -26,8 +26,17 @@ namespace qorvina::shell::waiting {
 /// Turns Wait for Me on or off (Practice > Wait for Me), remembering the choice.
 void toggle();
 bool isOn();
+/// Turns Follow Me on or off (Practice > Follow Me), remembering the choice ([Practice]
+/// FollowMe): while the song plays, its speed follows the tempo the player is heard to play
+/// the shown track in (listen::TempoFollower; the speed display shows it), and once the player
+/// stops the song holds at its next note, as Wait for Me does, until they go on. Off gives
+/// back the speed chosen before. It hears the input Wait for Me hears.
+void toggleFollow();
+bool isFollowing();
 /// At start-up: turns it on again when it was on when the program last ran.
 void install();
+/// Listen Setup kept new settings: its tolerances and the input's delay count from now on.
+void settingsChanged();
 /// Play is about to start the player (the recording then plays from the song's position).
 void beforeStart();
 /// The player's notifications, from the main window.

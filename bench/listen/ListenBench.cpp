@@ -6,11 +6,22 @@
 //     buffer's own 10.7 ms plus these;
 //   - the share of one core that listening takes (detector time per second of audio);
 //   - the share of notes judged right, and of the same tune played a semitone sharp and
-//     flat judged right (goal: none).
+//     flat judged right (goal: none);
+//   - the tune heard 300 ms late, judged without and with the delay taken off;
+//   - the tune played 12 % slower and swaying, judged plainly and followed (--follow), and
+//     the time --follow's work takes on a take of five minutes (goal < 2 s);
+//   - the follower of Follow Me: its time per heard note and per update, as a share of a
+//     core at the rate listening feeds it (goal < 2 %);
+//   - the delay measured on a take of clicks heard 237 ms late.
+#include "Chords.h"
+#include "DelayMeasure.h"
+#include "Follow.h"
 #include "HarpAudio.h"
 #include "HarpModel.h"
 #include "Judge.h"
+#include "LiveListener.h"
 #include "PitchDetector.h"
+#include "TempoFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +117,135 @@ std::pair<int, int> offTuneRight(const Tune &tune, int rate, const listen::Judge
     return {right, total};
 }
 
+// From a note's start to its right mark as Listen makes it: the heard pitches arrive when
+// their window has been heard (the detector's delay after their time), the judge runs every
+// 50 ms poll. The median over the notes judged right.
+double onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
+{
+    listen::LiveJudge judge(tune.notes, listen::JudgeSettings{});
+    std::vector<double> marks;
+    std::size_t fed = 0;
+    for (double now = 0; now < tune.totalMs + 1000; now += 50) {
+        std::vector<listen::TimedPitch> arrived;
+        for (; fed < d.heard.size() && d.heard[fed].ms + detectorDelayMs <= now; ++fed)
+            arrived.push_back(d.heard[fed]);
+        judge.hear(arrived);
+        for (std::size_t i : judge.judgeUpTo(now))
+            if (judge.judgements()[i].verdict == listen::Verdict::Right)
+                marks.push_back(now - tune.notes[i].startMs);
+    }
+    std::sort(marks.begin(), marks.end());
+    return marks.empty() ? 0.0 : marks[marks.size() / 2];
+}
+
+// The tune's notes as a player in their own tempo plays them: after lead ms of silence, each
+// gap and length stretched by 1 / percent, swaying by sway around it over eight notes.
+std::vector<test::AudioNote> playedInOwnTempo(const Tune &tune, double percent, double sway, double lead)
+{
+    std::vector<test::AudioNote> out;
+    double at = lead, songAt = tune.notes.front().startMs;
+    for (std::size_t i = 0; i < tune.notes.size(); ++i) {
+        const double stretch = 100.0 / percent * (1.0 + sway * std::sin(2 * M_PI * static_cast<double>(i) / 8.0));
+        at += (tune.notes[i].startMs - songAt) * stretch;
+        songAt = tune.notes[i].startMs;
+        test::AudioNote n = tune.inTune[i];
+        n.startMs = at;
+        n.lengthMs *= stretch;
+        out.push_back(n);
+    }
+    return out;
+}
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+void benchDelay(const Tune &tune, const std::vector<float> &audio, int rate)
+{
+    std::vector<float> late(static_cast<std::size_t>(0.3 * rate), 0.0f);
+    late.insert(late.end(), audio.begin(), audio.end());
+    const auto heard = listen::detectPitches(late.data(), late.size(), rate);
+    listen::JudgeSettings settings;
+    const listen::Score plain = listen::scoreOf(listen::judgeNotes(tune.notes, heard, settings));
+    settings.latencyMs = 300;
+    const auto judged = listen::judgeNotes(tune.notes, heard, settings);
+    std::printf("heard 300 ms late: %s; with --latency 300: %s, %s\n", plain.text().c_str(),
+                listen::scoreOf(judged).text().c_str(), listen::timingOf(judged).text().c_str());
+}
+
+void benchFollow(const Tune &tune, int rate)
+{
+    const auto take = playedInOwnTempo(tune, 88.0, 0.06, 500.0);
+    const auto audio = test::renderHarmonica(take, take.back().startMs + take.back().lengthMs + 500, rate);
+    const auto heard = listen::detectPitches(audio.data(), audio.size(), rate);
+    const listen::JudgeSettings settings;
+    const listen::Score plain = listen::scoreOf(listen::judgeNotes(tune.notes, heard, settings));
+    const listen::FollowedTake followed = listen::followAndJudge(tune.notes, heard, settings);
+    std::printf("12 %% slower, swaying 6 %%, after 0.5 s of silence: %s; followed: %s (%zu extra)\n",
+                plain.text().c_str(), listen::scoreOf(followed.judged).text().c_str(), followed.extra.size());
+}
+
+// Five minutes of the tune over and over, played 10 % slower: what --judge --follow does.
+void benchFollowFiveMinutes(const std::vector<test::HarpNote> &keys, int rate)
+{
+    Tune tune;
+    std::mt19937 gen(5);
+    double at = 200;
+    while (at < 5 * 60 * 1000.0 * 0.9) {
+        const test::HarpNote h = keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(gen)];
+        const double length = std::uniform_real_distribution<double>(250, 500)(gen);
+        tune.notes.push_back({at, at + length, static_cast<int>(h.midi)});
+        tune.inTune.push_back({h.midi, at, length, h.reedKey});
+        at += length + 40;
+    }
+    const auto take = playedInOwnTempo(tune, 90.0, 0.0, 300.0);
+    const auto audio = test::renderHarmonica(take, take.back().startMs + take.back().lengthMs + 500, rate);
+    const auto t0 = Clock::now();
+    const auto heard = listen::detectPitches(audio.data(), audio.size(), rate);
+    const double detect = seconds(t0);
+    const auto t1 = Clock::now();
+    listen::FollowedTake followed = listen::followAndJudge(tune.notes, heard, listen::JudgeSettings{});
+    std::vector<listen::ChordHearing> faults;
+    listen::judgeChords(followed.inTake, audio.data(), audio.size(), rate, followed.judged, faults);
+    const double follow = seconds(t1);
+    std::printf("--follow on %.1f min (%zu notes): detector %.2f s + alignment and judging %.2f s = %.2f s "
+                "(goal < 2 s); %s\n",
+                audio.size() / static_cast<double>(rate) / 60.0, tune.notes.size(), detect, follow, detect + follow,
+                listen::scoreOf(followed.judged).text().c_str());
+}
+
+// The follower as Follow Me drives it: an update every 20 ms poll, a heard note a beat.
+void benchFollower(const Tune &tune)
+{
+    listen::TempoFollower follower(tune.notes, 500.0, 100.0);
+    const int polls = 200000;
+    const auto t0 = Clock::now();
+    double songMs = 0;
+    std::size_t next = 0;
+    for (int i = 0; i < polls; ++i) {
+        const double now = i * 20.0;
+        if (next < tune.notes.size() && now >= tune.notes[next].startMs / 0.9) {
+            follower.heard(now, songMs, tune.notes[next].key);
+            ++next;
+        }
+        songMs += 20.0 * follower.update(now, songMs) / 100.0;
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / polls;
+    std::printf("follower: %.3f us a poll, %.4f %% of a core at 50 polls a second (goal < 2 %%)\n", us,
+                100.0 * us * 50 / 1e6);
+}
+
+void benchDelayMeasure(int rate)
+{
+    const std::vector<double> clicks = listen::delayClickTimes();
+    std::vector<float> take(static_cast<std::size_t>((clicks.back() + 2000) * rate / 1000), 0.0f);
+    for (double click : clicks) {
+        const auto from = static_cast<std::size_t>((click + 237) * rate / 1000);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(rate / 33) && from + i < take.size(); ++i)
+            take[from + i] += 0.5f * static_cast<float>(std::exp(-(double)i / 240.0) * std::sin(2 * M_PI * 2000.0 * i / rate));
+    }
+    const listen::DelayMeasurement m = listen::measureDelay(take.data(), take.size(), rate, clicks);
+    std::printf("delay measured on clicks heard 237 ms late: %s\n", m.text().c_str());
+}
+
 } // namespace
 
 int main()
@@ -149,5 +289,12 @@ int main()
     std::printf("CPU while listening: %.2f %% of a core (goal < 5 %%)\n", 100.0 * d.busySeconds / audioSeconds);
     std::printf("in tune: %s (goal >= 95 %%)\n", score.text().c_str());
     std::printf("a semitone off: %d of %d notes judged right (goal 0)\n", offRight, offTotal);
+    std::printf("note start -> its right mark while listening (50 ms polls): median %.1f ms (goal <= 40)\n",
+                onsetToMark(tune, d, detector.delaySeconds() * 1000.0));
+    benchDelay(tune, audio, rate);
+    benchFollow(tune, rate);
+    benchFollowFiveMinutes(test::cHarpNotes(), rate);
+    benchFollower(tune);
+    benchDelayMeasure(rate);
     return 0;
 }

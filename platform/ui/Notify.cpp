@@ -25,6 +25,17 @@ QuestionSink &questionSink()
     static QuestionSink s = printQuestion;
     return s;
 }
+bool printYesNo(const MessageBoxRequest &r)
+{
+    printBox(r);
+    return false;
+}
+
+YesNoSink &yesNoSink()
+{
+    static YesNoSink s = printYesNo;
+    return s;
+}
 BeepSink &beepSink()
 {
     static BeepSink s = [] {};
@@ -61,6 +72,11 @@ SaveAnswer askSaveChanges(const std::string &text, const std::string &caption, W
     return questionSink()(MessageBoxRequest{text, caption, MessageIcon::Question, owner});
 }
 
+bool askYesNo(const std::string &text, const std::string &caption, WindowId owner)
+{
+    return yesNoSink()(MessageBoxRequest{text, caption, MessageIcon::Question, owner});
+}
+
 void beep() { beepSink()(); }
 void setBusyCursor(bool busy) { cursorSink()(busy); }
 
@@ -75,6 +91,12 @@ QuestionSink setQuestionSink(QuestionSink sink)
     if (!sink)
         sink = printQuestion;
     return std::exchange(questionSink(), std::move(sink));
+}
+YesNoSink setYesNoSink(YesNoSink sink)
+{
+    if (!sink)
+        sink = printYesNo;
+    return std::exchange(yesNoSink(), std::move(sink));
 }
 BeepSink setBeepSink(BeepSink sink)
 {

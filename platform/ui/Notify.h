@@ -28,6 +28,7 @@ enum class SaveAnswer { Save, Discard, Cancel };
 
 using MessageSink = std::function<void(const MessageBoxRequest &)>;
 using QuestionSink = std::function<SaveAnswer(const MessageBoxRequest &)>;
+using YesNoSink = std::function<bool(const MessageBoxRequest &)>;
 using BeepSink = std::function<void()>;
 using CursorSink = std::function<void(bool busy)>;
 
@@ -42,6 +43,9 @@ void messageBox(const std::string &text, const std::string &caption,
 /// buttons (Save the default). Without a sink the box is printed and the answer is
 /// Cancel, so that nothing is lost unasked.
 SaveAnswer askSaveChanges(const std::string &text, const std::string &caption, WindowId owner = 0);
+/// Asks through the installed yes-no sink, in a box with Yes and No buttons (Yes the
+/// default): true for Yes. Without a sink the box is printed and the answer is No.
+bool askYesNo(const std::string &text, const std::string &caption, WindowId owner = 0);
 /// Sounds the platform's beep.
 void beep();
 /// Shows (true) or removes (false) the wait cursor.
@@ -55,6 +59,7 @@ void setMainWindowId(WindowId id);
 /// Installs a sink; an empty function restores the default. Returns the previous sink.
 MessageSink setMessageSink(MessageSink sink);
 QuestionSink setQuestionSink(QuestionSink sink);
+YesNoSink setYesNoSink(YesNoSink sink);
 BeepSink setBeepSink(BeepSink sink);
 CursorSink setCursorSink(CursorSink sink);
 

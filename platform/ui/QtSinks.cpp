@@ -66,6 +66,13 @@ void installQtSinks(OwnerResolver ownerOf)
         default: return SaveAnswer::Cancel;
         }
     });
+    setYesNoSink([ownerWidget](const MessageBoxRequest &r) {
+        const auto box = makeMessageBox(r, ownerWidget(r.owner));
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+        return box->exec() == QMessageBox::Yes;
+    });
     setBeepSink([] { QApplication::beep(); });
     // Busy calls nest; each end removes the cursor its start put up, never more.
     setCursorSink([depth = 0](bool busy) mutable {

@@ -70,6 +70,45 @@ TEST(Judge, OneNoteAgainstWhatWasHeard)
     }
 }
 
+TEST(Judge, EarlyAndLateNotesGetTheirOffsets)
+{
+    const std::vector<JudgeNote> notes{{500, 900, 62}, {1000, 1400, 64}, {1400, 1800, 64}};
+    struct Case {
+        const char *name;
+        std::vector<Segment> heard;
+        double first, second;
+    } cases[] = {
+        {"in time", {{500, 900, 62.0}, {1000, 1390, 64.0}}, 0, 0},
+        {"40 ms early, 60 ms late", {{460, 860, 62.0}, {1060, 1390, 64.0}}, -40, 60},
+        {"a slide through a wrong pitch first", {{500, 530, 61.0}, {530, 900, 62.0}, {1000, 1390, 64.0}}, 30, 0},
+        {"held on from before the window", {{0, 900, 62.0}, {1000, 1390, 64.0}}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto judged = judgeNotes(notes, stream(c.heard), JudgeSettings{});
+        ASSERT_EQ(judged[0].verdict, Verdict::Right);
+        ASSERT_EQ(judged[1].verdict, Verdict::Right);
+        EXPECT_NEAR(judged[0].offsetMs, c.first, 10.0);
+        EXPECT_NEAR(judged[1].offsetMs, c.second, 10.0);
+    }
+    // The median and the share within 50 ms of the right notes only.
+    std::vector<NoteJudgement> judged(5);
+    const double offsets[] = {-40, 60, 10, 0, 200};
+    for (std::size_t i = 0; i < 4; ++i) {
+        judged[i].verdict = Verdict::Right;
+        judged[i].offsetMs = offsets[i];
+    }
+    judged[4].verdict = Verdict::Wrong;
+    judged[4].offsetMs = offsets[4];
+    const Timing t = timingOf(judged);
+    EXPECT_EQ(t.counted, 4);
+    EXPECT_DOUBLE_EQ(t.medianMs, 5.0);
+    EXPECT_EQ(t.text(), "median +5 ms, 75 % within 50 ms");
+    EXPECT_EQ(timingOf({}).text(), "");
+    EXPECT_EQ(offsetText(-39.6), "-40ms");
+    EXPECT_EQ(offsetText(0.2), "+0ms");
+}
+
 TEST(Judge, TolerancesComeFromTheSettings)
 {
     const std::vector<JudgeNote> notes{{500, 900, 62}};
@@ -112,6 +151,18 @@ TEST(Judge, ChordsAndRunsOfNotes)
     EXPECT_EQ((Score{0, 0}).text(), "0 of 0 notes, 0 %");
 }
 
+TEST(Judge, TheInputsDelayIsTakenOff)
+{
+    // Three notes heard 300 ms after they were played.
+    const std::vector<JudgeNote> notes{{0, 200, 60}, {250, 450, 62}, {500, 700, 64}};
+    const auto heard = stream({{300, 500, 60.0}, {550, 750, 62.0}, {800, 1000, 64.0}});
+    JudgeSettings delayed;
+    delayed.latencyMs = 300;
+    EXPECT_EQ(scoreOf(judgeNotes(notes, heard, {})).right, 0);
+    EXPECT_EQ(scoreOf(judgeNotes(notes, heard, delayed)).right, 3);
+    EXPECT_DOUBLE_EQ(withoutDelay(heard, 300)[30].ms, 0.0);
+}
+
 TEST(Judge, TempoMapTurnsTicksIntoMilliseconds)
 {
     // 480 ticks a beat: 120 BPM, then 60 BPM from tick 960.
@@ -135,6 +186,16 @@ TEST(Judge, HeardPitchNamedOnTheChosenHarp)
     EXPECT_EQ(heardOnHarp(73), "4' 1Bend");
     EXPECT_EQ(heardOnHarp(72), "+4 Blow");
     EXPECT_EQ(heardOnHarp(40), "E-2");
+
+    // The right share by technique: +4 twice, 4, 4' and 4o; a note off the harp counts nowhere.
+    const std::vector<JudgeNote> notes{{0, 1, 72}, {1, 2, 72}, {2, 3, 74}, {3, 4, 73}, {4, 5, 75}, {5, 6, 40}};
+    std::vector<NoteJudgement> judged(notes.size());
+    for (std::size_t i : {0, 2, 4, 5})
+        judged[i].verdict = Verdict::Right;
+    judged[1].verdict = Verdict::Wrong;
+    EXPECT_EQ(techniqueShares(notes, judged), "blow 1 of 2, draw 1 of 1, bends 0 of 1, overblows 1 of 1");
+    const std::vector<bool> done{true, true, false, false, false, false};
+    EXPECT_EQ(techniqueShares(notes, judged, &done), "blow 1 of 2");
 }
 
 } // namespace

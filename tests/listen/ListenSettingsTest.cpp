@@ -42,12 +42,14 @@ TEST_F(ListenSettingsTest, WhatIsKeptComesBack)
     chosen.gainDb = -7;
     chosen.toleranceMs = 120;
     chosen.toleranceCents = 20;
+    chosen.latencyMs = 312;
     ASSERT_TRUE(writeListenSettings(file, chosen));
     EXPECT_EQ(readListenSettings(file, &repaired), chosen);
     EXPECT_EQ(repaired, 0);
     const JudgeSettings judge = chosen.judgeSettings();
     EXPECT_EQ(judge.toleranceMs, 120.0);
     EXPECT_EQ(judge.toleranceCents, 20.0);
+    EXPECT_EQ(judge.latencyMs, 312.0);
     EXPECT_EQ(judge.minMatchMs, JudgeSettings{}.minMatchMs);
 }
 
@@ -57,6 +59,7 @@ TEST_F(ListenSettingsTest, ADamagedValueReadsAsItsDefault)
         const char *line;
         int gainDb, toleranceMs, toleranceCents;
         int repaired;
+        int latencyMs = 0;
     };
     const Case cases[] = {
         {"ToleranceMs= 150 ", 0, 150, 35, 0},
@@ -72,6 +75,10 @@ TEST_F(ListenSettingsTest, ADamagedValueReadsAsItsDefault)
         {"InputGainDb=31", 0, 80, 35, 1},
         {"InputGainDb=loud", 0, 80, 35, 1},
         {"ToleranceCents=99999999999999", 0, 80, 35, 1},
+        {"LatencyMs=450", 0, 80, 35, 0, 450},
+        {"LatencyMs=1000", 0, 80, 35, 0, 1000},
+        {"LatencyMs=1001", 0, 80, 35, 1, 0},
+        {"LatencyMs=-20", 0, 80, 35, 1, 0},
     };
     for (const Case &c : cases) {
         writeFile(std::string("[Listen]\n") + c.line + "\n");
@@ -80,6 +87,7 @@ TEST_F(ListenSettingsTest, ADamagedValueReadsAsItsDefault)
         EXPECT_EQ(s.gainDb, c.gainDb) << c.line;
         EXPECT_EQ(s.toleranceMs, c.toleranceMs) << c.line;
         EXPECT_EQ(s.toleranceCents, c.toleranceCents) << c.line;
+        EXPECT_EQ(s.latencyMs, c.latencyMs) << c.line;
         EXPECT_EQ(repaired, c.repaired) << c.line;
     }
 }

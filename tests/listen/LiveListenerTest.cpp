@@ -92,6 +92,57 @@ TEST(LiveListener, ALoopsReturnStartsANewPass)
     EXPECT_EQ(judge.score().text(), "2 of 2 notes, 100 %");
 }
 
+TEST(LiveListener, ANoteHeardRightIsMarkedBeforeItsWindowCloses)
+{
+    // 400 ms notes: right once a quarter of one (100 ms) was heard in tune.
+    const std::vector<JudgeNote> notes{{0, 400, 60}, {500, 900, 62}};
+    LiveJudge judge(notes, JudgeSettings{});
+    std::vector<TimedPitch> heard;
+    for (double t = 0; t < 700; t += 10) {
+        TimedPitch p;
+        p.ms = t;
+        p.pitch.voiced = t < 150 || t >= 500;
+        p.pitch.midi = t < 150 ? 60 : 61;   // the second a semitone flat
+        heard.push_back(p);
+    }
+    judge.hear(heard);
+    EXPECT_EQ(judge.judgeUpTo(160), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(judge.judgements()[0].verdict, Verdict::Right);
+    // A wrong note waits for its window to close: it might yet be played right.
+    EXPECT_TRUE(judge.judgeUpTo(700).empty());
+    EXPECT_EQ(judge.judgeUpTo(980), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(judge.judgements()[1].verdict, Verdict::Wrong);
+}
+
+TEST(LiveListener, TheDelayedInputIsJudgedOnceHeard)
+{
+    // The input hears 200 ms late; the song runs at half speed from the clock's anchor.
+    const std::vector<JudgeNote> notes{{0, 400, 60}};
+    JudgeSettings settings;
+    settings.latencyMs = 200;
+    LiveJudge judge(notes, settings);
+    SongClock clock;
+    clock.anchor = SteadyClock::time_point{} + std::chrono::seconds(100);
+    clock.speedPercent = 50;
+    // Played over song time 0..400 (real 0..800 ms), heard 200 ms later.
+    std::vector<LiveHeard> heard;
+    for (int ms = 200; ms < 1000; ms += 10) {
+        LiveHeard h;
+        h.at = clock.anchor + std::chrono::milliseconds(ms);
+        h.pitch.voiced = true;
+        h.pitch.midi = 60;
+        heard.push_back(h);
+    }
+    // The window closes at song time 480; heard only 200 ms (100 song ms) later.
+    EXPECT_TRUE(judge.judgeUpTo(560, 50).empty());
+    EXPECT_EQ(judge.judgeUpTo(580, 50), (std::vector<std::size_t>{0}));
+    judge.restartAt(0);
+    judge.hear(heard, clock);
+    judge.judgeUpTo(580, 50);
+    EXPECT_EQ(judge.judgements()[0].verdict, Verdict::Right);
+    EXPECT_EQ(judge.score().text(), "1 of 1 notes, 100 %");
+}
+
 TEST(LiveListener, AFileThatIsNoRecordingStartsNothing)
 {
     LiveListener listener;

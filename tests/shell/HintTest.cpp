@@ -53,6 +53,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
         {res::cmd::FileRecent1 + 7, "Open this recently used song or set list"},
         {res::cmd::RememberSongSettings, "Remember each song's harp, track and settings"},
         {res::cmd::WaitForMe, "Hold the song at each note of the shown track until the harp plays it"},
+        {res::cmd::FollowMe, "Let the song follow the tempo the harp plays in, and wait when the harp stops"},
         {0, ""},
     };
     for (const Case &k : cases) {
@@ -70,7 +71,7 @@ TEST(HintTable, PromptsComeFromTheStringTable)
     for (int id = 4000; id < 0xF200; ++id)
         if (const int string = shell::promptStringFor(id)) {
             EXPECT_GE(string, 1713);
-            EXPECT_LE(string, 1820) << "prompts are numbered from 1713 on";
+            EXPECT_LE(string, 1821) << "prompts are numbered from 1713 on";
             EXPECT_TRUE(ui::loadString(string).has_value()) << string;
         }
     EXPECT_FALSE(ui::loadString(shell::IdleTextString).has_value());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +65,26 @@ protected:
         EXPECT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(path));
         return path;
     }
-    std::string recording(const std::vector<qorvina::test::AudioNote> &notes)
+    // A longer tune for following a player: one note a beat (480 ticks, 500 ms at 120 BPM),
+    // 400 ticks long, over the middle of a C harp.
+    static constexpr int kTune[] = {72, 74, 76, 77, 76, 74, 72, 67, 69, 71, 72, 74, 76, 79, 77, 76,
+                                    74, 72, 74, 76, 72, 67, 72, 74, 76, 77, 79, 77};
+    std::string tune()
     {
-        const auto samples = qorvina::test::renderHarmonica(notes, 3000);
+        TrackBuilder t;
+        t.name(0, "Harp").tempo(0, 500000);
+        uint32_t gap = 0;
+        for (int key : kTune) {
+            t.noteOn(gap, 0, key).noteOff(400, 0, key);
+            gap = 80;
+        }
+        const std::string path = (dir / "Tune.mid").string();
+        EXPECT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(path));
+        return path;
+    }
+    std::string recording(const std::vector<qorvina::test::AudioNote> &notes, double totalMs = 3000)
+    {
+        const auto samples = qorvina::test::renderHarmonica(notes, totalMs);
         const auto bytes = qorvina::listen::makeWav16(samples, 48000);
         const std::string path = (dir / "take.wav").string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
@@ -108,16 +127,16 @@ TEST_F(JudgeCommandTest, RecordingWithMistakesJudgedNoteByNote)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 5u) << out.str();
-    EXPECT_EQ(lines[0], "0\t400\t72\t+4\tright");
+    EXPECT_EQ(lines[0].rfind("0\t400\t72\t+4\tright\t", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("480\t880\t74\t4\twrong\t76\t+5\t", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], "960\t1360\t76\t+5\tright");
+    EXPECT_EQ(lines[2].rfind("960\t1360\t76\t+5\tright\t+", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3].rfind("1440\t1840\t73\t4'\twrong\t", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[4], "2 of 4 notes, 50 %");
+    EXPECT_EQ(lines[4].rfind("2 of 4 notes, 50 %, median +", 0), 0u) << lines[4];
 
     // The same take with a tolerance of 0 ms still finds the late note (it sounds inside
     // the note); --key reads it on another harp.
     ASSERT_EQ(run({"--judge", wav, "--tolerance", "0", song()}), kExitLoaded);
-    EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("960\t1360\t76\t+5\tright\t"), std::string::npos) << out.str();
     ASSERT_EQ(run({"--key", "G", "--judge", wav, song()}), kExitLoaded);
     EXPECT_NE(out.str().find("2 of 4 notes, 50 %"), std::string::npos) << out.str();
 }
@@ -130,7 +149,7 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
     const std::string wav = recording({{71.8, 0, 400}, {74, 500, 400}, {76, 1000, 400}, {73, 1500, 400, 74}});
     ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
     const std::string byDefault = out.str();
-    EXPECT_NE(byDefault.find("0\t400\t72\t+4\tright\n"), std::string::npos) << byDefault;
+    EXPECT_NE(byDefault.find("0\t400\t72\t+4\tright\t"), std::string::npos) << byDefault;
     EXPECT_NE(byDefault.find("4 of 4 notes, 100 %"), std::string::npos) << byDefault;
 
     // A pitch tolerance of 10 cents chosen in Listen Setup: the flat note is wrong, heard on its own hole.
@@ -143,6 +162,228 @@ TEST_F(JudgeCommandTest, TheTolerancesOfListenSetupAreItsDefaults)
     writeSettings("[Listen]\nToleranceCents=ten\nToleranceMs=-5\n");
     ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded);
     EXPECT_EQ(out.str(), byDefault);
+}
+
+TEST_F(JudgeCommandTest, RightNotesSayHowEarlyOrLate)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // The second note 40 ms early, the third 60 ms late, the others in time.
+    const std::string wav = recording({{72, 0, 400}, {74, 460, 400}, {76, 1060, 400}, {73, 1500, 400, 74}});
+    ASSERT_EQ(run({"--judge", wav, song()}), kExitLoaded) << err.str();
+    std::vector<double> offsets;
+    std::istringstream in(out.str());
+    std::string score;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("\tright\t");
+        if (at != std::string::npos)
+            offsets.push_back(std::stod(line.substr(at + 7)));
+        else
+            score = line;
+    }
+    ASSERT_EQ(offsets.size(), 4u) << out.str();
+    const double planted[] = {0, -40, 60, 0};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(offsets[i], planted[i], 15.0) << out.str();
+    // Median of about 0, 0, -40 and 60; three of the four within 50 ms.
+    EXPECT_EQ(score.rfind("4 of 4 notes, 100 %, median ", 0), 0u) << score;
+    EXPECT_NE(score.find(", 75 % within 50 ms"), std::string::npos) << score;
+}
+
+TEST_F(JudgeCommandTest, TheInputsDelayIsTakenOffTheTake)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // A take played in time, heard 450 ms late.
+    const std::string wav = recording({{72, 450, 400}, {74, 950, 400}, {76, 1450, 400}, {73, 1950, 400, 74}});
+    const std::string mid = song();
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded) << err.str();
+    EXPECT_EQ(out.str().find("4 of 4 notes"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--judge", wav, "--latency", "450", mid}), kExitLoaded) << err.str();
+    EXPECT_NE(out.str().find("4 of 4 notes, 100 %"), std::string::npos) << out.str();
+    // The delay measured in Listen Setup is the default; --latency overrides it.
+    writeSettings("[Listen]\nLatencyMs=450\n");
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded);
+    EXPECT_NE(out.str().find("4 of 4 notes, 100 %"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--judge", wav, "--latency", "0", mid}), kExitLoaded);
+    EXPECT_EQ(out.str().find("4 of 4 notes"), std::string::npos) << out.str();
+    for (const char *bad : {"1001", "-5", "late", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run({"--judge", wav, "--latency", bad, mid}), kExitUsage);
+        EXPECT_NE(err.str().find("--latency"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(run({"--judge", wav, mid, "--latency"}), kExitUsage);
+}
+
+TEST_F(JudgeCommandTest, AFollowedTakeIsJudgedInThePlayersOwnTempo)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const std::string mid = tune();
+    constexpr int kLeftOut = 5, kWrong = 11, kExtraAfter = 17;
+    struct Case {
+        const char *name;
+        double lengthOfBeat;   ///< the player's beat against the song's 500 ms
+        double sway;           ///< how far the player's tempo sways around it, as a share
+        int bpm;               ///< the player's tempo (the middle of the sway)
+    } cases[] = {
+        {"15 % slower", 500 / 0.85, 0.0, 102},
+        {"10 % faster", 500 / 1.10, 0.0, 132},
+        {"swaying 12 % around the song's tempo", 500, 0.12, 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // After half a second of silence, one note a beat, the beat swaying over eight beats;
+        // one note left out, one played a hole up (4 draw for 4 blow and so on: key + 2),
+        // and a short extra 6 blow after another.
+        std::vector<qorvina::test::AudioNote> take;
+        double at = 500.0;
+        double extraAt = 0.0;
+        for (int i = 0; i < static_cast<int>(std::size(kTune)); ++i) {
+            const double beat = c.lengthOfBeat * (1.0 + c.sway * std::sin(2 * M_PI * i / 8.0));
+            if (i != kLeftOut)
+                take.push_back({static_cast<double>(kTune[i] + (i == kWrong ? 2 : 0)), at, 0.75 * beat});
+            if (i == kExtraAfter) {
+                extraAt = at + 0.8 * beat;
+                take.push_back({79, extraAt, 0.18 * beat});
+            }
+            at += beat;
+        }
+        const std::string wav = recording(take, at + 500);
+        ASSERT_EQ(run({"--judge", wav, "--follow", mid}), kExitLoaded) << err.str();
+        std::vector<std::string> verdicts, extras, tempos, lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+            std::vector<std::string> fields;
+            std::istringstream f(line);
+            for (std::string field; std::getline(f, field, '\t');)
+                fields.push_back(field);
+            if (fields[0] == "extra")
+                extras.push_back(line);
+            else if (fields[0] == "tempo")
+                tempos.push_back(fields[2]);
+            else if (fields.size() >= 5)
+                verdicts.push_back(fields[4] + (fields[4] == "wrong" ? "\t" + fields[5] : ""));
+        }
+        ASSERT_EQ(verdicts.size(), std::size(kTune)) << out.str();
+        for (std::size_t i = 0; i < verdicts.size(); ++i) {
+            const std::string want = i == kLeftOut ? "missed"
+                                     : i == kWrong ? "wrong\t" + std::to_string(kTune[i] + 2)
+                                                   : "right";
+            EXPECT_EQ(verdicts[i], want) << "note " << i << "\n" << out.str();
+        }
+        ASSERT_EQ(extras.size(), 1u) << out.str();
+        EXPECT_EQ(extras[0].rfind("extra\t", 0), 0u);
+        EXPECT_NEAR(std::stod(extras[0].substr(6)), extraAt, 40.0) << extras[0];
+        EXPECT_NE(extras[0].find("\t79\t+6"), std::string::npos) << extras[0];
+        // The player's tempo at each beat: about theirs, never out of the bounds.
+        ASSERT_GE(tempos.size(), std::size(kTune) - 1);
+        std::vector<double> bpm;
+        for (const std::string &t : tempos)
+            bpm.push_back(std::stod(t));
+        std::sort(bpm.begin(), bpm.end());
+        EXPECT_NEAR(bpm[bpm.size() / 2], c.bpm, c.bpm * 0.04) << out.str();
+        EXPECT_GE(bpm.front(), 30.0);
+        EXPECT_LE(bpm.back(), 240.0);
+        EXPECT_EQ(lines.back().rfind(std::to_string(std::size(kTune) - 2) + " of " + std::to_string(std::size(kTune)) +
+                                         " notes",
+                                     0),
+                  0u)
+            << lines.back();
+    }
+}
+
+TEST_F(JudgeCommandTest, ChordsOctavesAndLeaksAreJudgedOnTheSpectrum)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // On a C harp, one chord or note a beat (400 ticks long, 500 ms apart at 120 BPM).
+    const std::vector<std::vector<int>> wanted = {
+        {60, 64, 67},   // 1 2 3 blow: all three played
+        {62, 74},       // 1 and 4 draw, a tongue-blocked octave: both played
+        {62, 74},       // the octave again: only 1 draw
+        {67, 71},       // 2 and 3 draw: only 2 draw
+        {72},           // 4 blow with a leak into 5 blow at half its level
+        {60, 64},       // 1 2 blow with a leak into 3 blow
+        {60, 64, 67},   // nothing
+        {74},           // 4 draw, clean
+    };
+    TrackBuilder t;
+    t.name(0, "Harp").tempo(0, 500000);
+    uint32_t gap = 0;
+    for (const auto &chord : wanted) {
+        for (std::size_t k = 0; k < chord.size(); ++k)
+            t.noteOn(k == 0 ? gap : 0, 0, chord[k]);
+        for (std::size_t k = 0; k < chord.size(); ++k)
+            t.noteOff(k == 0 ? 400 : 0, 0, chord[k]);
+        gap = 80;
+    }
+    const std::string mid = (dir / "Chords.mid").string();
+    ASSERT_TRUE(SmfBuilder().header(0, 1, 480).track(t.endOfTrack()).writeFile(mid));
+    // Each pitch rendered on its own (each retuned by its own pitch bend), the leaks at half.
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> played = {
+        {{60, 64, 67}, {}}, {{62, 74}, {}}, {{62}, {}}, {{67}, {}}, {{72}, {76}}, {{60, 64}, {67}}, {{}, {}}, {{74}, {}}};
+    std::vector<float> take(48000 * 5, 0.0f);
+    for (std::size_t e = 0; e < played.size(); ++e)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int key : pass == 0 ? played[e].first : played[e].second) {
+                const auto one = qorvina::test::renderHarmonica({{static_cast<double>(key), 500.0 * e, 400}}, 5000);
+                for (std::size_t i = 0; i < take.size() && i < one.size(); ++i)
+                    take[i] += (pass == 0 ? 1.0f : 0.5f) * one[i];
+            }
+    const auto bytes = qorvina::listen::makeWav16(take, 48000);
+    const std::string wav = (dir / "chords.wav").string();
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(run({"--judge", wav, mid}), kExitLoaded) << err.str();
+    // Each note of a chord on its own line with the chord's verdict: what follows the tab.
+    const std::vector<std::string> want = {
+        "right", "right", "right",
+        "right", "right",
+        "wrong\tmissing\t74\t4", "wrong\tmissing\t74\t4",
+        "wrong\tmissing\t71\t3", "wrong\tmissing\t71\t3",
+        "wrong\textra\t76\t+5",
+        "wrong\textra\t67\t2", "wrong\textra\t67\t2",   // 3 blow is 2 draw
+        "missed", "missed", "missed",
+        "right",
+    };
+    std::vector<std::string> got;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string::npos; ++field)
+            at = line.find('\t', at + (field ? 1 : 0));
+        if (at == std::string::npos)
+            continue; // the score
+        std::string verdict = line.substr(at + 1);
+        if (verdict.rfind("right", 0) == 0)
+            verdict = "right";
+        got.push_back(verdict);
+    }
+    EXPECT_EQ(got, want) << out.str();
+}
+
+TEST_F(JudgeCommandTest, ARecordingWithMoreNotesThanTheSongSaysSo)
+{
+    if (!qorvina::test::harpSoundFont())
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // The player's four notes and, between them, the song's own accompaniment heard too.
+    std::vector<qorvina::test::AudioNote> heard;
+    const int others[] = {67, 79, 64, 81, 69, 62, 77, 71};
+    for (int i = 0; i < 4; ++i) {
+        heard.push_back({static_cast<double>(kSong[i]), 500.0 * i, 200});
+        heard.push_back({static_cast<double>(others[2 * i]), 500.0 * i + 220, 110});
+        heard.push_back({static_cast<double>(others[2 * i + 1]), 500.0 * i + 360, 110});
+    }
+    ASSERT_EQ(run({"--judge", recording(heard), song()}), kExitLoaded) << err.str();
+    EXPECT_NE(out.str().find("\nheard 12 notes where the shown track has 4: the recording may hold the song's own "
+                             "sound"),
+              std::string::npos)
+        << out.str();
+    // The score stays the last line.
+    const std::string last = out.str().substr(out.str().rfind('\n', out.str().size() - 2) + 1);
+    EXPECT_NE(last.find(" of 4 notes, "), std::string::npos) << out.str();
 }
 
 TEST_F(JudgeCommandTest, ExitStatusesAsForTab)

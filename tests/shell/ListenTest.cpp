@@ -10,6 +10,7 @@
 #include "ListenMode.h"
 #include "ListenSettings.h"
 #include "ListenSetupDlg.h"
+#include "MeasureDelayDlg.h"
 #include "ProfileFile.h"
 #include "PerSongSettings.h"
 #include "StatisticsDlg.h"
@@ -19,7 +20,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <filesystem>
 
@@ -159,12 +162,16 @@ TEST_F(ListenTest, ATakeIsJudgedNoteByNoteAndScoredAtTheEnd)
     // The wrong note in tab on the note display (1 draw bent a half step for 1 draw); the
     // notes sounded after it leave it there until the next note is judged.
     EXPECT_EQ(shell::noteDisplay.text().toStdString(), "Played 1', not 1");
-    // Statistics shows the score on a line under the counts.
+    // Statistics shows the score (with how early or late, which depends on this machine's
+    // timing) under the counts, and under it the right share by technique: 1 blow right,
+    // the 1 draw wrong, the last 1 blow missed.
     trigger(res::cmd::Statistics);
     Cwm_StatisticsDlg *stats = harp::statisticsDialog();
     ASSERT_NE(stats, nullptr);
     ASSERT_NE(stats->scoreLine(), nullptr);
-    EXPECT_EQ(stats->scoreLine()->text(), "Listened: 1 of 3 notes, 33 %");
+    const QString line = stats->scoreLine()->text();
+    EXPECT_TRUE(line.startsWith("Listened: 1 of 3 notes, 33 %, median ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(" within 50 ms\nRight: blow 1 of 2, draw 0 of 1")) << line.toStdString();
     EXPECT_GT(stats->height(), stats->dialogUnits().toPixels(QSize(0, stats->dialogTemplate()->cy)).height());
     // Another song: the score was the last one's.
     loadSongs({writeSong("other.mid", 96, {{67, 0, 77}})});
@@ -223,6 +230,111 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
     want.toleranceMs = 120;
     want.toleranceCents = 20;
     EXPECT_EQ(stored(), want);
+}
+
+TEST_F(ListenTest, AChordIsHeardWholeOnTheSpectrum)
+{
+    ASSERT_TRUE(start());
+    // 1 and 2 blow together twice, then 3 blow (2 draw) alone, 500 ms apart at 120 BPM.
+    loadSongs({writeSong("chords.mid", 96, {{60, 0, 77}, {64, 0, 77}, {60, 96, 77}, {64, 96, 77}, {67, 192, 77}})});
+    ASSERT_EQ(harp::displayNoteCount, 5);
+    // The take: both pitches of the first chord, only the lower of the second, then 2 draw.
+    std::vector<float> take(48000 * 2, 0.0f);
+    const struct {
+        int key;
+        double fromMs;
+    } sounded[] = {{60, 0}, {64, 0}, {60, 500}, {67, 1000}};
+    for (const auto &n : sounded) {
+        const double hz = 440.0 * std::pow(2.0, (n.key - 69) / 12.0);
+        for (std::size_t i = 0; i < 48 * 400; ++i)
+            take[static_cast<std::size_t>(n.fromMs * 48) + i] += 0.3f * static_cast<float>(std::sin(2 * M_PI * hz * i / 48000.0));
+    }
+    const auto bytes = listen::makeWav16(take, 48000);
+    const std::string wav = tempPath("chord-take.wav");
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    item()->trigger();
+    ASSERT_TRUE(listening::isOn());
+    shell::Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !listening::lastScore().empty(); }, 10000));
+    ASSERT_GE(harp::noteEdges.size(), 5u);
+    const uint8_t want[] = {harp::RightEdge, harp::RightEdge, harp::WrongEdge, harp::WrongEdge, harp::RightEdge};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(harp::noteEdges[i], want[i]) << "note " << i;
+    EXPECT_EQ(listening::lastScore(), "3 of 5 notes, 60 %");
+}
+
+TEST_F(ListenTest, AMicrophoneHearingTheShownTrackIsAdvisedToMuteIt)
+{
+    // Heard by a microphone while the shown track sounds: the advice names the Mute play mode.
+    for (int mode : {PLAY_ALL, PLAY_SOLO}) {
+        const std::string advice = listening::ownSoundAdvice(mode, true);
+        EXPECT_NE(advice.find("the microphone hears it as if you played it"), std::string::npos) << advice;
+        EXPECT_NE(advice.find("\"Playing Mute\""), std::string::npos) << advice;
+    }
+    // Muted already, or a recording as the input: nothing to say.
+    EXPECT_EQ(listening::ownSoundAdvice(PLAY_MUTE, true), "");
+    EXPECT_EQ(listening::ownSoundAdvice(PLAY_ALL, false), "");
+
+    // The offer, once a run: Yes plays all but the shown track, and the transport bar says so.
+    startWithSong();
+    ASSERT_EQ(shell::appPlayMode, PLAY_ALL);
+    sinks.yesNoAnswer = true;
+    listening::offerToMute(false);
+    EXPECT_TRUE(sinks.yesNoQuestions.empty()) << "a recording hears no speakers";
+    listening::offerToMute(true);
+    ASSERT_EQ(sinks.yesNoQuestions.size(), 1u);
+    EXPECT_EQ(sinks.yesNoQuestions[0].caption, "Listen");
+    EXPECT_EQ(shell::appPlayMode, PLAY_MUTE);
+    shell::mainWindow->transportBar()->setPlayMode(PLAY_ALL);
+    listening::offerToMute(true);
+    EXPECT_EQ(sinks.yesNoQuestions.size(), 1u) << "said once";
+}
+
+TEST_F(ListenTest, TheInputsDelayIsMeasuredFromClicksAndKept)
+{
+    ASSERT_TRUE(start());
+    using Setup = Cwm_ListenSetupDlg;
+    using Measure = Cwm_MeasureDelayDlg;
+    // The input hears the clicks back from the speakers 250 ms after they sound (short tones
+    // high above the harp, from the start of the measurement).
+    std::vector<std::pair<int, double>> clicks;
+    for (double ms : listen::delayClickTimes())
+        clicks.emplace_back(96, ms + 250.0);
+    const std::string wav = tempPath("clicks.wav");
+    ASSERT_TRUE(qorvina::testing::writeSineTake(wav, clicks, 12.0, 30));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    whenOpen<Setup>([this](Setup &setup) {
+        EXPECT_EQ(setup.control<ui::CSimEdit>(Setup::kDelayId).text(), "0");
+        whenOpen<Measure>([](Measure &m) {
+            EXPECT_FALSE(m.control<ui::CSimButton>(Measure::kOkId).isEnabled()) << "nothing measured yet";
+            m.control<ui::CSimButton>(Measure::kLoopBackId).click();
+            EXPECT_TRUE(m.control<ui::CSimStatic>(Measure::kInstructionsId).text().contains("keep quiet"));
+            m.control<ui::CSimButton>(Measure::kStartId).click();
+            EXPECT_TRUE(m.measuring());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m.measuring(); }, 20000));
+            const QString result = m.control<ui::CSimStatic>(Measure::kResultId).text();
+            EXPECT_TRUE(result.endsWith("(8 of 8 clicks heard)")) << result.toStdString();
+            ASSERT_TRUE(m.delayMs());
+            // The clicks are timed by this machine's timer: within a few tens of ms.
+            EXPECT_NEAR(*m.delayMs(), 250, 40);
+            m.control<ui::CSimButton>(Measure::kOkId).click();
+        });
+        setup.control<ui::CSimButton>(Setup::kMeasureDelayId).click();
+        const int measured = setup.control<ui::CSimEdit>(Setup::kDelayId).text().toInt();
+        EXPECT_NEAR(measured, 250, 40);
+        // A delay out of its range is refused, naming it.
+        setup.control<ui::CSimEdit>(Setup::kDelayId).setText("1500");
+        setup.control<ui::CSimButton>(Setup::kOkId).click();
+        ASSERT_EQ(sinks.boxes.size(), 1u);
+        EXPECT_NE(sinks.boxes[0].text.find("input delay"), std::string::npos) << sinks.boxes[0].text;
+        setup.control<ui::CSimEdit>(Setup::kDelayId).setText(QString::number(measured));
+        setup.control<ui::CSimButton>(Setup::kOkId).click();
+    });
+    trigger(res::cmd::ListenSetup);
+    const int kept = listen::readListenSettings(settings::ProfileFile(settingsPath())).latencyMs;
+    EXPECT_NEAR(kept, 250, 40);
 }
 
 namespace {

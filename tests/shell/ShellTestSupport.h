@@ -132,6 +132,10 @@ public:
             answers.erase(answers.begin());
             return a;
         });
+        m_oldYesNo = ui::setYesNoSink([this](const ui::MessageBoxRequest &r) {
+            yesNoQuestions.push_back(r);
+            return yesNoAnswer;
+        });
         m_oldBeep = ui::setBeepSink([this] { ++beeps; });
         m_oldCursor = ui::setCursorSink([](bool) {});
     }
@@ -139,6 +143,7 @@ public:
     {
         ui::setMessageSink(m_oldMessage);
         ui::setQuestionSink(m_oldQuestion);
+        ui::setYesNoSink(m_oldYesNo);
         ui::setBeepSink(m_oldBeep);
         ui::setCursorSink(m_oldCursor);
     }
@@ -147,11 +152,15 @@ public:
     /// (Cancel once they run out).
     std::vector<ui::MessageBoxRequest> questions;
     std::vector<ui::SaveAnswer> answers;
+    /// The Yes / No boxes asked, and the answer given to each.
+    std::vector<ui::MessageBoxRequest> yesNoQuestions;
+    bool yesNoAnswer = false;
     int beeps = 0;
 
 private:
     ui::MessageSink m_oldMessage;
     ui::QuestionSink m_oldQuestion;
+    ui::YesNoSink m_oldYesNo;
     ui::BeepSink m_oldBeep;
     ui::CursorSink m_oldCursor;
 };

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "Judge.h"
+#include "Practice.h"
 #include "WaitMode.h"
 #include "SineTake.h"
 #include "zentrax.h"
@@ -27,6 +28,8 @@ protected:
     {
         if (waiting::isOn())
             waiting::toggle();
+        if (waiting::isFollowing())
+            waiting::toggleFollow();
         MIDISTOPPLAY(0);
         unsetenv("QORVINA_LISTEN_WAV");
         ShellTest::TearDown();
@@ -143,3 +146,49 @@ TEST_F(WaitForMeTest, APlayerExactlyInTimeIsNeverLeftBehind)
     EXPECT_EQ(playedKeys().size(), 12u);
 }
 
+
+TEST_F(WaitForMeTest, FollowMeTakesUpThePlayersTempoAndWaitsWhenTheyStop)
+{
+    ASSERT_TRUE(start());
+    // Twelve notes a beat apart at 120 BPM (500 ms); the player takes them 10 % slower (a beat
+    // of 556 ms) and stops after the eighth.
+    std::vector<TestNote> notes;
+    std::vector<std::pair<int, double>> take;
+    const int keys[] = {60, 62, 64, 65};
+    for (int i = 0; i < 12; ++i) {
+        notes.push_back({keys[i % 4], static_cast<uint32_t>(96 * i), 77});
+        if (i < 8)
+            take.emplace_back(keys[i % 4], i * 500 / 0.9);
+    }
+    loadSongs({writeSong("follow.mid", 96, notes)});
+    const std::string wav = tempPath("follow-take.wav");
+    ASSERT_TRUE(qorvina::testing::writeSineTake(wav, take, 9));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    QAction *follow = shell::mainWindow->commandAction(res::cmd::FollowMe);
+    ASSERT_NE(follow, nullptr);
+    follow->trigger();
+    ASSERT_TRUE(waiting::isFollowing());
+    EXPECT_TRUE(follow->isChecked());
+    EXPECT_FALSE(waiting::isOn()) << "Wait for Me stays as it was";
+    before = playedSoFar().size();
+    shell::Play();
+    // The speed comes down to the player's, a few percent a beat.
+    int lowest = 100;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        lowest = std::min(lowest, shell::practice::speed());
+        return !waiting::heldKeys().empty();
+    }, 10000)) << "the song holds once the player stopped";
+    EXPECT_LE(lowest, 95);
+    EXPECT_GE(lowest, 80);
+    EXPECT_TRUE(MIDIISPLAYING());
+    const std::size_t played = playedKeys().size();
+    EXPECT_GE(played, 8u);
+    EXPECT_LT(played, 12u) << "not run ahead of the player";
+    QTest::qWait(800);
+    EXPECT_EQ(playedKeys().size(), played) << "it holds";
+    // Off: the speed chosen before comes back, and the hold goes on.
+    follow->trigger();
+    EXPECT_FALSE(waiting::isFollowing());
+    EXPECT_EQ(shell::practice::speed(), 100);
+    EXPECT_NE(readFile(settingsPath()).find("FollowMe=0"), std::string::npos);
+}

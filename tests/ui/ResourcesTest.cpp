@@ -63,7 +63,7 @@ TEST(ResourceTemplates, EveryOneIsSoundAndFoundByName)
                                         "HARPLAYOUT",     "MIDISETUP",  "TDIALOG",
                                         "SOUNDSETUP",     "PRACTICEBAR", "SPEEDTRAINER",
                                         "FINDHARP",       "PLAYERPROFILE", "LISTENSETUP",
-                                        "CHOOSETUNE",     "TABREADING"};
+                                        "CHOOSETUNE",     "TABREADING",     "MEASUREDELAY"};
     std::set<std::string> have;
     Installed installed;
     for (const ui::DialogTemplate &t : res::dialogTemplates()) {
