@@ -367,10 +367,12 @@ std::string listenSong(const std::string &name, const std::vector<int> &firstKey
 TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
 {
     // Listen is on for C D E; then the shown notes become D E F# (as many notes as before),
-    // and a take of D E F# is right throughout.
+    // and a take of D E F# is right throughout. The song judged is the play list's last, so
+    // that its end does not go on to another song (whose load would clear the marks).
     const struct {
         const char *change;
         std::function<void()> make;
+        bool listsOther = false;
     } cases[] = {
         {"transposed up a whole step",
          [] {
@@ -384,7 +386,7 @@ TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
              s.track = 2;
              shell::applySongSettings(s);
          }},
-        {"another song", [] { shell::PlayListGoTo(*shell::mainWindow, 1); }},
+        {"another song", [] { shell::PlayListGoTo(*shell::mainWindow, 1); }, true},
     };
     ASSERT_TRUE(start());
     const std::string other = listenSong("listen-other.mid", {62});
@@ -392,7 +394,8 @@ TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
         // A song of its own each time: the song memory keeps the last case's transposition or track.
-        loadSongs({listenSong("listen-" + std::to_string(&c - cases) + ".mid", {60, 62}), other});
+        const std::string song = listenSong("listen-" + std::to_string(&c - cases) + ".mid", {60, 62});
+        loadSongs(c.listsOther ? std::vector<std::string>{song, other} : std::vector<std::string>{song});
         ASSERT_EQ(shell::selectedTrack(), 1);
         ASSERT_EQ(harp::displayNoteCount, 3);
         ASSERT_EQ(harp::displayNotes[0].key, 60);
