@@ -9,6 +9,7 @@
 #include "ManualClock.h"
 #include "DeviceServices.h"
 #include "MidiOut.h"
+#include "Practice.h"
 #include "ProfileFile.h"
 #include "SmfBuilder.h"
 #include "SoundSetup.h"
@@ -392,10 +393,13 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
                     .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
                     .writeFile(song));
 
+    enum class Meanwhile { Nothing, Stop, SpaceKey };
     struct Case {
         const char *what;
-        bool stopWhileLoading;
-    } cases[] = {{"the song named on the command line", false}, {"a Stop meanwhile takes the Play back", true}};
+        Meanwhile meanwhile;
+    } cases[] = {{"the song named on the command line", Meanwhile::Nothing},
+                 {"a Stop meanwhile takes the Play back", Meanwhile::Stop},
+                 {"Space, play or stop, takes it back as well", Meanwhile::SpaceKey}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(start({QString::fromStdString(song)}));
@@ -403,10 +407,12 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         EXPECT_EQ(MIDIISPLAYING(), 0) << "the song's time waits for its sound";
         EXPECT_TRUE(shell::waitingToPlay());
         EXPECT_EQ(shell::hintLine.text(), "Loading the sound...");
-        if (c.stopWhileLoading)
+        if (c.meanwhile == Meanwhile::Stop)
             shell::Stop();
+        else if (c.meanwhile == Meanwhile::SpaceKey)
+            EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow));
         waitForLoad();
-        EXPECT_EQ(MIDIISPLAYING(), c.stopWhileLoading ? 0 : 1);
+        EXPECT_EQ(MIDIISPLAYING(), c.meanwhile == Meanwhile::Nothing ? 1 : 0);
         EXPECT_FALSE(shell::waitingToPlay());
         EXPECT_NE(shell::hintLine.text(), "Loading the sound...");
         shell::Stop();
