@@ -275,6 +275,9 @@ bool openFiles(const QStringList &names, bool play)
         }
     if (!confirmDropSetList())
         return false;
+    // A Play waiting for the synthesizer's sound is taken back like a running song, so
+    // that a song opened without playing does not start once the sound is loaded.
+    cancelWaitingPlay();
     if (play && MIDIISPLAYING() && mainWindow)
         MIDISTOPPLAY(static_cast<int16_t>(mainWindow->hwnd())); // the position is not kept
     if (!setListName.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "CommaLocale.h"
 #include "ManualClock.h"
 #include "DeviceServices.h"
+#include "MainWnd.h"
 #include "MidiOut.h"
 #include "Practice.h"
 #include "ProfileFile.h"
@@ -393,13 +394,14 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
                     .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
                     .writeFile(song));
 
-    enum class Meanwhile { Nothing, Stop, SpaceKey };
+    enum class Meanwhile { Nothing, Stop, SpaceKey, FileOpen };
     struct Case {
         const char *what;
         Meanwhile meanwhile;
     } cases[] = {{"the song named on the command line", Meanwhile::Nothing},
                  {"a Stop meanwhile takes the Play back", Meanwhile::Stop},
-                 {"Space, play or stop, takes it back as well", Meanwhile::SpaceKey}};
+                 {"Space, play or stop, takes it back as well", Meanwhile::SpaceKey},
+                 {"File > Open loads the song without playing it", Meanwhile::FileOpen}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(start({QString::fromStdString(song)}));
@@ -411,6 +413,11 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
             shell::Stop();
         else if (c.meanwhile == Meanwhile::SpaceKey)
             EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow));
+        if (c.meanwhile == Meanwhile::FileOpen) {
+            auto old = ::Cwm_MainWnd::setFileChooser([&](QWidget *) { return QStringList{QString::fromStdString(song)}; });
+            trigger(res::cmd::FileOpen);
+            ::Cwm_MainWnd::setFileChooser(old);
+        }
         waitForLoad();
         EXPECT_EQ(MIDIISPLAYING(), c.meanwhile == Meanwhile::Nothing ? 1 : 0);
         EXPECT_FALSE(shell::waitingToPlay());
