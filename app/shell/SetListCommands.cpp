@@ -81,7 +81,8 @@ void forgetSetList()
 
 void stopIfPlaying()
 {
-    if (MIDIISPLAYING())
+    // A Play waiting for the synthesizer's sound too: it would start the song kept after New.
+    if (MIDIISPLAYING() || waitingToPlay())
         Stop();
 }
 

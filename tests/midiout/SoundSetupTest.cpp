@@ -394,14 +394,15 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
                     .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
                     .writeFile(song));
 
-    enum class Meanwhile { Nothing, Stop, SpaceKey, FileOpen };
+    enum class Meanwhile { Nothing, Stop, SpaceKey, FileOpen, FileNew };
     struct Case {
         const char *what;
         Meanwhile meanwhile;
     } cases[] = {{"the song named on the command line", Meanwhile::Nothing},
                  {"a Stop meanwhile takes the Play back", Meanwhile::Stop},
                  {"Space, play or stop, takes it back as well", Meanwhile::SpaceKey},
-                 {"File > Open loads the song without playing it", Meanwhile::FileOpen}};
+                 {"File > Open loads the song without playing it", Meanwhile::FileOpen},
+                 {"File > New empties the play list and keeps the song, stopped", Meanwhile::FileNew}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(start({QString::fromStdString(song)}));
@@ -417,6 +418,8 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
             auto old = ::Cwm_MainWnd::setFileChooser([&](QWidget *) { return QStringList{QString::fromStdString(song)}; });
             trigger(res::cmd::FileOpen);
             ::Cwm_MainWnd::setFileChooser(old);
+        } else if (c.meanwhile == Meanwhile::FileNew) {
+            trigger(res::cmd::FileNew);
         }
         waitForLoad();
         EXPECT_EQ(MIDIISPLAYING(), c.meanwhile == Meanwhile::Nothing ? 1 : 0);
