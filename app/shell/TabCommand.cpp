@@ -314,6 +314,7 @@ void printHelp(const std::string &program, std::ostream &out)
         << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
         << "                   syllable, and / or \\ where a line or paragraph ends,\n"
         << "                   tab-separated), then the karaoke @ information lines\n"
+        << "                   and the credits before the shown track's first note\n"
         << "  --rank FILE      rank every harp in every octave for the shown track of FILE:\n"
         << "                   a header line, then one tab-separated row per harp, best\n"
         << "                   first (name, position, unplayable notes, bends, overblows\n"
