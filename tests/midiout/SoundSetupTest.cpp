@@ -19,7 +19,9 @@
 #include "Bottomtoolbar2Dlg.h"
 #include "zentrax.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 
 #include <unistd.h>
@@ -435,6 +437,37 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         ShellEnvironment::app->ExitInstance(0);
         started = false;
     }
+}
+
+// A Play waiting for the sound starts (or says "Cannot Play") once the worker is idle: not
+// while the box of an earlier report (a synthesizer that cannot be opened, a SoundFont
+// refused) still waits for its OK in its own event loop, over which it would open.
+TEST_F(SoundSetupTest, TheWorkerIsIdleOnlyOnceItsReportsHaveBeenSeen)
+{
+    // A readable file that is no SoundFont: whatever the machine has, the work fails fast.
+    const std::string notAFont = tempPath("not-a-soundfont.sf2");
+    std::ofstream(notAFont) << "not a SoundFont";
+    ScopedEnv pinned("QORVINA_SOUNDFONT", notAFont);
+    int open = 0;
+    bool idle = false, idleWhileOpen = false;
+    midiout::prepareSoundInBackground(nullptr, [&](MMRESULT, const std::string &) {
+        // The box: the user reads it while the worker finishes the rest.
+        ++open;
+        midiout::waitForSoundSetup();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+        box.exec();
+        --open;
+    });
+    midiout::prepareSoundInBackground(nullptr, {});
+    midiout::whenSoundSetupIdle([&] {
+        idle = true;
+        idleWhileOpen = open > 0;
+    });
+    waitForLoad();
+    EXPECT_TRUE(idle);
+    EXPECT_FALSE(idleWhileOpen);
+    EXPECT_FALSE(midiout::soundSetupBusy());
 }
 
 TEST_F(ShellTest, SoundSetupWithAnotherDeviceSaysSoAndOffersNothing)
