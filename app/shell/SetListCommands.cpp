@@ -276,15 +276,16 @@ bool openFiles(const QStringList &names, bool play)
         }
     if (!confirmDropSetList())
         return false;
-    // A Play waiting for the synthesizer's sound is taken back like a running song, so
-    // that a song opened without playing does not start once the sound is loaded.
-    cancelWaitingPlay();
     if (play && MIDIISPLAYING() && mainWindow)
         MIDISTOPPLAY(static_cast<int16_t>(mainWindow->hwnd())); // the position is not kept
     if (!setListName.isEmpty()) {
         if (!openSetList(localPath(setListName)))
             return false;
     } else {
+        // A Play waiting for the synthesizer's sound goes with the song it was for, so that
+        // a song opened without playing does not start once the sound is loaded. (A set list
+        // takes it back once it is read, as it stops a running song.)
+        cancelWaitingPlay();
         if (setListIsOpen())
             forgetSetList();
         playListReplace(names);

@@ -396,15 +396,29 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
                     .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
                     .writeFile(song));
 
-    enum class Meanwhile { Nothing, Stop, SpaceKey, FileOpen, FileNew };
+    const std::string emptyList = tempPath("empty.m3u");
+    std::ofstream(emptyList) << "#EXTM3U\n";
+    auto open = [](const std::string &path) {
+        auto old = ::Cwm_MainWnd::setFileChooser([path](QWidget *) { return QStringList{QString::fromStdString(path)}; });
+        trigger(res::cmd::FileOpen);
+        ::Cwm_MainWnd::setFileChooser(old);
+    };
     struct Case {
         const char *what;
-        Meanwhile meanwhile;
-    } cases[] = {{"the song named on the command line", Meanwhile::Nothing},
-                 {"a Stop meanwhile takes the Play back", Meanwhile::Stop},
-                 {"Space, play or stop, takes it back as well", Meanwhile::SpaceKey},
-                 {"File > Open loads the song without playing it", Meanwhile::FileOpen},
-                 {"File > New empties the play list and keeps the song, stopped", Meanwhile::FileNew}};
+        std::function<void()> meanwhile;
+        bool plays;         ///< the song starts once the sound is loaded
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"the song named on the command line", [] {}, true, 0},
+        {"a Stop meanwhile takes the Play back", [] { shell::Stop(); }, false, 0},
+        {"Space, play or stop, takes it back as well",
+         [] { EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow)); }, false, 0},
+        {"File > Open loads the song without playing it", [&] { open(song); }, false, 0},
+        {"File > New empties the play list and keeps the song, stopped", [] { trigger(res::cmd::FileNew); }, false,
+         0},
+        {"a set list refused on opening changes nothing", [&] { open(emptyList); }, true, 1},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(start({QString::fromStdString(song)}));
@@ -412,19 +426,11 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         EXPECT_EQ(MIDIISPLAYING(), 0) << "the song's time waits for its sound";
         EXPECT_TRUE(shell::waitingToPlay());
         EXPECT_EQ(shell::hintLine.text(), "Loading the sound...");
-        if (c.meanwhile == Meanwhile::Stop)
-            shell::Stop();
-        else if (c.meanwhile == Meanwhile::SpaceKey)
-            EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow));
-        if (c.meanwhile == Meanwhile::FileOpen) {
-            auto old = ::Cwm_MainWnd::setFileChooser([&](QWidget *) { return QStringList{QString::fromStdString(song)}; });
-            trigger(res::cmd::FileOpen);
-            ::Cwm_MainWnd::setFileChooser(old);
-        } else if (c.meanwhile == Meanwhile::FileNew) {
-            trigger(res::cmd::FileNew);
-        }
+        c.meanwhile();
+        EXPECT_EQ(sinks.boxes.size(), c.boxes);
+        sinks.boxes.clear();
         waitForLoad();
-        EXPECT_EQ(MIDIISPLAYING(), c.meanwhile == Meanwhile::Nothing ? 1 : 0);
+        EXPECT_EQ(MIDIISPLAYING(), c.plays ? 1 : 0);
         EXPECT_FALSE(shell::waitingToPlay());
         EXPECT_NE(shell::hintLine.text(), "Loading the sound...");
         shell::Stop();
