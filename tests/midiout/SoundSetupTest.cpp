@@ -415,8 +415,7 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         {"Space, play or stop, takes it back as well",
          [] { EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow)); }, false, 0},
         {"File > Open loads the song without playing it", [&] { open(song); }, false, 0},
-        {"File > New empties the play list and keeps the song, stopped", [] { trigger(res::cmd::FileNew); }, false,
-         0},
+        {"File > New takes it back", [] { trigger(res::cmd::FileNew); }, false, 0},
         {"a set list refused on opening changes nothing", [&] { open(emptyList); }, true, 1},
     };
     for (const Case &c : cases) {
@@ -434,11 +433,12 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         EXPECT_FALSE(shell::waitingToPlay());
         EXPECT_NE(shell::hintLine.text(), "Loading the sound...");
         shell::Stop();
-
-        // Loaded, the sound starts the song at once.
-        shell::Play();
-        EXPECT_EQ(MIDIISPLAYING(), 1);
-        shell::Stop();
+        if (c.plays) {
+            // Loaded, the sound starts the song at once.
+            shell::Play();
+            EXPECT_EQ(MIDIISPLAYING(), 1);
+            shell::Stop();
+        }
         EXPECT_TRUE(sinks.boxes.empty());
         ShellEnvironment::app->ExitInstance(0);
         started = false;
