@@ -116,10 +116,18 @@ void queue(std::function<MMRESULT(std::string &message)> work, SoundSetupDone do
         QMetaObject::invokeMethod(
             app,
             [done, r, message] {
+                // Counted until done has returned: a box it shows waits for its OK in an
+                // event loop of its own, and a Play waiting for the worker must not start
+                // (or open its own box) under it.
+                struct Finished {
+                    ~Finished() { --worker().unfinished; }
+                };
+                {
+                    const Finished finished;
+                    if (done)
+                        done(r, message);
+                }
                 Worker &w = worker();
-                --w.unfinished;
-                if (done)
-                    done(r, message);
                 if (w.unfinished > 0)
                     return;
                 auto ready = std::move(w.whenIdle);

@@ -48,10 +48,10 @@ void prepareSoundInBackground(const MMSYNTHPLAN *plan, SoundSetupDone done);
 /// whether it is the chosen device of theMidiOut, the one the player opens.
 bool isSynthDevice(int id);
 bool chosenDeviceIsSynth();
-/// Whether work handed to the worker is queued or running (its done not yet called).
+/// Whether work handed to the worker is queued or running (its done not yet returned).
 bool soundSetupBusy();
 /// Calls ready on the user interface's thread once the worker has nothing left to do: at
-/// once when it is idle, else after the last done.
+/// once when it is idle, else after the last done has returned (a box it showed was closed).
 void whenSoundSetupIdle(std::function<void()> ready);
 /// Whether the synthesizer can sound a song with plan at once: the worker is idle and
 /// the last plan handed to it is this one. Hands it plan when it is not.

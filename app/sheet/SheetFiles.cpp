@@ -179,9 +179,14 @@ std::vector<std::string> stalePagePaths(const std::string &path, int pageCount)
 std::vector<std::string> removeStalePages(const std::string &path, int pageCount)
 {
     std::vector<std::string> left;
-    for (const std::string &p : stalePagePaths(path, pageCount))
-        if (::unlink(p.c_str()) != 0)
+    for (const std::string &p : stalePagePaths(path, pageCount)) {
+        // A page made read-only was kept on purpose, as a sheet written over it would be.
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
+            left.push_back(p + ": it is read-only");
+        else if (::unlink(p.c_str()) != 0)
             left.push_back(p + ": " + std::strerror(errno));
+    }
     return left;
 }
 

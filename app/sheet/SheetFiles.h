@@ -35,7 +35,8 @@ std::vector<std::string> pagePaths(const std::string &path, int pageCount);
 std::vector<std::string> stalePagePaths(const std::string &path, int pageCount);
 
 /// Removes the stale pages of an image sheet just written as path with pageCount pages; the
-/// ones that could not be removed, with their reasons ("OUT-3.png: Permission denied").
+/// ones that could not be removed, with their reasons ("OUT-3.png: Permission denied"). A
+/// read-only page is kept ("OUT-3.png: it is read-only").
 std::vector<std::string> removeStalePages(const std::string &path, int pageCount);
 
 } // namespace qorvina::sheet

@@ -6,6 +6,7 @@
 #include "MainWnd.h"
 #include "Shell.h"
 #include "SongState.h"
+#include "Transport.h"
 
 #include "Dialog.h"
 #include "MidiStatus.h"
@@ -689,7 +690,8 @@ int keyCommand(int key, Qt::KeyboardModifiers mods)
     // The speed keys take Shift on layouts that need it for + (Ctrl with them zooms the view).
     const bool speedKey = !(mods & (Qt::ControlModifier | Qt::AltModifier));
     switch (key) {
-    case Qt::Key_Space: return plain ? (MIDIISPLAYING() ? cmd::Stop : cmd::Play) : 0;
+    // A Play that waits for the built-in synthesizer's sound counts as playing: Space takes it back.
+    case Qt::Key_Space: return plain ? (MIDIISPLAYING() || waitingToPlay() ? cmd::Stop : cmd::Play) : 0;
     case Qt::Key_Minus:
     case Qt::Key_Underscore: return speedKey ? cmd::SpeedDown : 0;
     case Qt::Key_Plus:

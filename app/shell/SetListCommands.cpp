@@ -82,7 +82,8 @@ void forgetSetList()
 
 void stopIfPlaying()
 {
-    if (MIDIISPLAYING())
+    // A Play waiting for the synthesizer's sound too: it would start the song kept after New.
+    if (MIDIISPLAYING() || waitingToPlay())
         Stop();
 }
 
@@ -284,6 +285,10 @@ bool openFiles(const QStringList &names, bool play)
         if (!openSetList(localPath(setListName)))
             return false;
     } else {
+        // A Play waiting for the synthesizer's sound goes with the song it was for, so that
+        // a song opened without playing does not start once the sound is loaded. (A set list
+        // takes it back once it is read, as it stops a running song.)
+        cancelWaitingPlay();
         if (setListIsOpen())
             forgetSetList();
         playListReplace(names);

@@ -8,7 +8,9 @@
 #include "CommaLocale.h"
 #include "ManualClock.h"
 #include "DeviceServices.h"
+#include "MainWnd.h"
 #include "MidiOut.h"
+#include "Practice.h"
 #include "ProfileFile.h"
 #include "SmfBuilder.h"
 #include "SoundSetup.h"
@@ -17,7 +19,9 @@
 #include "Bottomtoolbar2Dlg.h"
 #include "zentrax.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 
 #include <unistd.h>
@@ -392,10 +396,28 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
                     .track(TrackBuilder().msg(0, 0xC0, 22).noteOn(0, 0, 67).noteOff(96, 0, 67).endOfTrack())
                     .writeFile(song));
 
+    const std::string emptyList = tempPath("empty.m3u");
+    std::ofstream(emptyList) << "#EXTM3U\n";
+    auto open = [](const std::string &path) {
+        auto old = ::Cwm_MainWnd::setFileChooser([path](QWidget *) { return QStringList{QString::fromStdString(path)}; });
+        trigger(res::cmd::FileOpen);
+        ::Cwm_MainWnd::setFileChooser(old);
+    };
     struct Case {
         const char *what;
-        bool stopWhileLoading;
-    } cases[] = {{"the song named on the command line", false}, {"a Stop meanwhile takes the Play back", true}};
+        std::function<void()> meanwhile;
+        bool plays;         ///< the song starts once the sound is loaded
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"the song named on the command line", [] {}, true, 0},
+        {"a Stop meanwhile takes the Play back", [] { shell::Stop(); }, false, 0},
+        {"Space, play or stop, takes it back as well",
+         [] { EXPECT_TRUE(shell::practice::handleKey(Qt::Key_Space, Qt::NoModifier, shell::mainWindow)); }, false, 0},
+        {"File > Open loads the song without playing it", [&] { open(song); }, false, 0},
+        {"File > New takes it back", [] { trigger(res::cmd::FileNew); }, false, 0},
+        {"a set list refused on opening changes nothing", [&] { open(emptyList); }, true, 1},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(start({QString::fromStdString(song)}));
@@ -403,22 +425,55 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
         EXPECT_EQ(MIDIISPLAYING(), 0) << "the song's time waits for its sound";
         EXPECT_TRUE(shell::waitingToPlay());
         EXPECT_EQ(shell::hintLine.text(), "Loading the sound...");
-        if (c.stopWhileLoading)
-            shell::Stop();
+        c.meanwhile();
+        EXPECT_EQ(sinks.boxes.size(), c.boxes);
+        sinks.boxes.clear();
         waitForLoad();
-        EXPECT_EQ(MIDIISPLAYING(), c.stopWhileLoading ? 0 : 1);
+        EXPECT_EQ(MIDIISPLAYING(), c.plays ? 1 : 0);
         EXPECT_FALSE(shell::waitingToPlay());
         EXPECT_NE(shell::hintLine.text(), "Loading the sound...");
         shell::Stop();
-
-        // Loaded, the sound starts the song at once.
-        shell::Play();
-        EXPECT_EQ(MIDIISPLAYING(), 1);
-        shell::Stop();
+        if (c.plays) {
+            // Loaded, the sound starts the song at once.
+            shell::Play();
+            EXPECT_EQ(MIDIISPLAYING(), 1);
+            shell::Stop();
+        }
         EXPECT_TRUE(sinks.boxes.empty());
         ShellEnvironment::app->ExitInstance(0);
         started = false;
     }
+}
+
+// A Play waiting for the sound starts (or says "Cannot Play") once the worker is idle: not
+// while the box of an earlier report (a synthesizer that cannot be opened, a SoundFont
+// refused) still waits for its OK in its own event loop, over which it would open.
+TEST_F(SoundSetupTest, TheWorkerIsIdleOnlyOnceItsReportsHaveBeenSeen)
+{
+    // A readable file that is no SoundFont: whatever the machine has, the work fails fast.
+    const std::string notAFont = tempPath("not-a-soundfont.sf2");
+    std::ofstream(notAFont) << "not a SoundFont";
+    ScopedEnv pinned("QORVINA_SOUNDFONT", notAFont);
+    int open = 0;
+    bool idle = false, idleWhileOpen = false;
+    midiout::prepareSoundInBackground(nullptr, [&](MMRESULT, const std::string &) {
+        // The box: the user reads it while the worker finishes the rest.
+        ++open;
+        midiout::waitForSoundSetup();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+        box.exec();
+        --open;
+    });
+    midiout::prepareSoundInBackground(nullptr, {});
+    midiout::whenSoundSetupIdle([&] {
+        idle = true;
+        idleWhileOpen = open > 0;
+    });
+    waitForLoad();
+    EXPECT_TRUE(idle);
+    EXPECT_FALSE(idleWhileOpen);
+    EXPECT_FALSE(midiout::soundSetupBusy());
 }
 
 TEST_F(ShellTest, SoundSetupWithAnotherDeviceSaysSoAndOffersNothing)

@@ -406,6 +406,17 @@ TEST_F(ExportTest, TargetsAreKeptOrReplacedWhole)
                  write(dir / p, "old");
          },
          "w.png", 200, 0, "", {"w-11.png"}, [&] { return isOld("w-11.png"); }},
+        {"a read-only page of the earlier sheet is kept and told of",
+         [&] {
+             write(dir / "w.png", "old", fs::perms(0444));
+             for (int page = 1; page <= 20; ++page)
+                 write(dir / ("w-" + std::to_string(page) + ".png"), "old", fs::perms(page == 20 ? 0444 : 0644));
+         },
+         "w.png", 200, 0, "was left", {"w-20.png", "w.png"},
+         [&] {
+             return isOld("w.png") && modeOf("w.png") == fs::perms(0444) && isOld("w-20.png") &&
+                    errText.find("w-20.png: it is read-only") != std::string::npos;
+         }},
         {"one page over a sheet of pages",
          [&] {
              for (const char *p : {"w-1.png", "w-2.png", "w-3.png", "w-5.png"})
