@@ -209,4 +209,30 @@ protected:
     Recorder window;
 };
 
+/// An engine test that sets practice playback (loop, speed, count-in, clicks, meters,
+/// metronome) back to its defaults before and after, so that no case leaks into the next.
+class PracticeEngineTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        resetPractice();
+    }
+    void TearDown() override
+    {
+        resetPractice();
+        EngineTest::TearDown();
+    }
+    static void resetPractice()
+    {
+        MIDISETLOOP(-1, -1);
+        MIDISETSPEED(100);
+        MIDISETSPEEDSTEP(0, 100);
+        MIDISETCOUNTIN(0, 4, 96);
+        MIDISETCLICKS(ZX_CLICK_CHANNEL, ZX_CLICK_ACCENT, ZX_CLICK_BEAT, 100);
+        MIDISETMETERS(0, nullptr);
+        MIDISETMETRONOME(0);
+    }
+};
+
 } // namespace enginetest

@@ -9,29 +9,8 @@ using namespace enginetest;
 
 namespace {
 
-class Practice : public EngineTest {
+class Practice : public PracticeEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        resetPractice();
-    }
-    void TearDown() override
-    {
-        resetPractice();
-        EngineTest::TearDown();
-    }
-    static void resetPractice()
-    {
-        MIDISETLOOP(-1, -1);
-        MIDISETSPEED(100);
-        MIDISETSPEEDSTEP(0, 100);
-        MIDISETCOUNTIN(0, 4, 96);
-        MIDISETCLICKS(ZX_CLICK_CHANNEL, ZX_CLICK_ACCENT, ZX_CLICK_BEAT, 100);
-        MIDISETMETERS(0, nullptr);
-        MIDISETMETRONOME(0);
-    }
-
     /// The times of the messages that are exactly msg.
     std::vector<double> timesOf(const std::string &msg) const
     {

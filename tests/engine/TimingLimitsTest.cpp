@@ -8,24 +8,8 @@ using namespace enginetest;
 
 namespace {
 
-class Limits : public EngineTest {
+class Limits : public PracticeEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        resetPractice();
-    }
-    void TearDown() override
-    {
-        resetPractice();
-        EngineTest::TearDown();
-    }
-    static void resetPractice()
-    {
-        MIDISETLOOP(-1, -1);
-        MIDISETSPEED(100);
-        MIDISETCOUNTIN(0, 4, 96);
-    }
     /// Eight quarter notes on channel 1 at division 96, looped: at any tempo the song never
     /// ends by itself. A tempo record of recordTempo at tick 0 unless it is -1.
     static void loadLoopedBar(int32_t recordTempo)
