@@ -466,9 +466,9 @@ private:
             // A bend is played on the higher reed whatever the plain number means.
             if (bends > 0)
                 return harp_.lowKey + higher - bends;
-            direction = notation_ == TabNotation::BlowPlain || notation_ == TabNotation::Letters
-                            ? Direction::Blow
-                            : Direction::Draw;
+            direction = notation_ == TabNotation::Classic || notation_ == TabNotation::DrawPlain
+                            ? Direction::Draw
+                            : Direction::Blow;
         }
         return harp_.lowKey + (direction == Direction::Blow ? blow : draw) - bends;
     }
@@ -507,14 +507,14 @@ TabNotation guessNotation(std::string_view text)
     }
     // The sheet's legend says what a plain number is.
     if (text.find("\n4       draw hole 4") != std::string_view::npos)
-        return TabNotation::DrawPlain;
+        return TabNotation::Classic;
     if (letterD > 0 && plusAfter == 0 && minusBefore == 0)
         return TabNotation::Letters;
     if (plusAfter > 0 && plusAfter >= plusBefore)
-        return TabNotation::PlusAfter;
-    if (plusBefore > 0 && minusBefore == 0)
         return TabNotation::DrawPlain;
-    return TabNotation::BlowPlain;
+    if (plusBefore > 0 && minusBefore == 0)
+        return TabNotation::Classic;
+    return TabNotation::Signs;
 }
 
 // ---- Words
@@ -670,18 +670,19 @@ bool isTabLine(const LineReader &r) { return r.readTokens > 0 && r.readTokens * 
 const char *tabNotationName(TabNotation notation)
 {
     switch (notation) {
-    case TabNotation::BlowPlain: return "blow-plain";
+    case TabNotation::Classic: return "classic";
+    case TabNotation::Signs: return "signs";
     case TabNotation::DrawPlain: return "draw-plain";
-    case TabNotation::PlusAfter: return "plus-after";
     case TabNotation::Letters: return "letters";
+    case TabNotation::BBends: return "b-bends";
     default: return "auto";
     }
 }
 
 bool tabNotationFromName(std::string_view name, TabNotation &notation)
 {
-    for (TabNotation n : {TabNotation::Auto, TabNotation::BlowPlain, TabNotation::DrawPlain,
-                          TabNotation::PlusAfter, TabNotation::Letters})
+    for (TabNotation n : {TabNotation::Auto, TabNotation::Classic, TabNotation::Signs,
+                          TabNotation::DrawPlain, TabNotation::Letters, TabNotation::BBends})
         if (name == tabNotationName(n)) {
             notation = n;
             return true;

@@ -13,15 +13,17 @@
 
 namespace qorvina::import {
 
-/// How the direction of a hole is written.
+/// How the direction of a hole is written. The names are those of the tab notations the
+/// program writes (harp::tabNotationNames), so that a sheet written in one reads back in it.
 enum class TabNotation {
     Auto,      ///< found by looking at the whole text
-    BlowPlain, ///< "+4 -4" or "4 -4": a plain number is blown
-    DrawPlain, ///< "+4 4" (this program's own sheet): a plain number is drawn
-    PlusAfter, ///< "4+ 4": blow with '+' after the hole, draw plain
-    Letters,   ///< "4B 4D", "4b 4d"
+    Classic,   ///< "+4 4" (this program's own sheet): a plain number is drawn
+    Signs,     ///< "+4 -4" or "4 -4": a plain number is blown
+    DrawPlain, ///< "4+ 4": blow with '+' after the hole, draw plain
+    Letters,   ///< "4B 4D 4Db", "4b 4d"
+    BBends,    ///< "+4 -4 -3b -3bb": read as Signs, whose bends may be written with b too
 };
-/// "auto", "blow-plain", "draw-plain", "plus-after", "letters".
+/// "auto", "classic", "signs", "draw-plain", "letters", "b-bends".
 const char *tabNotationName(TabNotation notation);
 /// The notation of a name of tabNotationName; false for an unknown name.
 bool tabNotationFromName(std::string_view name, TabNotation &notation);

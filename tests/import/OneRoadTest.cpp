@@ -2,6 +2,7 @@
 // loader every song goes through; --to-midi writes that file; the sheet's text reads back.
 #include "CommandRun.h"
 #include "DisplayNotes.h"
+#include "HarpModel.h"
 #include "Notify.h"
 #include "PlayList.h"
 #include "SongLoader.h"
@@ -146,6 +147,31 @@ TEST_F(OneRoad, TheSheetsTextReadsBackAsTheSameNotes)
         ASSERT_EQ(readBack.status, 0) << readBack.err;
         EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
         EXPECT_EQ(keysOf(noteLines(readBack.out)), keysOf(noteLines(original.out)));
+    }
+}
+
+// Every notation the program writes, with every way of marking overblows and overdraws, reads
+// back by the same name: found from the text and said with --read-as.
+TEST_F(OneRoad, TheSheetInEveryNotationAndOverMarkReadsBack)
+{
+    for (const char *song : {"oh-susanna.mid", "blues-in-g.mid", "amazing-grace.kar"}) {
+        const std::string path = std::string(QORVINA_EXAMPLES "/") + song;
+        const std::vector<int> original = keysOf(noteLines(runQorvina({"--tab", path}).out));
+        ASSERT_FALSE(original.empty()) << song;
+        for (const char *notation : harp::tabNotationNames)
+            for (const char *marks : harp::overMarksNames) {
+                const std::string written = std::string(notation) + ',' + marks;
+                SCOPED_TRACE(std::string(song) + " " + written);
+                const std::string sheet = (dir / "sheet.txt").string();
+                ASSERT_EQ(runQorvina({"--export", sheet, "--notation", written, path}).status, 0);
+                for (const char *readAs : {"auto", notation}) {
+                    SCOPED_TRACE(readAs);
+                    const CommandRun readBack = runQorvina({"--tab", "--read-as", readAs, sheet});
+                    ASSERT_EQ(readBack.status, 0) << readBack.err;
+                    EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
+                    EXPECT_EQ(keysOf(noteLines(readBack.out)), original);
+                }
+            }
     }
 }
 

@@ -81,13 +81,13 @@ TEST(TextTab, EveryNotationGivesItsKeysOnACAndOnAGHarp)
 TEST(TextTab, TheNotationIsFoundFromTheWholeTextOrGiven)
 {
     // Plain numbers are draws once a '+' marks the blows and no '-' is seen anywhere.
-    EXPECT_EQ(readTextTab("+4 4\n5 6", kC).notation, TabNotation::DrawPlain);
-    EXPECT_EQ(readTextTab("4 -4\n5 6", kC).notation, TabNotation::BlowPlain);
-    EXPECT_EQ(readTextTab("4+ 4 10+", kC).notation, TabNotation::PlusAfter);
+    EXPECT_EQ(readTextTab("+4 4\n5 6", kC).notation, TabNotation::Classic);
+    EXPECT_EQ(readTextTab("4 -4\n5 6", kC).notation, TabNotation::Signs);
+    EXPECT_EQ(readTextTab("4+ 4 10+", kC).notation, TabNotation::DrawPlain);
     EXPECT_EQ(readTextTab("4B 4D", kC).notation, TabNotation::Letters);
     // Said otherwise, the same text reads otherwise.
     EXPECT_EQ(keysOf(readTextTab("4 5 6", kC)), (std::vector<int>{72, 76, 79}));
-    EXPECT_EQ(keysOf(readTextTab("4 5 6", kC, TabNotation::DrawPlain)), (std::vector<int>{74, 77, 81}));
+    EXPECT_EQ(keysOf(readTextTab("4 5 6", kC, TabNotation::Classic)), (std::vector<int>{74, 77, 81}));
 }
 
 TEST(TextTab, AKeyLineSetsTheHarpOfTheLinesAfterIt)
