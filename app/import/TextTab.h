@@ -7,6 +7,7 @@
 #include "SmfWriter.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ struct TabHarp {
     int lowKey = 60;
     std::array<int, 10> blow{0, 4, 7, 12, 16, 19, 24, 28, 31, 36};
     std::array<int, 10> draw{2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
+    /// The holes that carry a valve, whose lower reed bends too.
+    std::array<bool, 10> valved{};
+    /// Sets blow, draw and valved to the reeds of the tuning a sheet's harp line names after its octave
+    /// tag ("C Harp (+0va) Country"); false for a tuning it does not know. Unset, no tuning
+    /// is known.
+    std::function<bool(std::string_view name, TabHarp &harp)> tuningNamed;
 };
 
 /// A piece of the text that could not be read: its line and column (both from 1, columns
