@@ -308,8 +308,10 @@ private:
             return fail(at, line_.size());
         Element chord = Element::of(Element::Note);
         chord.column = columnOf(line_, at);
-        if (const auto key = line_[at] == '[' ? offHarpNote(line_.substr(at + 1, end - at - 2)) : std::nullopt) {
-            chord.keys.push_back(*key);
+        const std::optional<int> offHarp =
+            line_[at] == '[' ? offHarpNote(line_.substr(at + 1, end - at - 2)) : std::nullopt;
+        if (offHarp) {
+            chord.keys.push_back(*offHarp);
             return addChord(chord, end);
         }
         std::size_t i = at + 1;
@@ -557,7 +559,8 @@ TabNotation guessNotation(std::string_view text)
         const bool startsToken = i == 0 || isSpace(text[i - 1]) || text[i - 1] == '\n' ||
                                  text[i - 1] == '|' || text[i - 1] == '(' || text[i - 1] == '[';
         // The sheet's off-harp notes ("[C#+1]") sign an octave, not a breath.
-        const bool pitchTag = i >= 2 && (std::isalpha(static_cast<unsigned char>(text[i - 2])) || text[i - 2] == '#');
+        const bool pitchTag =
+            i >= 2 && (std::isalpha(static_cast<unsigned char>(text[i - 2])) || text[i - 2] == '#');
         plusBefore += before == '+' && !pitchTag;
         minusBefore += before == '-' && !pitchTag && (i < 2 || !isDigit(text[i - 2]));
         plusAfter += after == '+' && (startsToken || before == '0');

@@ -37,9 +37,9 @@ struct TabHarp {
     std::array<int, 10> draw{2, 7, 11, 14, 17, 21, 23, 26, 29, 33};
     /// The holes that carry a valve, whose lower reed bends too.
     std::array<bool, 10> valved{};
-    /// Sets blow, draw and valved to the reeds of the tuning a sheet's harp line names after its octave
-    /// tag ("C Harp (+0va) Country"); false for a tuning it does not know. Unset, no tuning
-    /// is known.
+    /// Sets blow, draw and valved to those of the tuning that a sheet's harp line names after
+    /// its octave tag ("C Harp (+0va) Country"); false for a tuning it does not know. Unset, no
+    /// tuning is known.
     std::function<bool(std::string_view name, TabHarp &harp)> tuningNamed;
 };
 

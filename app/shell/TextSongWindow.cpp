@@ -31,10 +31,10 @@ import::TabHarp chosenTabHarp()
     tab.lowKey = harp::tabLowKey;
     copyReeds(harp::tuningAt(harp::harpTuning), tab); // out of range reads as Richter
     // A sheet written for another tuning names it on its harp line.
-    tab.tuningNamed = [](std::string_view name, import::TabHarp &harp) {
+    tab.tuningNamed = [](std::string_view name, import::TabHarp &reeds) {
         const int id = harp::tuningIndex(name);
         if (id >= 0)
-            copyReeds(harp::tuningAt(id), harp);
+            copyReeds(harp::tuningAt(id), reeds);
         return id >= 0;
     };
     return tab;
