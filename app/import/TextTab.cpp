@@ -93,9 +93,30 @@ std::size_t readOctaveWord(std::string_view lowered, std::size_t at, int &octave
     return at;
 }
 
-// The hole 1 blow key that a key line names ("Key: G", "Harp: Low D", "G harp", the sheet's
-// "C Harp (+0va), 1st position"); nothing for any other line.
-std::optional<int> keyLine(std::string_view line)
+// What a key line names: the hole 1 blow key, and on the sheet's harp line the tuning written
+// after the octave tag ("C Harp (+0va) Country, 1st position"), with its offset in the line.
+struct KeyLine {
+    int lowKey = 60;
+    std::string_view tuning;
+    std::size_t tuningAt = 0;
+};
+
+// The tuning's name after the sheet's octave tag at line[at]: up to the position's comma or the
+// blanks before the tempo.
+void readTuningName(std::string_view line, std::size_t at, KeyLine &key)
+{
+    const std::size_t close = line.find(')', at);
+    if (close == std::string_view::npos)
+        return;
+    const std::size_t start = skipSpaces(line, close + 1);
+    const std::size_t end = std::min({line.find(',', start), line.find("  ", start), line.size()});
+    key.tuning = trim(line.substr(start, end - start));
+    key.tuningAt = start;
+}
+
+// The key line's harp ("Key: G", "Harp: Low D", "G harp", the sheet's "C Harp (+0va), 1st
+// position"); nothing for any other line.
+std::optional<KeyLine> keyLine(std::string_view line)
 {
     const std::string lowered = lowerText(line);
     const std::string_view s = lowered;
@@ -108,7 +129,7 @@ std::optional<int> keyLine(std::string_view line)
             at = skipSpaces(s, at + 1);
         at = readOctaveWord(s, at, octave);
         if (at < s.size() && readKeyName(line, at, offset) > 0)
-            return 60 + offset + octave;
+            return KeyLine{60 + offset + octave, {}, 0};
         return std::nullopt;
     }
     std::size_t at = readOctaveWord(s, 0, octave);
@@ -120,12 +141,15 @@ std::optional<int> keyLine(std::string_view line)
         return std::nullopt;
     at = skipSpaces(s, at + 4);
     // The sheet's octave tag: "(+1va)".
+    KeyLine key;
     if (startsWith(s, at, "(+") || startsWith(s, at, "(-")) {
         const int sign = s[at + 1] == '+' ? 1 : -1;
         if (at + 2 < s.size() && isDigit(s[at + 2]))
             octave += sign * 12 * (s[at + 2] - '0');
+        readTuningName(line, at, key);
     }
-    return 60 + offset + octave;
+    key.lowKey = 60 + offset + octave;
+    return key;
 }
 
 // "Tempo 100 BPM" anywhere on a line of text: beats a minute.
@@ -257,6 +281,26 @@ private:
         return end + 1;
     }
 
+    // The sheet's note that the harp cannot play, its pitch and octave from middle C in
+    // brackets ("[C#+1]", "[Bb-1]"): its key, or nothing for any other text.
+    std::optional<int> offHarpNote(std::string_view text) const
+    {
+        static constexpr int kPitch[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+        if (text.size() < 3 || text[0] < 'A' || text[0] > 'G')
+            return std::nullopt;
+        int pitch = kPitch[text[0] - 'A'];
+        std::size_t i = 1;
+        if (text[i] == '#' || text[i] == 'b')
+            pitch += text[i++] == '#' ? 1 : -1;
+        if (i + 2 != text.size() || (text[i] != '+' && text[i] != '-') || !isDigit(text[i + 1]))
+            return std::nullopt;
+        const int octave = (text[i] == '+' ? 1 : -1) * (text[i + 1] - '0');
+        const int key = (octave + 5) * 12 + pitch;
+        if (key < 0 || key > 127)
+            return std::nullopt;
+        return key;
+    }
+
     std::size_t readChord(std::size_t at)
     {
         const std::size_t end = chordEnd(at);
@@ -264,6 +308,12 @@ private:
             return fail(at, line_.size());
         Element chord = Element::of(Element::Note);
         chord.column = columnOf(line_, at);
+        const std::optional<int> offHarp =
+            line_[at] == '[' ? offHarpNote(line_.substr(at + 1, end - at - 2)) : std::nullopt;
+        if (offHarp) {
+            chord.keys.push_back(*offHarp);
+            return addChord(chord, end);
+        }
         std::size_t i = at + 1;
         while (i < end - 1) {
             if (isSpace(line_[i]) || line_[i] == ',') {
@@ -279,11 +329,16 @@ private:
         }
         if (chord.keys.empty())
             return fail(at, end);
-        std::size_t after = end;
-        readLength(after, line_.size(), chord.beats);
+        return addChord(chord, end);
+    }
+
+    // Takes the length marks after a chord that closed before end; where reading goes on.
+    std::size_t addChord(Element &chord, std::size_t end)
+    {
+        readLength(end, line_.size(), chord.beats);
         elements.push_back(chord);
         ++readTokens;
-        return after;
+        return end;
     }
 
     void readToken(std::size_t at, std::size_t end)
@@ -463,12 +518,15 @@ private:
         if (over)
             return harp_.lowKey + higher + 1;
         if (direction == Direction::Unsaid) {
-            // A bend is played on the higher reed whatever the plain number means.
-            if (bends > 0)
+            // A bend is played on the higher reed whatever the plain number means, but where
+            // a blow is marked after the hole a valved hole's blow bend is too ("8+'"), so
+            // one without the mark is its draw reed's ("8'").
+            const bool drawnBend = notation_ == TabNotation::DrawPlain && harp_.valved[std::size_t(hole - 1)];
+            if (bends > 0 && !drawnBend)
                 return harp_.lowKey + higher - bends;
-            direction = notation_ == TabNotation::BlowPlain || notation_ == TabNotation::Letters
-                            ? Direction::Blow
-                            : Direction::Draw;
+            direction = notation_ == TabNotation::Classic || notation_ == TabNotation::DrawPlain
+                            ? Direction::Draw
+                            : Direction::Blow;
         }
         return harp_.lowKey + (direction == Direction::Blow ? blow : draw) - bends;
     }
@@ -500,21 +558,25 @@ TabNotation guessNotation(std::string_view text)
         const char after = i + 1 < text.size() ? text[i + 1] : ' ';
         const bool startsToken = i == 0 || isSpace(text[i - 1]) || text[i - 1] == '\n' ||
                                  text[i - 1] == '|' || text[i - 1] == '(' || text[i - 1] == '[';
-        plusBefore += before == '+';
-        minusBefore += before == '-' && (i < 2 || !isDigit(text[i - 2]));
+        // The sheet's off-harp notes ("[C#+1]") sign an octave, not a breath.
+        const bool pitchTag =
+            i >= 2 && (std::isalpha(static_cast<unsigned char>(text[i - 2])) || text[i - 2] == '#');
+        plusBefore += before == '+' && !pitchTag;
+        minusBefore += before == '-' && !pitchTag && (i < 2 || !isDigit(text[i - 2]));
         plusAfter += after == '+' && (startsToken || before == '0');
         letterD += (after == 'D' || after == 'd') && (startsToken || before == '1');
     }
-    // The sheet's legend says what a plain number is.
+    // The sheet's legend says that a plain number is drawn; the blows say whether in the
+    // classic notation or with the blow marked after the hole.
     if (text.find("\n4       draw hole 4") != std::string_view::npos)
-        return TabNotation::DrawPlain;
+        return plusAfter > 0 && plusAfter >= plusBefore ? TabNotation::DrawPlain : TabNotation::Classic;
     if (letterD > 0 && plusAfter == 0 && minusBefore == 0)
         return TabNotation::Letters;
     if (plusAfter > 0 && plusAfter >= plusBefore)
-        return TabNotation::PlusAfter;
-    if (plusBefore > 0 && minusBefore == 0)
         return TabNotation::DrawPlain;
-    return TabNotation::BlowPlain;
+    if (plusBefore > 0 && minusBefore == 0)
+        return TabNotation::Classic;
+    return TabNotation::Signs;
 }
 
 // ---- Words
@@ -670,18 +732,19 @@ bool isTabLine(const LineReader &r) { return r.readTokens > 0 && r.readTokens * 
 const char *tabNotationName(TabNotation notation)
 {
     switch (notation) {
-    case TabNotation::BlowPlain: return "blow-plain";
+    case TabNotation::Classic: return "classic";
+    case TabNotation::Signs: return "signs";
     case TabNotation::DrawPlain: return "draw-plain";
-    case TabNotation::PlusAfter: return "plus-after";
     case TabNotation::Letters: return "letters";
+    case TabNotation::BBends: return "b-bends";
     default: return "auto";
     }
 }
 
 bool tabNotationFromName(std::string_view name, TabNotation &notation)
 {
-    for (TabNotation n : {TabNotation::Auto, TabNotation::BlowPlain, TabNotation::DrawPlain,
-                          TabNotation::PlusAfter, TabNotation::Letters})
+    for (TabNotation n : {TabNotation::Auto, TabNotation::Classic, TabNotation::Signs,
+                          TabNotation::DrawPlain, TabNotation::Letters, TabNotation::BBends})
         if (name == tabNotationName(n)) {
             notation = n;
             return true;
@@ -715,7 +778,11 @@ TabReading readTextTab(std::string_view text, const TabHarp &givenHarp, TabNotat
             continue;
         if (const auto key = keyLine(line)) {
             flush();
-            harp.lowKey = *key;
+            harp.lowKey = key->lowKey;
+            // A tuning the reader is not told of keeps the reeds it had, and is listed.
+            if (!key->tuning.empty() && !(harp.tuningNamed && harp.tuningNamed(key->tuning, harp)))
+                reading.problems.push_back({static_cast<int>(n + 1), columnOf(line, key->tuningAt),
+                                            std::string(key->tuning)});
             if (const auto bpm = tempoOf(line))
                 reading.song.tempos[0].microsPerQuarter = 60000000 / *bpm;
             continue;

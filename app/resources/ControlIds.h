@@ -35,9 +35,10 @@ constexpr int Add = 10098, Remove = 10099, MoveUp = 10100, MoveDown = 10101;
 } // namespace playlist
 
 /// TABREADING: how a text tab marks blow and draw, one radio button a notation from
-/// FirstNotation (found from the text, +4 -4, +4 4, 4+ 4, 4B 4D).
+/// FirstNotation (found from the text, then the tab notations: classic +4 4, signs +4 -4,
+/// draw-plain 4+ 4, letters 4B 4D, b-bends -3b).
 namespace tabreading {
-constexpr int Label = 101, FirstNotation = 10200, NotationCount = 5;
+constexpr int Label = 101, FirstNotation = 10200, NotationCount = 6;
 constexpr int Ok = ui::IDOK, Cancel = ui::IDCANCEL;
 } // namespace tabreading
 

@@ -85,14 +85,15 @@ constexpr ControlTemplate playListDlg[] = {
 };
 
 constexpr ControlTemplate tabReadingDlg[] = {
-    {tabreading::Label, K::Static, "Read a text tab's holes as:", 8, 6, 150, 8},
-    {tabreading::FirstNotation, K::RadioButton, "&Found from the text", 12, 18, 150, 10, Group},
-    {tabreading::FirstNotation + 1, K::RadioButton, "+4 -4 or 4 -4: a &plain number is blown", 12, 30, 150, 10},
-    {tabreading::FirstNotation + 2, K::RadioButton, "+4 4: a plain number is &drawn", 12, 42, 150, 10},
-    {tabreading::FirstNotation + 3, K::RadioButton, "4+ 4: &blow marked after the hole", 12, 54, 150, 10},
-    {tabreading::FirstNotation + 4, K::RadioButton, "4B 4D: &letters", 12, 66, 150, 10},
-    {tabreading::Ok, K::DefPushButton, "OK", 66, 84, 44, 14},
-    {tabreading::Cancel, K::PushButton, "Cancel", 116, 84, 44, 14},
+    {tabreading::Label, K::Static, "Read a text tab's holes as:", 8, 6, 190, 8},
+    {tabreading::FirstNotation, K::RadioButton, "&Found from the text", 12, 18, 190, 10, Group},
+    {tabreading::FirstNotation + 1, K::RadioButton, "&Classic (+4 4): a plain number is drawn", 12, 30, 190, 10},
+    {tabreading::FirstNotation + 2, K::RadioButton, "&Signs (+4 -4 or 4 -4): a plain number is blown", 12, 42, 190, 10},
+    {tabreading::FirstNotation + 3, K::RadioButton, "&Draw Plain (4+ 4): blow marked after the hole", 12, 54, 190, 10},
+    {tabreading::FirstNotation + 4, K::RadioButton, "Le&tters (4B 4D 4Db)", 12, 66, 190, 10},
+    {tabreading::FirstNotation + 5, K::RadioButton, "&b Bends (-3b -3bb): signs, b per bend step", 12, 78, 190, 10},
+    {tabreading::Ok, K::DefPushButton, "OK", 106, 96, 44, 14},
+    {tabreading::Cancel, K::PushButton, "Cancel", 156, 96, 44, 14},
 };
 
 // The Play List's look for the tunes of an ABC file.
@@ -333,7 +334,7 @@ constexpr DialogTemplate templates[] = {
     {"TOPTOOLBAR", "", "Helv", 8, 0, 0, 337, 17, ui::DsChild, topToolbar},
     {"PLAYLISTDLG", "Play List", "Helv", 8, 0, 0, 327, 167, ModalStyle, playListDlg},
     {"CHOOSETUNE", "Choose Tune", "Helv", 8, 0, 0, 267, 167, ModalStyle, chooseTuneDlg},
-    {"TABREADING", "Read Tabs As", "Helv", 8, 0, 0, 168, 104, ModalStyle, tabReadingDlg},
+    {"TABREADING", "Read Tabs As", "Helv", 8, 0, 0, 208, 116, ModalStyle, tabReadingDlg},
     {"STATISTICS", "Statistics", "Helv", 8, 70, 129, 160, 61, ModelessStyle, statisticsDlg},
     {"HARPLAYOUT", "HarpLayout", "Helv", 8, 75, 125, 210, 114, ModelessStyle, harpLayout},
     {"MIDISETUP", "MidiSetup", "Helv", 8, 0, 0, 180, 48, ModalStyle, midiSetup},

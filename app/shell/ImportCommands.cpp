@@ -76,9 +76,10 @@ private:
     ui::CSimListBox list_;
 };
 
-constexpr import::TabNotation kNotations[] = {import::TabNotation::Auto, import::TabNotation::BlowPlain,
-                                              import::TabNotation::DrawPlain, import::TabNotation::PlusAfter,
-                                              import::TabNotation::Letters};
+// In the order of Options > Tab Notation, found from the text first.
+constexpr import::TabNotation kNotations[] = {import::TabNotation::Auto,      import::TabNotation::Classic,
+                                              import::TabNotation::Signs,     import::TabNotation::DrawPlain,
+                                              import::TabNotation::Letters,   import::TabNotation::BBends};
 namespace notationdlg = res::ctl::tabreading;
 
 class TabReadingDlg : public ui::CSimModalDlg {

@@ -129,7 +129,7 @@ std::string parseSongOption(OptionWord &w, TabOptions &o)
             return "--tune needs the X: number of a tune";
     } else if (w.name == "--read-as") {
         if (!w.takeValue() || !import::tabNotationFromName(w.value, o.reading))
-            return "--read-as needs auto, blow-plain, draw-plain, plus-after or letters";
+            return "--read-as needs auto, classic, signs, draw-plain, letters or b-bends";
     } else if (w.name == "--notes" && !w.hasValue) {
         o.notes = true;
     } else if (w.name == "--melody" && !w.hasValue) {
@@ -342,9 +342,10 @@ void printHelp(const std::string &program, std::ostream &out)
         << "                   and --read-as\n"
         << "  --tune N         the tune of an ABC file with several: its X: number (the\n"
         << "                   first)\n"
-        << "  --read-as NAME   how a text tab marks blow and draw: auto, blow-plain\n"
-        << "                   (+4 -4 or 4 -4), draw-plain (+4 4), plus-after (4+ 4),\n"
-        << "                   letters (4B 4D) (auto: found from the text)\n"
+        << "  --read-as NAME   how a text tab marks blow and draw, by the names of\n"
+        << "                   --notation: auto, classic (+4 4), signs (+4 -4 or 4 -4),\n"
+        << "                   draw-plain (4+ 4), letters (4B 4D) or b-bends (-3b)\n"
+        << "                   (auto: found from the text)\n"
         << "  --lyrics FILE    print the words of FILE: one line per syllable (tick, the\n"
         << "                   syllable, and / or \\ where a line or paragraph ends,\n"
         << "                   tab-separated), then the karaoke @ information lines\n"

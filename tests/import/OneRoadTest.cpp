@@ -2,6 +2,8 @@
 // loader every song goes through; --to-midi writes that file; the sheet's text reads back.
 #include "CommandRun.h"
 #include "DisplayNotes.h"
+#include "HarpModel.h"
+#include "TuningFiles.h"
 #include "Notify.h"
 #include "PlayList.h"
 #include "SongLoader.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -147,6 +150,71 @@ TEST_F(OneRoad, TheSheetsTextReadsBackAsTheSameNotes)
         EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
         EXPECT_EQ(keysOf(noteLines(readBack.out)), keysOf(noteLines(original.out)));
     }
+}
+
+// Every key from hole 1 blow of a C harp to hole 10 blow, a beat each: every bend, overblow,
+// overdraw and valve bend the harp has, and on a tuning with fewer notes the ones it lacks.
+std::string chromaticMidi()
+{
+    std::string track;
+    for (int key = 60; key <= 96; ++key)
+        track += std::string{'\x00', '\x90', char(key), 90, 0x60, '\x80', char(key), 0};
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    const auto size = static_cast<uint32_t>(track.size());
+    return std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk", 18) + char(size >> 24) + char(size >> 16) +
+           char(size >> 8) + char(size) + track;
+}
+
+// Every notation the program writes, with every way of marking overblows and overdraws, reads
+// back by the same name, found from the text and said with --read-as; the sheet's harp line
+// names its tuning, so a sheet written for another reads back with no --tuning.
+TEST_F(OneRoad, TheSheetInEveryNotationAndOverMarkReadsBack)
+{
+    // A player's tuning file: the standard harp with a valve on every hole.
+    const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    fs::create_directories(dir / "qorvina" / "tunings");
+    write("qorvina/tunings/valved.tuning", "name = Valved\nblow = 0 4 7 12 16 19 24 28 31 36\n"
+                                           "draw = 2 7 11 14 17 21 23 26 29 33\nvalves = all\n");
+    const std::string chromatic = write("chromatic.mid", chromaticMidi());
+    const struct {
+        std::string path;
+        std::vector<std::string> harp;
+    } songs[] = {
+        {QORVINA_EXAMPLES "/oh-susanna.mid", {}},
+        {QORVINA_EXAMPLES "/blues-in-g.mid", {}},
+        {QORVINA_EXAMPLES "/amazing-grace.kar", {}},
+        {chromatic, {}},
+        {chromatic, {"--tuning", "Valved"}},
+        {chromatic, {"--tuning", "Solo", "--key", "G"}}, // holes without bends, notes off the harp
+    };
+    const auto run = [](std::vector<std::string> args, const std::vector<std::string> &harp) {
+        args.insert(args.end() - 1, harp.begin(), harp.end());
+        return runQorvina(args);
+    };
+    for (const auto &song : songs) {
+        const std::vector<int> original = keysOf(noteLines(run({"--tab", song.path}, song.harp).out));
+        ASSERT_FALSE(original.empty()) << song.path << run({"--tab", song.path}, song.harp).err;
+        for (const char *notation : harp::tabNotationNames)
+            for (const char *marks : harp::overMarksNames) {
+                const std::string written = std::string(notation) + ',' + marks;
+                SCOPED_TRACE(song.path + " " + (song.harp.empty() ? "" : song.harp[1]) + " " + written);
+                const std::string sheet = (dir / "sheet.txt").string();
+                ASSERT_EQ(run({"--export", sheet, "--notation", written, song.path}, song.harp).status, 0);
+                for (const char *readAs : {"auto", notation}) {
+                    SCOPED_TRACE(readAs);
+                    const CommandRun readBack = runQorvina({"--tab", "--read-as", readAs, sheet});
+                    ASSERT_EQ(readBack.status, 0) << readBack.err;
+                    EXPECT_EQ(readBack.err, "") << "every token of the sheet is read";
+                    EXPECT_EQ(keysOf(noteLines(readBack.out)), original);
+                }
+            }
+    }
+    if (oldData.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    harp::setTunings(harp::shippedTunings());
 }
 
 TEST_F(OneRoad, AFileThatCannotBeReadSaysWhereAndKeepsTheSongShown)

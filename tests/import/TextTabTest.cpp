@@ -81,13 +81,19 @@ TEST(TextTab, EveryNotationGivesItsKeysOnACAndOnAGHarp)
 TEST(TextTab, TheNotationIsFoundFromTheWholeTextOrGiven)
 {
     // Plain numbers are draws once a '+' marks the blows and no '-' is seen anywhere.
-    EXPECT_EQ(readTextTab("+4 4\n5 6", kC).notation, TabNotation::DrawPlain);
-    EXPECT_EQ(readTextTab("4 -4\n5 6", kC).notation, TabNotation::BlowPlain);
-    EXPECT_EQ(readTextTab("4+ 4 10+", kC).notation, TabNotation::PlusAfter);
+    EXPECT_EQ(readTextTab("+4 4\n5 6", kC).notation, TabNotation::Classic);
+    EXPECT_EQ(readTextTab("4 -4\n5 6", kC).notation, TabNotation::Signs);
+    EXPECT_EQ(readTextTab("4+ 4 10+", kC).notation, TabNotation::DrawPlain);
     EXPECT_EQ(readTextTab("4B 4D", kC).notation, TabNotation::Letters);
+    // The sheet's legend says a plain number is drawn; its blows say how they are marked, and
+    // an off-harp note's octave is no breath.
+    const std::string legend = "\nSymbols\n+4      blow hole 4\n4       draw hole 4\n";
+    EXPECT_EQ(readTextTab("| +4 4 [C#-1] [C#-1] |" + legend, kC).notation, TabNotation::Classic);
+    EXPECT_EQ(readTextTab("| 4+ 4 [C#+1] [C#+1] |" + legend, kC).notation, TabNotation::DrawPlain);
+    EXPECT_EQ(readTextTab("+4 4 [C#-1]", kC).notation, TabNotation::Classic);
     // Said otherwise, the same text reads otherwise.
     EXPECT_EQ(keysOf(readTextTab("4 5 6", kC)), (std::vector<int>{72, 76, 79}));
-    EXPECT_EQ(keysOf(readTextTab("4 5 6", kC, TabNotation::DrawPlain)), (std::vector<int>{74, 77, 81}));
+    EXPECT_EQ(keysOf(readTextTab("4 5 6", kC, TabNotation::Classic)), (std::vector<int>{74, 77, 81}));
 }
 
 TEST(TextTab, AKeyLineSetsTheHarpOfTheLinesAfterIt)
@@ -116,6 +122,45 @@ TEST(TextTab, AKeyLineSetsTheHarpOfTheLinesAfterIt)
     EXPECT_EQ(sheet.song.metres[0].numerator, 3);
     EXPECT_EQ(sheet.song.metres[0].denominator, 4);
     EXPECT_EQ(keysOf(sheet), (std::vector<int>{72, 74, 76, 79}));
+}
+
+// The sheet written for another tuning names it after the octave tag; its notes off the harp
+// are written as their pitch and octave.
+TEST(TextTab, TheSheetsHarpLineNamesItsTuning)
+{
+    TabHarp harp = kC;
+    harp.tuningNamed = [](std::string_view name, TabHarp &h) {
+        if (name != "Country" && name != "Valved")
+            return false;
+        h.draw[4] = name == "Country" ? 18 : 17;
+        h.valved.fill(name == "Valved");
+        return true;
+    };
+    const struct {
+        const char *text;
+        std::vector<int> keys;
+        std::vector<TabProblem> problems;
+    } cases[] = {
+        {"G Harp (+0va) Country, 2nd position    Tempo 90 BPM\n| -5 +4 |", {73, 67}, {}},
+        {"C Harp (+0va) Country\n-5", {78}, {}},
+        {"C Harp (+0va), 1st position\n-5", {77}, {}},
+        {"C Harp (+0va) Nonesuch, 1st position\n-5", {77}, {{1, 15, "Nonesuch"}}},
+        {"[C#+1] [Bb-1] [G+0]. -4", {73, 58, 67, 74}, {}},
+        {"+4 [H+1] [C#+] [C#+12] -4 +5 -5", {72, 74, 76, 77}, {{1, 4, "[H+1]"}, {1, 10, "[C#+]"}, {1, 16, "[C#+12]"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TabReading r = readTextTab(c.text, harp, TabNotation::Signs);
+        EXPECT_EQ(keysOf(r), c.keys);
+        EXPECT_EQ(r.problems, c.problems) << describeProblems(r.problems);
+    }
+    EXPECT_EQ(readTextTab("C Harp (+0va) Country\n-5", kC).problems, (std::vector<TabProblem>{{1, 15, "Country"}}))
+        << "a reader told of no tuning keeps its reeds";
+    // With the blow marked after the hole, a bend without the mark is drawn on a valved hole
+    // (the valve bend) and blown on another, whose draw reed does not bend.
+    const std::string valved = "C Harp (+0va) Valved\n8' 8+' 3'\n";
+    EXPECT_EQ(keysOf(readTextTab(valved, harp, TabNotation::DrawPlain)), (std::vector<int>{85, 87, 70}));
+    EXPECT_EQ(keysOf(readTextTab("8' 8+' 3'", harp, TabNotation::DrawPlain)), (std::vector<int>{87, 87, 70}));
 }
 
 TEST(TextTab, NotesAreABeatUnlessTheTextSaysMoreOrLess)

@@ -152,10 +152,10 @@ TEST_F(ImportShellTest, TabNotationReadsTheShownTabAgainAndIsRemembered)
                 b->click();
     });
     trigger(res::cmd::TabReading);
-    EXPECT_EQ(midifile::songImportOptions.notation, import::TabNotation::DrawPlain);
+    EXPECT_EQ(midifile::songImportOptions.notation, import::TabNotation::Classic);
     EXPECT_EQ(harp::displayNotes[0].key, 74) << "the tab shown is read again, its 4 drawn";
     std::ifstream ini(settingsPath());
     const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-    EXPECT_NE(settings.find("TabReading=draw-plain"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("TabReading=classic"), std::string::npos) << settings;
     shell::setTabReading(import::TabNotation::Auto);
 }
