@@ -591,6 +591,10 @@ std::vector<Syllable> syllablesOf(std::string_view line)
     std::vector<Syllable> out;
     std::size_t i = 0;
     while ((i = skipSpaces(line, i)) < line.size()) {
+        if (line[i] == '\r') { // a stray carriage return ends no syllable and starts none
+            ++i;
+            continue;
+        }
         std::size_t end = i;
         while (end < line.size() && !isSpace(line[end]) && line[end] != '\r')
             ++end;

@@ -141,8 +141,9 @@ void layOutAt(int32_t position)
 }
 
 // No two texts of one line of a system may run into each other or over a bar line, and all
-// of them lie inside the system. `line` is reordered by row and column.
-void checkLine(const sheet::SheetSystem &system, std::vector<const sheet::PlacedText *> &line)
+// of them lie inside the system, in its rows (rows: the chord's notes, or the verses' words).
+// `line` is reordered by row and column.
+void checkLine(const sheet::SheetSystem &system, std::vector<const sheet::PlacedText *> &line, int rows)
 {
     const auto before = [](const sheet::PlacedText *a, const sheet::PlacedText *b) {
         return a->row != b->row ? a->row < b->row : a->column < b->column;
@@ -156,7 +157,7 @@ void checkLine(const sheet::SheetSystem &system, std::vector<const sheet::Placed
                         end >= line[i + 1]->column;
         for (const sheet::SheetBar &bar : system.bars)
             overlaps = overlaps || (line[i]->column <= bar.column && end > bar.column);
-        if (overlaps || end >= system.width - 1 || line[i]->row >= system.chordRows) {
+        if (overlaps || end >= system.width - 1 || line[i]->row >= rows) {
             std::fprintf(stderr, "sheet text '%s' at %d runs into its neighbour\n",
                          line[i]->text.c_str(), line[i]->column);
             std::abort();
@@ -178,7 +179,7 @@ void layOutSheet(const std::string &path)
             line.clear();
             for (const sheet::PlacedText &t : *texts)
                 line.push_back(&t);
-            checkLine(system, line);
+            checkLine(system, line, texts == &system.notes ? system.chordRows : system.wordRows);
         }
     }
     (void)sheet::renderText(layout);
@@ -209,6 +210,10 @@ const std::string &loadInput(const uint8_t *data, size_t size)
         ui::setMessageSink([](const ui::MessageBoxRequest &) {});
         ui::setBeepSink([] {});
         ui::setCursorSink([](bool) {});
+        // An ABC input would start the abc2midi converter (another project's program, with a
+        // temporary folder) at every execution; what the road does with a converter that
+        // cannot run is what is fuzzed here, and the converted file is a MIDI file like any.
+        midifile::songImportOptions.abc2midi = "qorvina-fuzz-runs-no-converter";
         return true;
     }();
     (void)quiet;
