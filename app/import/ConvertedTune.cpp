@@ -168,6 +168,31 @@ bool readPart(const std::vector<RawEvent> &track, ImportSong &song, ImportPart &
     return !part.notes.empty();
 }
 
+// abc2midi writes a tune one tick late: its first note stands a tick after a beat (and its
+// tempo, metre and key a tick in when the tune has words). The tune is moved back by that
+// tick, so that the metre holds from tick 0, no bar of one tick comes first, and the notes
+// fall on their beats.
+void dropLeadingTick(ImportSong &song)
+{
+    int32_t first = INT32_MAX;
+    for (const ImportPart &p : song.parts)
+        for (const ImportNote &n : p.notes)
+            first = std::min(first, n.tick);
+    if (first == INT32_MAX || song.division <= 1 || first % song.division != 1)
+        return;
+    auto back = [](auto &list) {
+        for (auto &e : list)
+            e.tick = std::max<int32_t>(0, e.tick - 1);
+    };
+    back(song.tempos);
+    back(song.metres);
+    back(song.keys);
+    for (ImportPart &p : song.parts) {
+        back(p.notes);
+        back(p.words);
+    }
+}
+
 } // namespace
 
 std::vector<uint8_t> tidyConvertedTune(const std::vector<uint8_t> &bytes, const std::string &title)
@@ -191,6 +216,7 @@ std::vector<uint8_t> tidyConvertedTune(const std::vector<uint8_t> &bytes, const 
     }
     if (song.parts.empty())
         return {};
+    dropLeadingTick(song);
     return writeSmf(song);
 }
 

@@ -60,6 +60,9 @@ TEST_F(Abc, ATuneOpensWithItsTitleAndNotes)
     EXPECT_NE(tab.out.find("Channel  0: On (Scale)"), std::string::npos) << tab.out;
     EXPECT_NE(tab.out.find("* Channel  1: On (Melody)"), std::string::npos) << tab.out;
     EXPECT_EQ(keysOf(noteLines(tab.out)), (std::vector<int>{60, 62, 64, 65, 72}));
+    ASSERT_FALSE(noteLines(tab.out).empty());
+    EXPECT_EQ(noteLines(tab.out).front().rfind("0\t", 0), 0u)
+        << "the tune starts at tick 0 (abc2midi starts it one tick in): " << noteLines(tab.out).front();
     EXPECT_TRUE(tmpIsEmpty()) << "the converter's folder is removed";
 }
 
