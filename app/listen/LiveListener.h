@@ -25,6 +25,10 @@ namespace qorvina::listen {
 
 using SteadyClock = std::chrono::steady_clock;
 
+/// How often Listen takes the heard pitches and judges them, in milliseconds: short beside a
+/// hop of the detector, so that a mark waits on average only half of it for the screen.
+inline constexpr int kLivePollMs = 10;
+
 /// One heard pitch stamped with the moment its analysis window was centred on.
 struct LiveHeard {
     SteadyClock::time_point at;

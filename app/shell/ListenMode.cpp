@@ -37,6 +37,10 @@ namespace {
 
 namespace cmd = res::cmd;
 
+/// How long after the delay the last notes are judged at the song's end: the detector's
+/// window and the input's buffer have been heard by then.
+constexpr int kEndMarginMs = 100;
+
 struct State {
     std::unique_ptr<listen::LiveListener> listener;
     std::unique_ptr<listen::LiveJudge> judge;
@@ -199,7 +203,8 @@ void poll()
     State &s = state();
     if (!s.listener || !s.judge)
         return;
-    if (!judgeIsForShownNotes())
+    const bool fresh = !judgeIsForShownNotes();
+    if (fresh)
         newPass();   // another song, track or transposition: judge the notes shown now
     const auto heard = s.listener->take();
     if (!s.anchored)
@@ -221,7 +226,9 @@ void poll()
             i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
-    repaint();
+    // Polled often: the view is painted again only when a mark changed.
+    if (fresh || !judged.empty())
+        repaint();
 }
 
 void stopListening()
@@ -306,7 +313,7 @@ void toggle()
     newPass();
     if (!s.timer) {
         s.timer = new QTimer(mainWindow);
-        s.timer->setInterval(50);
+        s.timer->setInterval(listen::kLivePollMs);
         QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
         // The window goes (the program ends, or makes its window again): so does listening.
         QObject::connect(s.timer, &QObject::destroyed, [] {
@@ -423,7 +430,7 @@ void onEnd()
     }
     // The last notes reach the input the delay after they were played: judged once heard.
     poll();
-    QTimer::singleShot(s.settings.latencyMs + 2 * s.timer->interval(), s.timer.data(), [] { judgeTheRest(); });
+    QTimer::singleShot(s.settings.latencyMs + kEndMarginMs, s.timer.data(), [] { judgeTheRest(); });
 }
 
 void onLoopPass()

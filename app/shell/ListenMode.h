@@ -1,6 +1,6 @@
 // Practice > Listen in the window: while it is on, a LiveListener hears the input on its own
 // thread, and a timer of the user-interface thread (not the player's timer) takes what it
-// heard every 50 ms, turns it into song time with the player's position messages and the
+// heard every few milliseconds (kLivePollMs), turns it into song time with the player's position messages and the
 // practice speed (the clock stands while Wait for Me holds the song, and runs on from when
 // the held note was heard to begin), judges each note of the shown track whose window has
 // closed, gives its box a green or red edge and says on the hint line and the note display

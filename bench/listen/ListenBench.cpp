@@ -118,14 +118,14 @@ std::pair<int, int> offTuneRight(const Tune &tune, int rate, const listen::Judge
 }
 
 // From a note's start to its right mark as Listen makes it: the heard pitches arrive when
-// their window has been heard (the detector's delay after their time), the judge runs every
-// 50 ms poll. The median over the notes judged right.
+// their window has been heard (the detector's delay after their time), the judge runs at
+// every poll of Listen (kLivePollMs). The median over the notes judged right.
 double onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
 {
     listen::LiveJudge judge(tune.notes, listen::JudgeSettings{});
     std::vector<double> marks;
     std::size_t fed = 0;
-    for (double now = 0; now < tune.totalMs + 1000; now += 50) {
+    for (double now = 0; now < tune.totalMs + 1000; now += listen::kLivePollMs) {
         std::vector<listen::TimedPitch> arrived;
         for (; fed < d.heard.size() && d.heard[fed].ms + detectorDelayMs <= now; ++fed)
             arrived.push_back(d.heard[fed]);
@@ -289,8 +289,8 @@ int main()
     std::printf("CPU while listening: %.2f %% of a core (goal < 5 %%)\n", 100.0 * d.busySeconds / audioSeconds);
     std::printf("in tune: %s (goal >= 95 %%)\n", score.text().c_str());
     std::printf("a semitone off: %d of %d notes judged right (goal 0)\n", offRight, offTotal);
-    std::printf("note start -> its right mark while listening (50 ms polls): median %.1f ms (goal <= 40)\n",
-                onsetToMark(tune, d, detector.delaySeconds() * 1000.0));
+    std::printf("note start -> its right mark while listening (%d ms polls): median %.1f ms (goal <= 40)\n",
+                listen::kLivePollMs, onsetToMark(tune, d, detector.delaySeconds() * 1000.0));
     benchDelay(tune, audio, rate);
     benchFollow(tune, rate);
     benchFollowFiveMinutes(test::cHarpNotes(), rate);
