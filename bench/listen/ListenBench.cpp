@@ -1,7 +1,7 @@
 // Listening benchmark. Renders a tune of 120 notes across holes 1 to 10 of a C harp, bends,
 // overblows and overdraws included, on the synthesizer's harmonica (General MIDI program 22,
 // bends by pitch bend), then:
-//   - times the detector on every 512-frame buffer at 48 kHz (median, 99th percentile, most),
+//   - times the detector on every hop of audio at 48 kHz (median, 99th percentile, most),
 //     and the judge of one note, so that the latency from a buffer to its judged pitch is the
 //     buffer's own 10.7 ms plus these;
 //   - the share of one core that listening takes (detector time per second of audio);
