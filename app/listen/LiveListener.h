@@ -151,6 +151,13 @@ public:
     /// been heard (the input's delay later, in song time at speedPercent), and every note
     /// but a chord's already heard right long enough; returns their indices.
     std::vector<std::size_t> judgeUpTo(double nowSongMs, int speedPercent = 100);
+    /// The notes, not yet judged nor marked so, whose pitch has been heard steadily for
+    /// kSteadyHops hops: the live view marks them right at once, as a mark its judgement from
+    /// judgeUpTo later confirms or turns to wrong or missed. Not a chord's notes (they wait for
+    /// the spectrum). Returns their indices; the judgements and the score do not change.
+    std::vector<std::size_t> provisionallyRight();
+    /// How long a pitch must be heard unbroken for a provisional right mark, in hops.
+    static constexpr int kSteadyHops = 2;
     /// Starts a new pass from song time fromMs (a loop's return, a seek): notes from there
     /// on are judged afresh; the heard pitches before it are dropped.
     void restartAt(double fromMs);
@@ -175,6 +182,7 @@ private:
     std::vector<TimedPitch> heard_;
     std::vector<NoteJudgement> judged_;
     std::vector<bool> done_;
+    std::vector<bool> provisional_;   ///< marked right by provisionallyRight in this pass
 };
 
 } // namespace qorvina::listen

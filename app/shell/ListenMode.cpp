@@ -226,8 +226,14 @@ void poll()
             i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
+    // A note heard steadily in tune is marked right at once; its judgement above, once the
+    // note has been heard long enough or its window has closed, keeps or replaces the mark.
+    const std::vector<std::size_t> provisional = s.judge->provisionallyRight();
+    for (std::size_t i : provisional)
+        if (i < harp::noteEdges.size())
+            harp::setNoteMark(i, harp::RightEdge);
     // Polled often: the view is painted again only when a mark changed.
-    if (fresh || !judged.empty())
+    if (fresh || !judged.empty() || !provisional.empty())
         repaint();
 }
 

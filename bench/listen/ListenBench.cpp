@@ -3,7 +3,7 @@
 // bends by pitch bend), then:
 //   - times the detector on every hop of audio at 48 kHz (median, 99th percentile, most),
 //     and the judge of one note, so that the latency from a buffer to its judged pitch is the
-//     buffer's own 10.7 ms plus these;
+//     hop's own 5.3 ms plus these;
 //   - the share of one core that listening takes (detector time per second of audio);
 //   - the share of notes judged right, and of the same tune played a semitone sharp and
 //     flat judged right (goal: none);
@@ -119,23 +119,52 @@ std::pair<int, int> offTuneRight(const Tune &tune, int rate, const listen::Judge
 
 // From a note's start to its right mark as Listen makes it: the heard pitches arrive when
 // their window has been heard (the detector's delay after their time), the judge runs at
-// every poll of Listen (kLivePollMs). The median over the notes judged right.
-double onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
+// every poll of Listen (kLivePollMs). The medians over the notes judged right of the first
+// mark (provisional or judged) and of the judged one, and how many provisional right marks
+// their judgement turned to wrong or missed.
+struct MarkTimes {
+    double firstMs = 0, judgedMs = 0, firstP90Ms = 0;
+    int turned = 0;
+};
+
+MarkTimes onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
 {
     listen::LiveJudge judge(tune.notes, listen::JudgeSettings{});
-    std::vector<double> marks;
+    std::vector<double> first(tune.notes.size(), -1), judged(tune.notes.size(), -1);
     std::size_t fed = 0;
     for (double now = 0; now < tune.totalMs + 1000; now += listen::kLivePollMs) {
         std::vector<listen::TimedPitch> arrived;
         for (; fed < d.heard.size() && d.heard[fed].ms + detectorDelayMs <= now; ++fed)
             arrived.push_back(d.heard[fed]);
         judge.hear(arrived);
-        for (std::size_t i : judge.judgeUpTo(now))
-            if (judge.judgements()[i].verdict == listen::Verdict::Right)
-                marks.push_back(now - tune.notes[i].startMs);
+        std::vector<std::size_t> marked = judge.judgeUpTo(now);
+        for (std::size_t i : marked)
+            judged[i] = now - tune.notes[i].startMs;
+        for (std::size_t i : judge.provisionallyRight())
+            marked.push_back(i);
+        for (std::size_t i : marked)
+            if (first[i] < 0)
+                first[i] = now - tune.notes[i].startMs;
     }
-    std::sort(marks.begin(), marks.end());
-    return marks.empty() ? 0.0 : marks[marks.size() / 2];
+    MarkTimes m;
+    std::vector<double> firsts, judgeds;
+    for (std::size_t i = 0; i < tune.notes.size(); ++i) {
+        const bool right = judge.judgements()[i].verdict == listen::Verdict::Right;
+        if (right) {
+            firsts.push_back(first[i]);
+            judgeds.push_back(judged[i]);
+        } else if (first[i] >= 0 && first[i] < judged[i]) {
+            ++m.turned;
+        }
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(judgeds.begin(), judgeds.end());
+    if (!firsts.empty()) {
+        m.firstMs = firsts[firsts.size() / 2];
+        m.firstP90Ms = firsts[firsts.size() * 9 / 10];
+        m.judgedMs = judgeds[judgeds.size() / 2];
+    }
+    return m;
 }
 
 // The tune's notes as a player in their own tempo plays them: after lead ms of silence, each
@@ -289,8 +318,10 @@ int main()
     std::printf("CPU while listening: %.2f %% of a core (goal < 5 %%)\n", 100.0 * d.busySeconds / audioSeconds);
     std::printf("in tune: %s (goal >= 95 %%)\n", score.text().c_str());
     std::printf("a semitone off: %d of %d notes judged right (goal 0)\n", offRight, offTotal);
-    std::printf("note start -> its right mark while listening (%d ms polls): median %.1f ms (goal <= 40)\n",
-                listen::kLivePollMs, onsetToMark(tune, d, detector.delaySeconds() * 1000.0));
+    const MarkTimes marks = onsetToMark(tune, d, detector.delaySeconds() * 1000.0);
+    std::printf("note start -> its right mark while listening (%d ms polls): median %.1f ms, 90%% %.1f ms "
+                "(goal <= 40); judged right: median %.1f ms; %d provisional marks turned wrong or missed\n",
+                listen::kLivePollMs, marks.firstMs, marks.firstP90Ms, marks.judgedMs, marks.turned);
     benchDelay(tune, audio, rate);
     benchFollow(tune, rate);
     benchFollowFiveMinutes(test::cHarpNotes(), rate);
