@@ -103,18 +103,26 @@ std::vector<double> onsetDelays(const Tune &tune, const Detection &d, double arr
     return onset;
 }
 
-// How many notes of the tune played a semitone sharp and flat are judged right (of how many).
-std::pair<int, int> offTuneRight(const Tune &tune, int rate, const listen::JudgeSettings &settings)
+// How many notes of the tune played a semitone sharp and flat are judged right, and how many
+// of them Listen would have marked right for a moment (of how many).
+struct OffTune {
+    int right = 0, provisional = 0, total = 0;
+};
+
+OffTune offTuneRight(const Tune &tune, int rate, const listen::JudgeSettings &settings)
 {
-    int right = 0, total = 0;
+    OffTune out;
     for (const auto *off : {&tune.sharp, &tune.flat}) {
         const auto offAudio = test::renderHarmonica(*off, tune.totalMs, rate);
         const auto offHeard = listen::detectPitches(offAudio.data(), offAudio.size(), rate);
         const listen::Score s = listen::scoreOf(listen::judgeNotes(tune.notes, offHeard, settings));
-        right += s.right;
-        total += s.total;
+        listen::LiveJudge live(tune.notes, settings);
+        live.hear(offHeard);
+        out.provisional += static_cast<int>(live.provisionallyRight().size());
+        out.right += s.right;
+        out.total += s.total;
     }
-    return {right, total};
+    return out;
 }
 
 // From a note's start to its right mark as Listen makes it: the heard pitches arrive when
@@ -301,7 +309,7 @@ int main()
     const double judgeUs =
         std::chrono::duration<double, std::micro>(Clock::now() - j0).count() / tune.notes.size();
     const listen::Score score = listen::scoreOf(judged);
-    const auto [offRight, offTotal] = offTuneRight(tune, rate, settings);
+    const OffTune offTune = offTuneRight(tune, rate, settings);
 
     const double audioSeconds = audio.size() / static_cast<double>(rate);
     const double bufferMs = hop * 1000.0 / rate;
@@ -317,7 +325,8 @@ int main()
                     onset[onset.size() / 2], onset[onset.size() * 9 / 10], onset.size());
     std::printf("CPU while listening: %.2f %% of a core (goal < 5 %%)\n", 100.0 * d.busySeconds / audioSeconds);
     std::printf("in tune: %s (goal >= 95 %%)\n", score.text().c_str());
-    std::printf("a semitone off: %d of %d notes judged right (goal 0)\n", offRight, offTotal);
+    std::printf("a semitone off: %d of %d notes judged right (goal 0), %d marked right for a moment\n",
+                offTune.right, offTune.total, offTune.provisional);
     const MarkTimes marks = onsetToMark(tune, d, detector.delaySeconds() * 1000.0);
     std::printf("note start -> its right mark while listening (%d ms polls): median %.1f ms, 90%% %.1f ms "
                 "(goal <= 40); judged right: median %.1f ms; %d provisional marks turned wrong or missed\n",
