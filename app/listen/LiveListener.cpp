@@ -129,6 +129,12 @@ std::vector<LiveHeard> LiveListener::take()
     return out;
 }
 
+void LiveListener::setOnHeard(std::function<void()> onHeard)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    onHeard_ = std::move(onHeard);
+}
+
 void LiveListener::keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
 {
     const float gain = gain_.load();
@@ -203,6 +209,8 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
         h.levelAt = hopEnd - frameTime(hop_.size() / 2);
         std::lock_guard<std::mutex> guard(lock_);
         heard_.push_back(h);
+        if (heard_.size() == 1 && onHeard_)
+            onHeard_();
     }
 }
 

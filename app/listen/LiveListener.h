@@ -25,8 +25,8 @@ namespace qorvina::listen {
 
 using SteadyClock = std::chrono::steady_clock;
 
-/// How often Listen takes the heard pitches and judges them, in milliseconds: short beside a
-/// hop of the detector, so that a mark waits on average only half of it for the screen.
+/// How often Listen takes the heard pitches and judges them, in milliseconds, besides when the
+/// listener wakes it (LiveListener::setOnHeard): the windows of notes close as the song goes.
 inline constexpr int kLivePollMs = 10;
 
 /// One heard pitch stamped with the moment its analysis window was centred on.
@@ -77,6 +77,10 @@ public:
     bool running() const;
     /// The pitches heard since the last call, oldest first.
     std::vector<LiveHeard> take();
+    /// Called on the input's thread when a pitch has been heard and none waited to be taken,
+    /// so once until the next take(): a wake-up for the taker, which must only pass it on (a
+    /// queued call to its own thread). Null for none; may be set while the input runs.
+    void setOnHeard(std::function<void()> onHeard);
     /// The loudness of the last buffer (after the gain) in dB full scale (-100 for silence),
     /// for a level meter.
     double levelDb() const { return levelDb_.load(); }
@@ -102,8 +106,9 @@ private:
     std::atomic<float> gain_{1.0f};
     /// Keeps a block's samples in ring_ (under lock_).
     void keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt);
-    mutable std::mutex lock_;   ///< guards heard_ and the ring (the input's thread writes, the UI thread reads)
+    mutable std::mutex lock_;   ///< guards heard_, onHeard_ and the ring (the input's thread writes, the UI thread reads)
     std::vector<LiveHeard> heard_;
+    std::function<void()> onHeard_;
     std::vector<float> ring_;   ///< the last kKeptAudioSeconds of samples, after the gain
     std::size_t ringFrames_ = 0;  ///< frames written in all (the next goes to ringFrames_ % size)
     SteadyClock::time_point ringEndsAt_;

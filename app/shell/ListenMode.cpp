@@ -21,6 +21,8 @@
 #include "WaitMode.h"
 #include "zentrax.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -237,6 +239,16 @@ void poll()
         repaint();
 }
 
+/// What the listener hears is judged as soon as it is heard, not at the next tick of the
+/// timer: the listener wakes the user-interface thread with a queued poll.
+void wakeOnHeard()
+{
+    state().listener->setOnHeard([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { poll(); }, Qt::QueuedConnection);
+    });
+}
+
 void stopListening()
 {
     State &s = state();
@@ -316,6 +328,7 @@ void toggle()
     // A recording stands in for the microphone: it plays from the song's position once the song plays.
     s.wavWaitsForPlay = !s.wavPath.empty();
     s.listener = std::move(listener);
+    wakeOnHeard();
     newPass();
     if (!s.timer) {
         s.timer = new QTimer(mainWindow);
@@ -367,6 +380,7 @@ void settingsChanged()
             return;
         }
         s.listener = std::move(listener);
+        wakeOnHeard();
     }
 }
 

@@ -126,8 +126,8 @@ OffTune offTuneRight(const Tune &tune, int rate, const listen::JudgeSettings &se
 }
 
 // From a note's start to its right mark as Listen makes it: the heard pitches arrive when
-// their window has been heard (the detector's delay after their time), the judge runs at
-// every poll of Listen (kLivePollMs). The medians over the notes judged right of the first
+// their window has been heard (the detector's delay after their time), the judge runs when
+// one arrives (the listener wakes Listen) and at every tick of Listen's timer. The medians over the notes judged right of the first
 // mark (provisional or judged) and of the judged one, and how many provisional right marks
 // their judgement turned to wrong or missed.
 struct MarkTimes {
@@ -139,8 +139,15 @@ MarkTimes onsetToMark(const Tune &tune, const Detection &d, double detectorDelay
 {
     listen::LiveJudge judge(tune.notes, listen::JudgeSettings{});
     std::vector<double> first(tune.notes.size(), -1), judged(tune.notes.size(), -1);
+    // Listen looks when the listener wakes it (a pitch arrived) and at every tick.
+    std::vector<double> looks;
+    for (double now = 0; now < tune.totalMs + 1000; now += listen::kLivePollMs)
+        looks.push_back(now);
+    for (const listen::TimedPitch &t : d.heard)
+        looks.push_back(t.ms + detectorDelayMs);
+    std::sort(looks.begin(), looks.end());
     std::size_t fed = 0;
-    for (double now = 0; now < tune.totalMs + 1000; now += listen::kLivePollMs) {
+    for (double now : looks) {
         std::vector<listen::TimedPitch> arrived;
         for (; fed < d.heard.size() && d.heard[fed].ms + detectorDelayMs <= now; ++fed)
             arrived.push_back(d.heard[fed]);
@@ -328,7 +335,7 @@ int main()
     std::printf("a semitone off: %d of %d notes judged right (goal 0), %d marked right for a moment\n",
                 offTune.right, offTune.total, offTune.provisional);
     const MarkTimes marks = onsetToMark(tune, d, detector.delaySeconds() * 1000.0);
-    std::printf("note start -> its right mark while listening (%d ms polls): median %.1f ms, 90%% %.1f ms "
+    std::printf("note start -> its right mark while listening (woken, %d ms ticks): median %.1f ms, 90%% %.1f ms "
                 "(goal <= 40); judged right: median %.1f ms; %d provisional marks turned wrong or missed\n",
                 listen::kLivePollMs, marks.firstMs, marks.firstP90Ms, marks.judgedMs, marks.turned);
     benchDelay(tune, audio, rate);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,6 +62,33 @@ TEST(LiveListener, WavFilePlayedInRealTimeIsJudgedAsTheSongGoes)
     EXPECT_EQ(judge.judgements()[2].heardKey, 76);
     EXPECT_EQ(judge.score().text(), "2 of 3 notes, 67 %");
     std::filesystem::remove(wav);
+}
+
+// The listener wakes its taker when it has heard something, once until the next take.
+TEST(LiveListener, WhatIsHeardWakesTheTakerOnce)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qorvina-wake-" + std::to_string(::getpid()) + ".wav")).string();
+    ASSERT_TRUE(qorvina::testing::writeSineTake(path, {{69, 0}}, 0.3, 200));
+    LiveListener listener;
+    std::atomic<int> wakes{0};
+    listener.setOnHeard([&wakes] { ++wakes; });
+    std::string error;
+    ASSERT_TRUE(listener.startWav(path, error)) << error;
+    int takes = 0, heard = 0;
+    while (listener.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        heard += static_cast<int>(listener.take().size());
+        ++takes;
+    }
+    listener.stop();
+    heard += static_cast<int>(listener.take().size());
+    ++takes;
+    std::filesystem::remove(path);
+    EXPECT_GT(heard, 0);
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_LE(wakes.load(), takes) << "woken once until the next take, not for every pitch (" << heard << ")";
+    listener.setOnHeard(nullptr);
 }
 
 TEST(LiveListener, ALoopsReturnStartsANewPass)
