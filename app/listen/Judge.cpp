@@ -170,6 +170,15 @@ NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
     return wrongOrMissed(note, length, needed, heard, hop);
 }
 
+bool heardSteadily(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<TimedPitch> &heard,
+                   const JudgeSettings &settings, int hops)
+{
+    if (i >= notes.size() || heard.empty())
+        return false;
+    const double hop = hopMs(heard);
+    return longestMatchingRun(notes, i, chordOf(notes, i), heard, settings, hop).length + 1e-9 >= hops * hop;
+}
+
 std::vector<TimedPitch> withoutDelay(std::vector<TimedPitch> heard, double latencyMs)
 {
     for (TimedPitch &t : heard)

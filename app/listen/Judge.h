@@ -52,6 +52,12 @@ inline constexpr int kDefaultToleranceCents = 35;
 /// times already in the song's time (the input's delay taken off).
 NoteJudgement judgeNote(const std::vector<JudgeNote> &notes, std::size_t i,
                         const std::vector<TimedPitch> &heard, const JudgeSettings &settings);
+/// Whether note i's pitch (a key of its chord) has been heard unbroken for at least hops
+/// heard entries inside its widened window, counted as the judge counts a right note's run:
+/// enough for the live view to mark it right before the note has been heard long enough to
+/// be judged.
+bool heardSteadily(const std::vector<JudgeNote> &notes, std::size_t i, const std::vector<TimedPitch> &heard,
+                   const JudgeSettings &settings, int hops);
 /// heard (times as the input heard them) with the input's delay taken off.
 std::vector<TimedPitch> withoutDelay(std::vector<TimedPitch> heard, double latencyMs);
 /// Judges every note against heard as the input heard it: the settings' delay is taken off.

@@ -129,6 +129,12 @@ std::vector<LiveHeard> LiveListener::take()
     return out;
 }
 
+void LiveListener::setOnHeard(std::function<void()> onHeard)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    onHeard_ = std::move(onHeard);
+}
+
 void LiveListener::keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt)
 {
     const float gain = gain_.load();
@@ -203,6 +209,8 @@ void LiveListener::hear(const float *mono, std::size_t frames, int rate, SteadyC
         h.levelAt = hopEnd - frameTime(hop_.size() / 2);
         std::lock_guard<std::mutex> guard(lock_);
         heard_.push_back(h);
+        if (heard_.size() == 1 && onHeard_)
+            onHeard_();
     }
 }
 
@@ -239,7 +247,8 @@ std::optional<SteadyClock::time_point> heldNoteStart(const std::vector<LiveHeard
 }
 
 LiveJudge::LiveJudge(std::vector<JudgeNote> notes, JudgeSettings settings)
-    : notes_(std::move(notes)), settings_(settings), judged_(notes_.size()), done_(notes_.size(), false)
+    : notes_(std::move(notes)), settings_(settings), judged_(notes_.size()), done_(notes_.size(), false),
+      provisional_(notes_.size(), false)
 {
 }
 
@@ -289,6 +298,21 @@ std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent
     return out;
 }
 
+std::vector<std::size_t> LiveJudge::provisionallyRight()
+{
+    std::vector<std::size_t> out;
+    if (heard_.empty())
+        return out;
+    const double lastHeard = heard_.back().ms;
+    for (std::size_t i = 0; i < notes_.size() && notes_[i].startMs - settings_.toleranceMs <= lastHeard; ++i) {
+        if (done_[i] || provisional_[i] || inChord(i) || !heardSteadily(notes_, i, heard_, settings_, kSteadyHops))
+            continue;
+        provisional_[i] = true;
+        out.push_back(i);
+    }
+    return out;
+}
+
 bool LiveJudge::inChord(std::size_t i) const
 {
     return (i > 0 && notes_[i - 1].startMs == notes_[i].startMs) ||
@@ -306,6 +330,7 @@ void LiveJudge::restartAt(double fromMs)
     for (std::size_t i = 0; i < notes_.size(); ++i)
         if (notes_[i].startMs >= fromMs) {
             done_[i] = false;
+            provisional_[i] = false;
             judged_[i] = {};
         }
     heard_.erase(std::remove_if(heard_.begin(), heard_.end(),

@@ -25,6 +25,10 @@ namespace qorvina::listen {
 
 using SteadyClock = std::chrono::steady_clock;
 
+/// How often Listen takes the heard pitches and judges them, in milliseconds, besides when the
+/// listener wakes it (LiveListener::setOnHeard): the windows of notes close as the song goes.
+inline constexpr int kLivePollMs = 10;
+
 /// One heard pitch stamped with the moment its analysis window was centred on.
 struct LiveHeard {
     SteadyClock::time_point at;
@@ -73,6 +77,10 @@ public:
     bool running() const;
     /// The pitches heard since the last call, oldest first.
     std::vector<LiveHeard> take();
+    /// Called on the input's thread when a pitch has been heard and none waited to be taken,
+    /// so once until the next take(): a wake-up for the taker, which must only pass it on (a
+    /// queued call to its own thread). Null for none; may be set while the input runs.
+    void setOnHeard(std::function<void()> onHeard);
     /// The loudness of the last buffer (after the gain) in dB full scale (-100 for silence),
     /// for a level meter.
     double levelDb() const { return levelDb_.load(); }
@@ -98,8 +106,9 @@ private:
     std::atomic<float> gain_{1.0f};
     /// Keeps a block's samples in ring_ (under lock_).
     void keep(const float *mono, std::size_t frames, int rate, SteadyClock::time_point endsAt);
-    mutable std::mutex lock_;   ///< guards heard_ and the ring (the input's thread writes, the UI thread reads)
+    mutable std::mutex lock_;   ///< guards heard_, onHeard_ and the ring (the input's thread writes, the UI thread reads)
     std::vector<LiveHeard> heard_;
+    std::function<void()> onHeard_;
     std::vector<float> ring_;   ///< the last kKeptAudioSeconds of samples, after the gain
     std::size_t ringFrames_ = 0;  ///< frames written in all (the next goes to ringFrames_ % size)
     SteadyClock::time_point ringEndsAt_;
@@ -147,6 +156,13 @@ public:
     /// been heard (the input's delay later, in song time at speedPercent), and every note
     /// but a chord's already heard right long enough; returns their indices.
     std::vector<std::size_t> judgeUpTo(double nowSongMs, int speedPercent = 100);
+    /// The notes, not yet judged nor marked so, whose pitch has been heard steadily for
+    /// kSteadyHops hops: the live view marks them right at once, as a mark its judgement from
+    /// judgeUpTo later confirms or turns to wrong or missed. Not a chord's notes (they wait for
+    /// the spectrum). Returns their indices; the judgements and the score do not change.
+    std::vector<std::size_t> provisionallyRight();
+    /// How long a pitch must be heard unbroken for a provisional right mark, in hops.
+    static constexpr int kSteadyHops = 2;
     /// Starts a new pass from song time fromMs (a loop's return, a seek): notes from there
     /// on are judged afresh; the heard pitches before it are dropped.
     void restartAt(double fromMs);
@@ -171,6 +187,7 @@ private:
     std::vector<TimedPitch> heard_;
     std::vector<NoteJudgement> judged_;
     std::vector<bool> done_;
+    std::vector<bool> provisional_;   ///< marked right by provisionallyRight in this pass
 };
 
 } // namespace qorvina::listen

@@ -105,15 +105,18 @@ struct PitchDetector::Aubio {
 PitchDetector::PitchDetector(int sampleRate, DetectorSettings settings)
     : aubio_(std::make_unique<Aubio>()), settings_(settings), rate_(sampleRate)
 {
-    // The window holds two periods of the lowest note at any rate: 2048 at 48 kHz, 1024
-    // at 22.05 kHz and below, 4096 at 96 kHz and above.
+    // YIN compares the first half of the window with itself a period later, so the half
+    // must hold a period of the lowest note, no more: the shortest power of two that does at
+    // this rate (1024 at 44.1 and 48 kHz, 512 at 22.05 kHz, 2048 at 96 kHz). A hop of a
+    // quarter window at most.
+    const double period = rate_ / settings_.lowHz;
     int window = settings_.windowSize;
-    while (window > 512 && window / 2 >= 2.2 * rate_ / settings_.lowHz)
+    while (window > 256 && window / 4 >= period)
         window /= 2;
-    while (window < 2.2 * rate_ / settings_.lowHz && window < 16384)
+    while (window / 2 < period && window < 16384)
         window *= 2;
     settings_.windowSize = window;
-    settings_.hopSize = std::min(settings_.hopSize, window);
+    settings_.hopSize = std::min(settings_.hopSize, window / 4);
     if (!aubio().ok)
         return; // hears nothing: process() reports every hop unvoiced
     const AubioCalls &c = aubio().calls;

@@ -1,11 +1,13 @@
 // The pitch detector: aubio's YIN method (its "yinfast" form, the same difference function
-// computed through an FFT) on a 2048-sample window moved 512 samples at a time (at 48 kHz a
-// window of 43 ms, long enough for two periods of a 100 Hz low-F harp note), with its
-// confidence and a silence gate. YIN looks for the period, not the loudest partial, and
-// takes the first dip under its threshold, so the harp's strong second and third harmonics
-// do not read as the note an octave or a twelfth up. (aubio 0.4.9's YIN-FFT reports no
-// confidence and reads a few cents sharp, so it is not used.) Pitches outside the harp's
-// range (about 90 Hz to 2.6 kHz) count as unvoiced.
+// computed through an FFT) on a window just long enough for the lowest note a harp the program
+// knows can sound, moved a quarter of it at a time: at 48 kHz a window of 1024 samples (21 ms,
+// YIN's longest period half of it, 10.7 ms: Low G's hole 1 blow, G2 at 98 Hz, a little flat
+// included) and a hop of 256 (5.3 ms). A longer window would only make a note wait longer for
+// its pitch to be heard. YIN looks for the period, not the loudest partial, and takes the first
+// dip under its threshold, so the harp's strong second and third harmonics do not read as the
+// note an octave or a twelfth up. (aubio 0.4.9's YIN-FFT reports no confidence and reads a few
+// cents sharp, so it is not used.) Pitches outside the harp's range (about 95 Hz to 2.6 kHz)
+// count as unvoiced.
 #pragma once
 
 #include <cstddef>
@@ -27,14 +29,15 @@ struct HeardPitch {
 
 /// The detector's settings.
 struct DetectorSettings {
-    int windowSize = 2048;
-    int hopSize = 512;
+    int windowSize = 1024;
+    int hopSize = 256;
     double silenceDb = -50.0;      ///< quieter than this is silence
     double minConfidence = 0.80;   ///< YIN confidence below this is noise, not a note
     /// YIN's threshold: the first period whose difference dips below it wins. Lower than
     /// aubio's 0.15 so that a strong second harmonic (the half period) does not.
     double yinThreshold = 0.10;
-    double lowHz = 90.0;
+    /// The lowest pitch heard: G2 (98 Hz) half a semitone flat. The window is sized for it.
+    double lowHz = 95.0;
     double highHz = 2600.0;
 };
 

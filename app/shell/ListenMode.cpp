@@ -21,6 +21,8 @@
 #include "WaitMode.h"
 #include "zentrax.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -36,6 +38,10 @@ namespace qorvina::shell::listening {
 namespace {
 
 namespace cmd = res::cmd;
+
+/// How long after the delay the last notes are judged at the song's end: the detector's
+/// window and the input's buffer have been heard by then.
+constexpr int kEndMarginMs = 100;
 
 struct State {
     std::unique_ptr<listen::LiveListener> listener;
@@ -199,7 +205,8 @@ void poll()
     State &s = state();
     if (!s.listener || !s.judge)
         return;
-    if (!judgeIsForShownNotes())
+    const bool fresh = !judgeIsForShownNotes();
+    if (fresh)
         newPass();   // another song, track or transposition: judge the notes shown now
     const auto heard = s.listener->take();
     if (!s.anchored)
@@ -221,7 +228,25 @@ void poll()
             i < static_cast<std::size_t>(harp::displayNoteCount))
             sayWrongNote(j.heardKey, harp::displayNotes[i].key);
     }
-    repaint();
+    // A note heard steadily in tune is marked right at once; its judgement above, once the
+    // note has been heard long enough or its window has closed, keeps or replaces the mark.
+    const std::vector<std::size_t> provisional = s.judge->provisionallyRight();
+    for (std::size_t i : provisional)
+        if (i < harp::noteEdges.size())
+            harp::setNoteMark(i, harp::RightEdge);
+    // Polled often: the view is painted again only when a mark changed.
+    if (fresh || !judged.empty() || !provisional.empty())
+        repaint();
+}
+
+/// What the listener hears is judged as soon as it is heard, not at the next tick of the
+/// timer: the listener wakes the user-interface thread with a queued poll.
+void wakeOnHeard()
+{
+    state().listener->setOnHeard([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { poll(); }, Qt::QueuedConnection);
+    });
 }
 
 void stopListening()
@@ -303,10 +328,11 @@ void toggle()
     // A recording stands in for the microphone: it plays from the song's position once the song plays.
     s.wavWaitsForPlay = !s.wavPath.empty();
     s.listener = std::move(listener);
+    wakeOnHeard();
     newPass();
     if (!s.timer) {
         s.timer = new QTimer(mainWindow);
-        s.timer->setInterval(50);
+        s.timer->setInterval(listen::kLivePollMs);
         QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
         // The window goes (the program ends, or makes its window again): so does listening.
         QObject::connect(s.timer, &QObject::destroyed, [] {
@@ -354,6 +380,7 @@ void settingsChanged()
             return;
         }
         s.listener = std::move(listener);
+        wakeOnHeard();
     }
 }
 
@@ -423,7 +450,7 @@ void onEnd()
     }
     // The last notes reach the input the delay after they were played: judged once heard.
     poll();
-    QTimer::singleShot(s.settings.latencyMs + 2 * s.timer->interval(), s.timer.data(), [] { judgeTheRest(); });
+    QTimer::singleShot(s.settings.latencyMs + kEndMarginMs, s.timer.data(), [] { judgeTheRest(); });
 }
 
 void onLoopPass()

@@ -1,12 +1,12 @@
 // Practice > Listen in the window: while it is on, a LiveListener hears the input on its own
-// thread, and a timer of the user-interface thread (not the player's timer) takes what it
-// heard every 50 ms, turns it into song time with the player's position messages and the
-// practice speed (the clock stands while Wait for Me holds the song, and runs on from when
-// the held note was heard to begin), judges each note of the shown track whose window has
-// closed, gives its box a green or red edge and says on the hint line and the note display
-// what was heard. At the song's end or a loop's return the score shows on the hint line and
-// in Statistics. The judge is made again whenever the shown notes change (a transposition,
-// another track or song).
+// thread, and the user-interface thread (not the player's timer) takes what it heard as soon
+// as the listener wakes it and at every tick of a timer (kLivePollMs), turns it into song
+// time with the player's position messages and the practice speed (the clock stands while
+// Wait for Me holds the song, and runs on from when the held note was heard to begin),
+// judges each note of the shown track whose window has closed, gives its box a green or red
+// edge and says on the hint line and the note display what was heard. At the song's end or a
+// loop's return the score shows on the hint line and in Statistics. The judge is made again
+// whenever the shown notes change (a transposition, another track or song).
 //
 // The input: the microphone chosen in Listen Setup (QORVINA.INI [Listen]), heard from the
 // moment Listen is turned on; or, when QORVINA_LISTEN_WAV names a WAV file, that recording,

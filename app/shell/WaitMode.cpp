@@ -41,12 +41,14 @@ namespace midi = qorvina::midi;
 constexpr const char *kSection = "Practice";
 constexpr const char *kKey = "WaitForMe";
 constexpr const char *kFollowKey = "FollowMe";
-/// Heard pitches in a row of one key that begin a note for Follow Me.
-constexpr int kOnsetFrames = 2;
+/// Heard pitches in a row of one key that begin a note for Follow Me: about 21 ms of the
+/// detector's hops (5.3 ms at 48 kHz).
+constexpr int kOnsetFrames = 4;
 /// How often the heard pitches are looked at while the song holds.
 constexpr int kPollMs = 20;
-/// Pitches in a row that must match the held key: one stray frame does not let the song go.
-constexpr int kMatchesNeeded = 2;
+/// Pitches in a row that must match the held key (about 21 ms of hops): a stray blip does
+/// not let the song go.
+constexpr int kMatchesNeeded = 4;
 /// How long the pitches heard are kept beyond the time tolerance, so that a note begun
 /// before the song came to it is seen from its start.
 constexpr auto kKeptBeyondTolerance = std::chrono::milliseconds(500);

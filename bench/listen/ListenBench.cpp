@@ -1,9 +1,9 @@
 // Listening benchmark. Renders a tune of 120 notes across holes 1 to 10 of a C harp, bends,
 // overblows and overdraws included, on the synthesizer's harmonica (General MIDI program 22,
 // bends by pitch bend), then:
-//   - times the detector on every 512-frame buffer at 48 kHz (median, 99th percentile, most),
+//   - times the detector on every hop of audio at 48 kHz (median, 99th percentile, most),
 //     and the judge of one note, so that the latency from a buffer to its judged pitch is the
-//     buffer's own 10.7 ms plus these;
+//     hop's own 5.3 ms plus these;
 //   - the share of one core that listening takes (detector time per second of audio);
 //   - the share of notes judged right, and of the same tune played a semitone sharp and
 //     flat judged right (goal: none);
@@ -103,39 +103,83 @@ std::vector<double> onsetDelays(const Tune &tune, const Detection &d, double arr
     return onset;
 }
 
-// How many notes of the tune played a semitone sharp and flat are judged right (of how many).
-std::pair<int, int> offTuneRight(const Tune &tune, int rate, const listen::JudgeSettings &settings)
+// How many notes of the tune played a semitone sharp and flat are judged right, and how many
+// of them Listen would have marked right for a moment (of how many).
+struct OffTune {
+    int right = 0, provisional = 0, total = 0;
+};
+
+OffTune offTuneRight(const Tune &tune, int rate, const listen::JudgeSettings &settings)
 {
-    int right = 0, total = 0;
+    OffTune out;
     for (const auto *off : {&tune.sharp, &tune.flat}) {
         const auto offAudio = test::renderHarmonica(*off, tune.totalMs, rate);
         const auto offHeard = listen::detectPitches(offAudio.data(), offAudio.size(), rate);
         const listen::Score s = listen::scoreOf(listen::judgeNotes(tune.notes, offHeard, settings));
-        right += s.right;
-        total += s.total;
+        listen::LiveJudge live(tune.notes, settings);
+        live.hear(offHeard);
+        out.provisional += static_cast<int>(live.provisionallyRight().size());
+        out.right += s.right;
+        out.total += s.total;
     }
-    return {right, total};
+    return out;
 }
 
 // From a note's start to its right mark as Listen makes it: the heard pitches arrive when
-// their window has been heard (the detector's delay after their time), the judge runs every
-// 50 ms poll. The median over the notes judged right.
-double onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
+// their window has been heard (the detector's delay after their time), the judge runs when
+// one arrives (the listener wakes Listen) and at every tick of Listen's timer. The medians over the notes judged right of the first
+// mark (provisional or judged) and of the judged one, and how many provisional right marks
+// their judgement turned to wrong or missed.
+struct MarkTimes {
+    double firstMs = 0, judgedMs = 0, firstP90Ms = 0;
+    int turned = 0;
+};
+
+MarkTimes onsetToMark(const Tune &tune, const Detection &d, double detectorDelayMs)
 {
     listen::LiveJudge judge(tune.notes, listen::JudgeSettings{});
-    std::vector<double> marks;
+    std::vector<double> first(tune.notes.size(), -1), judged(tune.notes.size(), -1);
+    // Listen looks when the listener wakes it (a pitch arrived) and at every tick.
+    std::vector<double> looks;
+    for (double now = 0; now < tune.totalMs + 1000; now += listen::kLivePollMs)
+        looks.push_back(now);
+    for (const listen::TimedPitch &t : d.heard)
+        looks.push_back(t.ms + detectorDelayMs);
+    std::sort(looks.begin(), looks.end());
     std::size_t fed = 0;
-    for (double now = 0; now < tune.totalMs + 1000; now += 50) {
+    for (double now : looks) {
         std::vector<listen::TimedPitch> arrived;
         for (; fed < d.heard.size() && d.heard[fed].ms + detectorDelayMs <= now; ++fed)
             arrived.push_back(d.heard[fed]);
         judge.hear(arrived);
-        for (std::size_t i : judge.judgeUpTo(now))
-            if (judge.judgements()[i].verdict == listen::Verdict::Right)
-                marks.push_back(now - tune.notes[i].startMs);
+        std::vector<std::size_t> marked = judge.judgeUpTo(now);
+        for (std::size_t i : marked)
+            judged[i] = now - tune.notes[i].startMs;
+        for (std::size_t i : judge.provisionallyRight())
+            marked.push_back(i);
+        for (std::size_t i : marked)
+            if (first[i] < 0)
+                first[i] = now - tune.notes[i].startMs;
     }
-    std::sort(marks.begin(), marks.end());
-    return marks.empty() ? 0.0 : marks[marks.size() / 2];
+    MarkTimes m;
+    std::vector<double> firsts, judgeds;
+    for (std::size_t i = 0; i < tune.notes.size(); ++i) {
+        const bool right = judge.judgements()[i].verdict == listen::Verdict::Right;
+        if (right) {
+            firsts.push_back(first[i]);
+            judgeds.push_back(judged[i]);
+        } else if (first[i] >= 0 && first[i] < judged[i]) {
+            ++m.turned;
+        }
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(judgeds.begin(), judgeds.end());
+    if (!firsts.empty()) {
+        m.firstMs = firsts[firsts.size() / 2];
+        m.firstP90Ms = firsts[firsts.size() * 9 / 10];
+        m.judgedMs = judgeds[judgeds.size() / 2];
+    }
+    return m;
 }
 
 // The tune's notes as a player in their own tempo plays them: after lead ms of silence, each
@@ -272,7 +316,7 @@ int main()
     const double judgeUs =
         std::chrono::duration<double, std::micro>(Clock::now() - j0).count() / tune.notes.size();
     const listen::Score score = listen::scoreOf(judged);
-    const auto [offRight, offTotal] = offTuneRight(tune, rate, settings);
+    const OffTune offTune = offTuneRight(tune, rate, settings);
 
     const double audioSeconds = audio.size() / static_cast<double>(rate);
     const double bufferMs = hop * 1000.0 / rate;
@@ -288,9 +332,12 @@ int main()
                     onset[onset.size() / 2], onset[onset.size() * 9 / 10], onset.size());
     std::printf("CPU while listening: %.2f %% of a core (goal < 5 %%)\n", 100.0 * d.busySeconds / audioSeconds);
     std::printf("in tune: %s (goal >= 95 %%)\n", score.text().c_str());
-    std::printf("a semitone off: %d of %d notes judged right (goal 0)\n", offRight, offTotal);
-    std::printf("note start -> its right mark while listening (50 ms polls): median %.1f ms (goal <= 40)\n",
-                onsetToMark(tune, d, detector.delaySeconds() * 1000.0));
+    std::printf("a semitone off: %d of %d notes judged right (goal 0), %d marked right for a moment\n",
+                offTune.right, offTune.total, offTune.provisional);
+    const MarkTimes marks = onsetToMark(tune, d, detector.delaySeconds() * 1000.0);
+    std::printf("note start -> its right mark while listening (woken, %d ms ticks): median %.1f ms, 90%% %.1f ms "
+                "(goal <= 40); judged right: median %.1f ms; %d provisional marks turned wrong or missed\n",
+                listen::kLivePollMs, marks.firstMs, marks.firstP90Ms, marks.judgedMs, marks.turned);
     benchDelay(tune, audio, rate);
     benchFollow(tune, rate);
     benchFollowFiveMinutes(test::cHarpNotes(), rate);

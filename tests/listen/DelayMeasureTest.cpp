@@ -81,7 +81,7 @@ private:
 
 TEST(DelayMeasure, ALiveInputTimesTheClicksByItsLevels)
 {
-    // The clicks come back 180 ms late through the listener (its hops of 512 frames).
+    // The clicks come back 180 ms late through the listener (in its hops).
     std::vector<float> take(static_cast<std::size_t>(takeMs() * kRate / 1000.0), 0.0f);
     for (double click : delayClickTimes())
         addClick(take, click + 180.0);

@@ -3,10 +3,12 @@
 // return, and a file that cannot be the input.
 #include "HarpAudio.h"
 #include "LiveListener.h"
+#include "SineTake.h"
 #include "WavReader.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -62,6 +64,33 @@ TEST(LiveListener, WavFilePlayedInRealTimeIsJudgedAsTheSongGoes)
     std::filesystem::remove(wav);
 }
 
+// The listener wakes its taker when it has heard something, once until the next take.
+TEST(LiveListener, WhatIsHeardWakesTheTakerOnce)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qorvina-wake-" + std::to_string(::getpid()) + ".wav")).string();
+    ASSERT_TRUE(qorvina::testing::writeSineTake(path, {{69, 0}}, 0.3, 200));
+    LiveListener listener;
+    std::atomic<int> wakes{0};
+    listener.setOnHeard([&wakes] { ++wakes; });
+    std::string error;
+    ASSERT_TRUE(listener.startWav(path, error)) << error;
+    int takes = 0, heard = 0;
+    while (listener.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        heard += static_cast<int>(listener.take().size());
+        ++takes;
+    }
+    listener.stop();
+    heard += static_cast<int>(listener.take().size());
+    ++takes;
+    std::filesystem::remove(path);
+    EXPECT_GT(heard, 0);
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_LE(wakes.load(), takes) << "woken once until the next take, not for every pitch (" << heard << ")";
+    listener.setOnHeard(nullptr);
+}
+
 TEST(LiveListener, ALoopsReturnStartsANewPass)
 {
     const std::vector<JudgeNote> notes{{0, 400, 60}, {500, 900, 62}};
@@ -112,6 +141,70 @@ TEST(LiveListener, ANoteHeardRightIsMarkedBeforeItsWindowCloses)
     EXPECT_TRUE(judge.judgeUpTo(700).empty());
     EXPECT_EQ(judge.judgeUpTo(980), (std::vector<std::size_t>{1}));
     EXPECT_EQ(judge.judgements()[1].verdict, Verdict::Wrong);
+}
+
+// A take of sines played through the detector and the live judge in the take's own time:
+// every 5 ms the pitches whose window has been heard arrive, and the first mark of each note
+// (provisional or judged) and its judgement are noted with the time they came.
+TEST(LiveListener, ANoteHeardSteadilyIsMarkedRightAtOnceAndItsJudgementFollows)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<int, double>> take;   ///< keys and their starts; each sounds until the next
+        bool provisional;
+        Verdict verdict;
+        int heardKey;
+    } cases[] = {
+        {"played right", {{60, 0}}, true, Verdict::Right, 0},
+        {"right for a moment, then another key", {{60, 0}, {62, 45}}, true, Verdict::Wrong, 62},
+        {"a semitone off", {{61, 0}}, false, Verdict::Wrong, 61},
+        {"not played", {}, false, Verdict::Missed, 0},
+    };
+    const std::vector<JudgeNote> notes{{100, 500, 60}};
+    const double delayMs = PitchDetector(48000).delaySeconds() * 1000.0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, double>> take;
+        for (const auto &[key, at] : c.take)
+            take.emplace_back(key, notes[0].startMs + at);
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("qorvina-steady-" + std::to_string(::getpid()) + ".wav")).string();
+        ASSERT_TRUE(qorvina::testing::writeSineTake(path, take, 1.0));
+        const WavAudio audio = readWav(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(audio.ok()) << audio.error;
+        const auto heard = detectPitches(audio.samples.data(), audio.samples.size(), audio.rate);
+        LiveJudge judge(notes, JudgeSettings{});
+        std::optional<double> provisionalAt, judgedAt;
+        std::size_t fed = 0;
+        for (double now = 0; now < 1000; now += 5) {
+            std::vector<TimedPitch> arrived;
+            for (; fed < heard.size() && heard[fed].ms + delayMs <= now; ++fed)
+                arrived.push_back(heard[fed]);
+            judge.hear(arrived);
+            if (!judge.judgeUpTo(now).empty())
+                judgedAt = now;
+            if (!judge.provisionallyRight().empty()) {
+                EXPECT_FALSE(provisionalAt) << "marked twice";
+                EXPECT_FALSE(judgedAt) << "marked after its judgement";
+                provisionalAt = now;
+            }
+        }
+        ASSERT_TRUE(judgedAt);
+        EXPECT_EQ(judge.judgements()[0].verdict, c.verdict);
+        EXPECT_EQ(judge.judgements()[0].heardKey, c.heardKey);
+        EXPECT_EQ(judge.score().total, 1) << "a provisional mark is no judgement";
+        ASSERT_EQ(provisionalAt.has_value(), c.provisional);
+        if (provisionalAt) {
+            // Two hops of a steady pitch after the window has filled with it: well before
+            // the quarter of the note (100 ms) a right judgement needs.
+            EXPECT_LE(*provisionalAt - notes[0].startMs, 40.0);
+            EXPECT_LT(*provisionalAt, *judgedAt);
+        }
+        judge.restartAt(0);
+        judge.hear(heard);
+        EXPECT_EQ(judge.provisionallyRight().size(), c.provisional ? 1u : 0u) << "a new pass marks afresh";
+    }
 }
 
 TEST(LiveListener, TheDelayedInputIsJudgedOnceHeard)
