@@ -8,6 +8,7 @@
 #include "HarpModel.h"
 #include "Judge.h"
 #include "ListenSettings.h"
+#include "NumberText.h"
 #include "PitchDetector.h"
 #include "PlayList.h"
 #include "ProfileFile.h"
@@ -134,10 +135,9 @@ void printTempo(const listen::TakeMap &take, const listen::TempoMap &map, const 
     for (int32_t beat = first; beat <= last; beat += division) {
         const double at = take.takeMs(map.msAt(beat));
         const double beatMs = take.takeMs(map.msAt(beat + division)) - at;
-        char line[64];
-        std::snprintf(line, sizeof line, "tempo\t%.2f\t%ld\n", at / 1000.0,
-                      std::lround(beatMs > 0 ? 60000.0 / beatMs : 0.0));
-        out << line;
+        // Through the locale-free number text: a decimal comma would break the column.
+        out << "tempo\t" << settings::decimalText(at / 1000.0, 2) << '\t'
+            << settings::integerText(std::lround(beatMs > 0 ? 60000.0 / beatMs : 0.0)) << '\n';
     }
 }
 
