@@ -1,5 +1,7 @@
 #include "MusicXmlImport.h"
 
+#include "NumberText.h"
+
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -13,6 +15,18 @@
 
 namespace qorvina::import {
 namespace {
+
+// A decimal of the score ("72.5", "0.5"), 0 when there is none: read without the C library's
+// locale, which a window program has set to the user's (a decimal comma would cut "72.5" to 72).
+double decimalOf(std::string_view text)
+{
+    const auto xmlBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && xmlBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && xmlBlank(text.back()))
+        text.remove_suffix(1);
+    return settings::decimalNumber(text).value_or(0.0);
+}
 
 constexpr int kDivision = 480; // ticks per quarter of the written file
 
@@ -313,7 +327,7 @@ std::vector<MeasureState> measureStates(const PartInfo &part)
                 if (at == 0)
                     start.divisions = now.divisions, start.transpose = now.transpose;
             }
-            const double ticks = child.child("duration").text().as_double(0) * kDivision / now.divisions;
+            const double ticks = decimalOf(child.child("duration").text().as_string()) * kDivision / now.divisions;
             if ((name == "note" && !child.child("chord") && !child.child("grace")) || name == "forward")
                 at += ticks;
             else if (name == "backup")
@@ -333,7 +347,7 @@ int keyOf(pugi::xml_node pitch)
     static constexpr int kStep[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     const char step = pitch.child("step").text().as_string("C")[0];
     const int pc = step >= 'A' && step <= 'G' ? kStep[step - 'A'] : 0;
-    const int alter = static_cast<int>(std::lround(pitch.child("alter").text().as_double(0)));
+    const int alter = static_cast<int>(std::lround(decimalOf(pitch.child("alter").text().as_string())));
     return (pitch.child("octave").text().as_int(4) + 1) * 12 + pc + alter;
 }
 
@@ -373,7 +387,7 @@ std::optional<double> metronomeOf(pugi::xml_node direction)
 {
     for (pugi::xml_node type : direction.children("direction-type")) {
         const pugi::xml_node m = type.child("metronome");
-        const double perMinute = m.child("per-minute").text().as_double(0);
+        const double perMinute = decimalOf(m.child("per-minute").text().as_string());
         if (!m || perMinute <= 0)
             continue;
         const std::string unit = m.child("beat-unit").text().as_string("quarter");
@@ -408,7 +422,7 @@ public:
 private:
     double ticks(pugi::xml_node of) const
     {
-        return of.child("duration").text().as_double(0) * kDivision / divisions_;
+        return decimalOf(of.child("duration").text().as_string()) * kDivision / divisions_;
     }
     int32_t now() const { return static_cast<int32_t>(std::lround(start_ + at_)); }
 
@@ -454,7 +468,7 @@ private:
 
     void readDirection(pugi::xml_node d)
     {
-        const double offset = d.child("offset").text().as_double(0) * kDivision / divisions_;
+        const double offset = decimalOf(d.child("offset").text().as_string()) * kDivision / divisions_;
         bool said = false;
         for (pugi::xml_node sound : d.children("sound"))
             said |= readTempo(sound, offset);
@@ -465,7 +479,7 @@ private:
     }
     bool readTempo(pugi::xml_node sound, double offset = 0)
     {
-        const double bpm = sound.attribute("tempo").as_double(0);
+        const double bpm = decimalOf(sound.attribute("tempo").as_string());
         if (bpm <= 0)
             return false;
         tempos[static_cast<int32_t>(std::lround(start_ + at_ + offset))] =

@@ -104,7 +104,8 @@ ImportResult readTab(std::string_view content, const ImportOptions &options)
     return result;
 }
 
-// The whole file; false when it cannot be read (or is not a regular file, or is huge).
+} // namespace
+
 bool readWholeFile(const std::string &path, std::string &content, std::string &error)
 {
     constexpr off_t kLargest = 256L * 1024 * 1024;
@@ -131,7 +132,6 @@ bool readWholeFile(const std::string &path, std::string &content, std::string &e
     return true;
 }
 
-} // namespace
 
 const char *songFormatName(SongFormat format)
 {

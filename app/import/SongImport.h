@@ -23,6 +23,9 @@ const char *songFormatName(SongFormat format);
 /// tried as a tab; the rest is left to the MIDI reader.
 SongFormat detectSongFormat(std::string_view head, const std::string &path);
 
+/// The whole file at path; false with error set when it cannot be read, is not a regular
+/// file (a folder, a FIFO, a device) or is larger than any song (256 MB).
+bool readWholeFile(const std::string &path, std::string &content, std::string &error);
 /// Reads the file at path and, unless it is a MIDI file, converts it.
 ImportResult importSongFile(const std::string &path, const ImportOptions &options);
 /// The same for a file's whole content already read.

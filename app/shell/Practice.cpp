@@ -366,14 +366,15 @@ void showShortcutsInMenus()
 
 int speed() { return state().speed; }
 
-bool setSpeed(int percent)
+bool setSpeed(int percent, bool remember)
 {
     if (percent < ZX_SPEED_MIN || percent > ZX_SPEED_MAX)
         return false;
     if (MIDISETSPEED(static_cast<int16_t>(percent)) != ZX_OK)
         return false;
     state().speed = percent;
-    writeSetting("Speed", percent);
+    if (remember)
+        writeSetting("Speed", percent);
     refreshPracticeDisplays();
     refreshTempoDisplays();
     return true;

@@ -25,9 +25,10 @@ namespace qorvina::shell::practice {
 
 /// The speed in percent of the song's own tempo map, 25..200 (100 plays as the song says).
 int speed();
-/// Sets the speed (also while playing; the next step of the player uses it), shows it and
-/// keeps it in the settings. False, with nothing changed, outside 25..200.
-bool setSpeed(int percent);
+/// Sets the speed (also while playing; the next step of the player uses it), shows it and,
+/// with remember, keeps it in the settings (Follow Me's steps are not the player's choice).
+/// False, with nothing changed, outside 25..200.
+bool setSpeed(int percent, bool remember = true);
 
 /// The practice loop in ticks; start -1 and end -1 when there is none.
 struct Loop {

@@ -367,12 +367,11 @@ void printHelp(const std::string &program, std::ostream &out)
         << "loaded, 2 bad options or a sheet that could not be written.\n";
 }
 
-/// The command named among the arguments (--export, --tab, --rank, --judge or --lyrics,
-/// the first before "--"), run with the arguments that are its own; nothing when there is none.
+// An argument that names a command which reads a --tuning (and so the tuning files).
 bool namesCommand(const std::string &a)
 {
     return a == "--export" || a.rfind("--export=", 0) == 0 || a == "--tab" || a == "--rank" ||
-           a == "--judge" || a == "--lyrics";
+           a == "--judge" || a == "--lyrics" || a == "--to-midi" || a.rfind("--to-midi=", 0) == 0;
 }
 
 // The tuning files, read before a command reads its --tuning; a damaged one is reported on
@@ -386,6 +385,8 @@ void loadTuningsFor(const std::string &program, const std::vector<std::string> &
         err << program << ": " << problems << '\n';
 }
 
+/// The command named among the arguments (--export, --tab, --rank, --judge or --lyrics,
+/// the first before "--"), run with the arguments that are its own; nothing when there is none.
 std::optional<int> runNamedCommand(const std::string &program, const std::vector<std::string> &args,
                                    std::ostream &out, std::ostream &err)
 {

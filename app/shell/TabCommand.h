@@ -103,7 +103,7 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
                     std::ostream &out, std::ostream &err);
 std::string judgeUsageText(const std::string &program);
 
-/// `--to-midi OUT.mid [--key NAME] [--octave N] [--tuning NAME] [--tune N] [--notation NAME] IN`
+/// `--to-midi OUT.mid [--key NAME] [--octave N] [--tuning NAME] [--tune N] [--read-as NAME] IN`
 /// (args after --to-midi): writes the Standard MIDI File that IN (an ABC tune, a MusicXML score,
 /// a text tab, or a MIDI file, copied) is read as. 0 written, 1 IN could not be read, 2 bad
 /// options or OUT could not be written.

@@ -3,52 +3,31 @@
 #include "TabCommand.h"
 
 #include "HarpModel.h"
+#include "SheetFiles.h"
 #include "SongImport.h"
 #include "TextSongWindow.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace qorvina::shell {
 
 std::string writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes)
 {
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::strerror(errno);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return reason;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return reason;
-    }
-    return {};
+    // The sheet's writer: through a link to the file it names, the replaced file's mode kept,
+    // a read-only file or a folder refused.
+    std::vector<std::string> placed;
+    const std::string problem = sheet::writeFilesAtomically({{path, std::string(bytes.begin(), bytes.end())}}, placed);
+    const std::string prefix = "cannot write " + path + ": ";
+    return problem.rfind(prefix, 0) == 0 ? problem.substr(prefix.size()) : problem;
 }
 
 bool readMidiFile(const std::string &path, std::vector<uint8_t> &bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A regular file only, read without blocking: a folder or a FIFO is no song.
+    std::string content, error;
+    if (!import::readWholeFile(path, content, error))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.assign(content.begin(), content.end());
+    return true;
 }
 
 std::string toMidiUsageText(const std::string &program)

@@ -176,7 +176,9 @@ void follow(const std::vector<listen::LiveHeard> &heard)
     const auto now = listen::SteadyClock::now();
     const double songMs = s.clock.songMs(now);
     const int speed = static_cast<int>(std::lround(s.follower->update(msOf(now), songMs)));
-    if (speed != practice::speed() && practice::setSpeed(speed)) {
+    // The player's tempo is shown, not kept: the speed chosen before stays in the settings,
+    // also when the window goes while following.
+    if (speed != practice::speed() && practice::setSpeed(speed, false)) {
         s.clock.anchor = now;
         s.clock.anchorSongMs = songMs;
         s.clock.speedPercent = speed;

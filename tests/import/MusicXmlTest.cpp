@@ -1,5 +1,6 @@
 // MusicXML scores: small scores written here, one row per thing a score says about time and
 // pitch, and the compressed and broken files.
+#include "CommaLocale.h"
 #include "MusicXmlImport.h"
 #include "SongImport.h"
 
@@ -106,6 +107,20 @@ TEST(MusicXml, TimeAndPitchAsTheScoreSaysThem)
         EXPECT_EQ(song.parts[0].name, "Melody");
         EXPECT_EQ(notesOf(song.parts[0]), c.notes);
     }
+}
+
+// The window program runs under the user's locale: a score's decimals keep their point there.
+TEST(MusicXml, DecimalsReadTheSameUnderACommaLocale)
+{
+    QORVINA_USE_COMMA_LOCALE(german);
+    const ImportSong song = read(partwise(
+        {"<attributes><divisions>2</divisions></attributes><direction><sound tempo=\"72.5\"/></direction>" +
+         note("C", 4, 2) + "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1.5</duration></note>"}));
+    ASSERT_EQ(song.tempos.size(), 1u);
+    EXPECT_EQ(song.tempos[0].microsPerQuarter, 827586) << "72.5 a minute, not 72";
+    ASSERT_EQ(song.parts.size(), 1u);
+    ASSERT_EQ(song.parts[0].notes.size(), 2u);
+    EXPECT_EQ(song.parts[0].notes[1].length, 360) << "a duration of 1.5 divisions of 2";
 }
 
 TEST(MusicXml, TitleKeyTimeAndTempo)

@@ -120,6 +120,17 @@ TEST_F(OneRoad, ToMidiRefusesWhatItCannotReadOrWrite)
     EXPECT_NE(broken.err.find("words.txt is a text tab that cannot be read"), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(dir / "a.mid"));
     EXPECT_EQ(runQorvina({"--to-midi", (dir / "no" / "a.mid").string(), tab}).status, 2);
+    // A folder is no song: said, not thrown.
+    fs::create_directories(dir / "folder.mid");
+    const CommandRun folder = runQorvina({"--to-midi", (dir / "f.mid").string(), (dir / "folder.mid").string()});
+    EXPECT_EQ(folder.status, 1) << folder.err;
+    EXPECT_NE(folder.err.find("cannot be opened"), std::string::npos) << folder.err;
+    // Written through a link to the file it names, as the sheet's export is.
+    fs::create_directories(dir / "real");
+    fs::create_symlink(dir / "real" / "t.mid", dir / "link.mid");
+    ASSERT_EQ(runQorvina({"--to-midi", (dir / "link.mid").string(), tab}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.mid"));
+    EXPECT_GT(fs::file_size(dir / "real" / "t.mid"), 0u);
     EXPECT_EQ(runQorvina({"--to-midi"}).status, 2);
     EXPECT_EQ(runQorvina({"--to-midi", (dir / "a.mid").string(), "--read-as", "runes", tab}).status, 2);
     // A MIDI file is written as it is.

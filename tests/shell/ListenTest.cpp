@@ -407,7 +407,8 @@ TEST_F(ListenTest, NotesChangedWhileListeningAreJudgedAsTheyAreNow)
         ASSERT_EQ(harp::displayNotes[0].key, 62);
         shell::Play();
         ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
-        QTest::qWait(100);
+        // The score is shown once the end has been heard (a queued step, later under load).
+        (void)QTest::qWaitFor([] { return shell::hintLine.widget()->property("text").toString().toStdString() == "Listened: 3 of 3 notes, 100 %"; }, 5000);
         EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
                   "Listened: 3 of 3 notes, 100 %");
         ASSERT_GE(harp::noteEdges.size(), 2u);
@@ -433,7 +434,8 @@ TEST_F(ListenTest, ListeningEndsWithItsWindowAndWorksInTheNextOne)
     EXPECT_TRUE(item()->isChecked());
     shell::Play();
     ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 10000));
-    QTest::qWait(100);
+    // The score is shown once the end has been heard (a queued step, later under load).
+    (void)QTest::qWaitFor([] { return shell::hintLine.widget()->property("text").toString().toStdString() == "Listened: 3 of 3 notes, 100 %"; }, 5000);
     EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
               "Listened: 3 of 3 notes, 100 %");
 }
@@ -453,7 +455,8 @@ TEST_F(ListenTest, WithWaitForMeTheClockStandsWhileTheSongHolds)
     ASSERT_TRUE(QTest::qWaitFor([] { return !shell::waiting::heldKeys().empty(); }, 5000));
     QTest::qWait(700); // long past the held note's end, had the song not held
     ASSERT_TRUE(QTest::qWaitFor([] { return !MIDIISPLAYING(); }, 6000));
-    QTest::qWait(100);
+    // The score is shown once the end has been heard (a queued step, later under load).
+    (void)QTest::qWaitFor([] { return shell::hintLine.widget()->property("text").toString().toStdString() == "Listened: 3 of 3 notes, 100 %"; }, 5000);
     EXPECT_EQ(shell::hintLine.widget()->property("text").toString().toStdString(),
               "Listened: 3 of 3 notes, 100 %");
     shell::waiting::toggle();

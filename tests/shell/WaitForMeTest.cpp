@@ -6,6 +6,7 @@
 
 #include "Judge.h"
 #include "Practice.h"
+#include "ProfileFile.h"
 #include "WaitMode.h"
 #include "SineTake.h"
 #include "zentrax.h"
@@ -186,6 +187,8 @@ TEST_F(WaitForMeTest, FollowMeTakesUpThePlayersTempoAndWaitsWhenTheyStop)
     EXPECT_LT(played, 12u) << "not run ahead of the player";
     QTest::qWait(800);
     EXPECT_EQ(playedKeys().size(), played) << "it holds";
+    EXPECT_EQ(settings::ProfileFile(settingsPath()).getInt("Practice", "Speed", 100), 100)
+        << "the player's tempo is shown, not kept in place of the speed chosen";
     // Off: the speed chosen before comes back, and the hold goes on.
     follow->trigger();
     EXPECT_FALSE(waiting::isFollowing());
