@@ -3,6 +3,7 @@
 // the built-in synthesizer rendering into a WAV file as the only device), and start-up with
 // a damaged or refused setup.
 #include "DialogDriving.h"
+#include "ProjectSoundFont.h"
 #include "ShellTestSupport.h"
 
 #include "CommaLocale.h"
@@ -37,13 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *installedSoundFont()
-{
-    for (const char *p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-        if (::access(p, R_OK) == 0)
-            return p;
-    return nullptr;
-}
+// The project's own, never the machine's default: what the tests hear must not depend on it.
+const char *installedSoundFont() { return qorvina::testing::projectSoundFont(); }
 
 /// Sets an environment variable for its lifetime.
 class ScopedEnv
@@ -386,8 +382,8 @@ TEST_F(SoundSetupTest, APlayBeforeTheSoundIsLoadedStartsTheSongOnceItIs)
 {
     // The project's own SoundFont, whatever the machine's default is.
     std::optional<ScopedEnv> pinned;
-    if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) == 0)
-        pinned.emplace("QORVINA_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (const char *font = qorvina::testing::projectSoundFont())
+        pinned.emplace("QORVINA_SOUNDFONT", font);
     using qorvina::testing::SmfBuilder;
     using qorvina::testing::TrackBuilder;
     const std::string song = tempPath("harmonica.mid");

@@ -1,6 +1,7 @@
 // The device list without the capture device, and the built-in synthesizer rendering
 // into a WAV file through QORVINA_SYNTH_WAV.
 #include "ManualClock.h"
+#include "ProjectSoundFont.h"
 #include "DeviceServices.h"
 #include "SynthSetup.h"
 #include "WavFile.h"
@@ -24,15 +25,12 @@ namespace {
 
 using qorvina::test::wavSamples;
 
-// The SoundFont the project installs (timgm6mb-soundfont). What these tests hear must not
-// depend on the General MIDI SoundFont the machine prefers: FluidR3_GM's organ, for one,
-// fades for most of a second after All Sound Off. Set before this process's synthesizer
-// first starts; it keeps its SoundFont from then on.
-constexpr const char *kProjectSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+using qorvina::testing::kProjectSoundFont;
 
+// Set before this process's synthesizer first starts; it keeps its SoundFont from then on.
 bool pinProjectSoundFont()
 {
-    if (::access(kProjectSoundFont, R_OK) != 0)
+    if (!qorvina::testing::projectSoundFont())
         return false;
     setenv("QORVINA_SOUNDFONT", kProjectSoundFont, 1);
     return true;

@@ -1,6 +1,7 @@
 // The sound of the built-in synthesizer set up while it runs: values checked against their
 // ranges, gain and reverb heard in its WAV rendering, and SoundFonts swapped or refused.
 #include "ManualClock.h"
+#include "ProjectSoundFont.h"
 #include "DeviceServices.h"
 #include "SynthSetup.h"
 #include "WavFile.h"
@@ -26,13 +27,8 @@ using qorvina::test::rms;
 using qorvina::test::wavSamples;
 using namespace std::chrono_literals;
 
-const char *installedSoundFont()
-{
-    for (const char *p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-        if (::access(p, R_OK) == 0)
-            return p;
-    return nullptr;
-}
+// The project's own, never the machine's default: what the tests hear must not depend on it.
+const char *installedSoundFont() { return qorvina::testing::projectSoundFont(); }
 
 std::string tempPath(const std::string &name)
 {
