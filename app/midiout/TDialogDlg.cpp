@@ -19,10 +19,10 @@ namespace {
 namespace td = res::ctl::tdialog;
 constexpr int inertRadioIds[] = {td::DisplayedTrack, td::AllTracks, td::FromTrack, td::Steps, td::Down, td::Up};
 
-midifile::SongWindow *&transposeWindow()
+std::function<void(int16_t)> &transposer()
 {
-    static midifile::SongWindow *window = nullptr;
-    return window;
+    static std::function<void(int16_t)> transposer;
+    return transposer;
 }
 
 } // namespace
@@ -52,25 +52,24 @@ int semitonesAfterScroll(int p, int code, int pos)
     return std::clamp(next, Cwm_TDialogDlg::kMinSemitones, Cwm_TDialogDlg::kMaxSemitones);
 }
 
-void setTransposeWindow(midifile::SongWindow *window) { transposeWindow() = window; }
+void setTransposer(std::function<void(int16_t)> t) { transposer() = std::move(t); }
 
 void transposeShownTrack(int16_t semitones)
 {
-    midifile::SongWindow *window = transposeWindow();
     ui::setBusyCursor(true);
+    if (transposer()) {
+        transposer()(semitones);
+        ui::setBusyCursor(false);
+        return;
+    }
     const int16_t slot = midifile::selectedTrack;
     // Nothing loaded or an empty track leaves nothing to shift; the view is redrawn anyway.
     if (MIDITRANSPOSETRACK(slot, semitones) == 0 && slot >= 0 && slot < midifile::kSlotCount)
         midifile::slotTranspose[static_cast<std::size_t>(slot)] =
             static_cast<int16_t>(midifile::slotTranspose[static_cast<std::size_t>(slot)] + semitones);
     harp::buildDisplayNotes(slot);
-    if (window)
-        window->clearPositionDisplays();
     ui::setBusyCursor(false);
-    if (window)
-        window->repaintNoteStrip();
-    else
-        harp::invalidateNoteStrip();
+    harp::invalidateNoteStrip();
 }
 
 int openTranspose(QWidget *owner)

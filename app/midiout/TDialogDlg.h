@@ -5,6 +5,8 @@
 // do nothing: only the displayed track is transposed.
 #pragma once
 
+#include <functional>
+
 #include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
@@ -80,13 +82,12 @@ int openTranspose(QWidget *owner);
 /// -48..48. Not for SB_THUMBTRACK, which leaves the value alone.
 int semitonesAfterScroll(int p, int code, int pos);
 
-/// The window a transposition shows in: its position displays are cleared and its note
-/// strip repainted afterwards. The shell sets the main window; without one only the view
-/// is repainted.
-void setTransposeWindow(midifile::SongWindow *window);
+/// What transposes the shown track: the window sets the shown song's operation, which
+/// brings the note list, the displays and every other feature up to date. Without one the
+/// track and its note list are shifted here and only the view is repainted.
+void setTransposer(std::function<void(int16_t semitones)> transposer);
 
-/// Shifts every note of the displayed track by semitones and brings the note list, the
-/// note displays and the view up to date (what OK does).
+/// Shifts every note of the displayed track by semitones, under the busy cursor (what OK does).
 void transposeShownTrack(int16_t semitones);
 
 } // namespace qorvina::midiout

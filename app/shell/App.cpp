@@ -10,6 +10,7 @@
 #include "PerSongSettings.h"
 #include "SetListCommands.h"
 #include "SongState.h"
+#include "SongListeners.h"
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
 
@@ -309,6 +310,7 @@ int Cwm_App::ExitInstance(int exitCode)
     shell::keepLoadedSongSettings();
     shell::playListClear();
     shell::uninstallSongSettings();
+    shell::uninstallSongListeners();
     shell::resetSetList();
     MIDIPLAYEREND();
     harp::freeDisplayNotes();

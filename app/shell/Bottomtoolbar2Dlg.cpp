@@ -8,6 +8,7 @@
 #include "Resources.h"
 #include "Practice.h"
 #include "Shell.h"
+#include "SongModel.h"
 #include "SongState.h"
 
 #include "DisplayNotes.h"
@@ -183,20 +184,8 @@ void Cwm_Bottomtoolbar2Dlg::setPlayMode(int16_t mode)
 void Cwm_Bottomtoolbar2Dlg::chooseShownTrack()
 {
     ui::setBusyCursor(true);
-    selectedTrack() = static_cast<int16_t>(std::max(0, m_TrackList.curSel()));
-    // The player follows the new track first; only then are its earlier notifications,
-    // which name events of the old track, forgotten (the old track's pressed holes are
-    // released below). Building the note list in between would leave the player on the
-    // old track all that while.
-    MIDIMONCHAN(selectedTrack());
-    if (mainWindow)
-        mainWindow->forgetPlayerNotifications();
-    harp::buildDisplayNotes(selectedTrack());
-    harp::refreshHarpLayoutPosition();
-    harp::clearSelection();
-    clearPositionDisplays();
+    song::shownSong().showTrack(std::max(0, m_TrackList.curSel()));
     ui::setBusyCursor(false);
-    invalidateNoteStrip();
 }
 
 void Cwm_Bottomtoolbar2Dlg::tempoScrolled(int code, int pos)

@@ -21,6 +21,7 @@
 #include "PlayerProfileDlg.h"
 #include "PlayerSettings.h"
 #include "ShownTrackKey.h"
+#include "SongListeners.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
 #include "MidiSetupDlg.h"
@@ -217,7 +218,6 @@ void joinDialogsToDisplays()
         refreshHarpKeyCaption,
         [] { noteDisplay.setText(QString()); },
     });
-    midiout::setTransposeWindow(mainWindow);
     harp::setFindHarpHooks({
         [] {
             harp::FindHarpInput in;
@@ -281,6 +281,8 @@ void installCommands()
     practice::install();
     waiting::install();
     startSetLists();
+    if (mainWindow)
+        installSongListeners(*mainWindow);
     installTuneChooser(mainWindow);
 }
 

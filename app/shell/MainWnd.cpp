@@ -16,6 +16,8 @@
 #include "SetListCommands.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
+#include "SongListeners.h"
+#include "SongModel.h"
 #include "SongLoader.h"
 #include "TextSongWindow.h"
 #include "SongState.h"
@@ -308,7 +310,7 @@ void Cwm_MainWnd::refreshTitle()
     setWindowTitle(text);
 }
 
-void Cwm_MainWnd::unloadSong()
+void Cwm_MainWnd::unloadSong(song::Change change)
 {
     if (MIDIISPLAYING())
         MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
@@ -318,25 +320,10 @@ void Cwm_MainWnd::unloadSong()
     midifile::selectedTrack = 0;
     midifile::songLyrics = {};
     songPosition = 0;
-    // Nothing of the song stays on screen: its loop (the ruler's shading, "Loop ..." and
-    // "Pass ..."), and its tempo, which goes back to the 120 bpm of a first start.
-    practice::clearLoop();
+    // Its tempo goes back to the 120 bpm of a first start; nothing else of the song stays
+    // on screen either (its loop, notes, words, tracks and title: the model's listeners).
     songTempo() = midifile::MidiFileReader{}.tempo;
-    refreshTempoDisplays();
-    harp::freeDisplayNotes();
-    harp::resetTimeWindow();
-    harp::noteSearchIndex = 0;
-    harp::clearSelection();
-    clearPositionDisplays();
-    beatLight.setCheck(0);
-    setLyrics(midifile::songLyrics);
-    m_view->setMeters({});
-    setTrackList({"Midi File not loaded"});
-    selectTrack(0);
-    setScrollRange(0);
-    harp::recountStatistics();
-    setTitle(midifile::kApplicationTitle);
-    invalidateNoteStrip();
+    song::shownSong().songClosed(change);
 }
 
 void Cwm_MainWnd::closeEvent(QCloseEvent *e)
@@ -387,13 +374,9 @@ void Cwm_MainWnd::clearPositionDisplays() { shell::clearPositionDisplays(); }
 
 void Cwm_MainWnd::repaintNoteStrip() { invalidateNoteStrip(); }
 
-void Cwm_MainWnd::songLoaded()
-{
-    m_view->setMeters(loadedTrackCount() > 0 ? practice::songMeters() : std::vector<practice::Meter>{});
-    practice::songLoaded();
-    listening::songLoaded();
-    prepareSongSound();
-}
+// What a load changes beyond the window's own parts is the shown song's Load, told once the
+// play list has the song (its loaded hook), to every feature in the model's order.
+void Cwm_MainWnd::songLoaded() {}
 
 void Cwm_MainWnd::seekTo(int32_t ticks)
 {

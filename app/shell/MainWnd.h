@@ -4,6 +4,7 @@
 // WM_MIDIPLAYER notifications into the moving displays.
 #pragma once
 
+#include "SongModel.h"
 #include "SongWindow.h"
 #include "Toolbar.h"
 #include "WindowRegistry.h"
@@ -132,8 +133,9 @@ public:
     void fileOpen();
     /// Shows the title of the song (as loading it set it) and the set list's name.
     void refreshTitle();
-    /// Unloads the song: the window as at a first start with no song.
-    void unloadSong();
+    /// Unloads the song: the window as at a first start with no song (the shown song's
+    /// Close, or New for File > New).
+    void unloadSong(qorvina::song::Change change = qorvina::song::Change::Close);
 
     /// The file chooser of File Open: returns the chosen full paths, or none when
     /// cancelled. Replaceable (tests choose without a dialog). Returns the previous one.

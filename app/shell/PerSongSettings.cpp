@@ -90,9 +90,13 @@ void onLoaded(int16_t index)
     PlayListSetSettings(index, now);
 }
 
-void onLeaving(int16_t) { keepLoadedSongSettings(); }
-
 } // namespace
+
+void songSettingsHear(song::Change change)
+{
+    if (change == song::Change::Load)
+        onLoaded(PlayListLoaded());
+}
 
 SongSettings currentSongSettings()
 {
@@ -122,17 +126,15 @@ SongSettings currentSongSettings()
 
 void applySongSettings(const SongSettings &s)
 {
-    if (s.key >= 0 && s.key < harp::kAllKeyCount)
-        harp::harpKey = static_cast<int16_t>(s.key);
-    if (s.octave >= 0 && s.octave <= 10)
-        harp::harpOctave = static_cast<int16_t>(s.octave);
+    song::SongModel &model = song::shownSong();
+    model.chooseHarp(s.key >= 0 && s.key < harp::kAllKeyCount ? s.key : model.harpKey(),
+                     s.octave >= 0 && s.octave <= 10 ? s.octave : model.harpOctave());
     if (s.tuning >= 0 && s.tuning < harp::tuningCount())
-        harp::harpTuning = static_cast<int16_t>(s.tuning);
+        model.changeTuning(s.tuning);
     if (!s.goneTuning.empty())
         ui::messageBox("The tuning \"" + s.goneTuning + "\" kept for this song is no longer there "
                        "(its tuning file is gone); the harp is Richter instead.",
                        "Tunings", ui::MessageIcon::Information);
-    harp::refreshHoleButtons(); // the tab table, and the Harp Layout dialog's holes when open
 
     if (songLoaded()) {
         // The track store changes only while the player is stopped; a load stopped it.
@@ -141,18 +143,11 @@ void applySongSettings(const SongSettings &s)
         int track = s.track >= 0 && s.track < midifile::kSlotCount ? s.track : loaded.loaderTrack;
         if (track < 0 || track >= midifile::kSlotCount)
             track = selectedTrack();
-        if (track != selectedTrack()) {
-            selectedTrack() = static_cast<int16_t>(track);
-            if (mainWindow)
-                mainWindow->selectTrack(track);
-            MIDIMONCHAN(selectedTrack());
-            harp::clearSelection();
-        }
-        int16_t &shift = midifile::slotTranspose[static_cast<std::size_t>(track)];
-        if (s.transpose != shift && s.transpose >= kMinTranspose && s.transpose <= kMaxTranspose &&
-            MIDITRANSPOSETRACK(static_cast<int16_t>(track), static_cast<int16_t>(s.transpose - shift)) == 0)
-            shift = static_cast<int16_t>(s.transpose);
-        harp::buildDisplayNotes(selectedTrack());
+        if (track != model.shownTrack())
+            model.showTrack(track);
+        const int16_t shift = model.transposition();
+        if (s.transpose != shift && s.transpose >= kMinTranspose && s.transpose <= kMaxTranspose)
+            model.transpose(s.transpose - shift);
     }
     if ((showNotes == 1) != s.notes)
         toggleShowNotes();
@@ -166,8 +161,6 @@ void applySongSettings(const SongSettings &s)
         else
             practice::clearLoop();
     }
-    refreshHarpKeyCaption();
-    invalidateNoteStrip();
 }
 
 bool rememberSongSettings() { return rememberOn; }
@@ -195,7 +188,6 @@ void installSongSettings()
     rememberOn = !app || app->GetProfileInt(kSection, kRememberKey, 1) != 0;
     setCommandChecked(res::cmd::RememberSongSettings, rememberOn);
     loaded = LoadedSong{};
-    PlayListSetHooks({onLeaving, onLoaded});
 }
 
 void uninstallSongSettings()

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "SongMemory.h"
+#include "SongModel.h"
 #include "SongSettings.h"
 
 namespace qorvina::shell {
@@ -32,7 +33,10 @@ void setRememberSongSettings(bool on);
 /// The memory in use: $XDG_DATA_HOME/qorvina/songs.ini as it was when first asked for.
 SongMemory &songMemory();
 
-/// Reads the option and installs the play-list hooks; undone by uninstallSongSettings.
+/// The shown song's SongMemory listener: a loaded song's settings (its set list's, or else
+/// the remembered ones) are put into effect, as part of the load.
+void songSettingsHear(song::Change change);
+/// Reads the option; undone by uninstallSongSettings.
 void installSongSettings();
 void uninstallSongSettings();
 

@@ -602,6 +602,14 @@ void songLoaded()
     refreshPracticeDisplays();
 }
 
+void songChanged(song::Change change)
+{
+    if (change == song::Change::Load)
+        songLoaded();
+    else if (change == song::Change::Close || change == song::Change::New)
+        clearLoop(); // the ruler's shading, "Loop ..." and "Pass ..." go with the song
+}
+
 void beforeStart()
 {
     State &s = state();

@@ -9,6 +9,8 @@
 // user-interface thread.
 #pragma once
 
+#include "SongModel.h"
+
 #include "RulerBars.h"
 #include "Controls.h"
 #include "Toolbar.h"
@@ -111,6 +113,9 @@ void seekBy(int direction, bool bar);
 /// A song was loaded (or failed to): the player gets its meters, a loop that no longer fits
 /// the song is cleared, and the clicks follow the song's own percussion.
 void songLoaded();
+/// The shown song's Practice listener: a loaded song's meters, clicks and passes (songLoaded);
+/// a closed one's loop goes with it.
+void songChanged(song::Change change);
 /// Just before a start: the count-in in the meter at the start position.
 void beforeStart();
 /// The player's practice notifications.

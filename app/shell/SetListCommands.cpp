@@ -377,10 +377,20 @@ static bool dropPlayList()
     return true;
 }
 
+namespace {
+
+void closeSong(song::Change change)
+{
+    if (dropPlayList() && mainWindow)
+        mainWindow->unloadSong(change);
+}
+
+} // namespace
+
 void fileNew()
 {
     // A new list shows no song: the one shown belonged to the list that was dropped.
-    fileClose();
+    closeSong(song::Change::New);
 }
 
 bool fileSave()
@@ -409,11 +419,7 @@ bool fileSaveAs()
     return writeTo(localPath(QFileInfo(chosen).absoluteFilePath()));
 }
 
-void fileClose()
-{
-    if (dropPlayList() && mainWindow)
-        mainWindow->unloadSong();
-}
+void fileClose() { closeSong(song::Change::Close); }
 
 SaveChooser setSaveChooser(SaveChooser chooser)
 {
