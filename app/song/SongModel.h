@@ -101,6 +101,8 @@ public:
     // ---- Listeners ----
     /// Sets (or with an empty function, removes) the one listener of that place.
     void setListener(Listener listener, Hear hear);
+    /// The listener of that place (empty when none).
+    const Hear &listener(Listener listener) const { return m_listeners[static_cast<std::size_t>(listener)]; }
     /// Removes every listener but the model's own NoteList one (a window going away, a test's end).
     void clearListeners();
 
