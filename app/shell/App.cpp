@@ -11,6 +11,7 @@
 #include "SetListCommands.h"
 #include "SongState.h"
 #include "SongListeners.h"
+#include "WindowFrame.h"
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
 
@@ -142,7 +143,7 @@ bool Cwm_AppBase::createMainWindow()
     }
     wnd->setWindowTitle(QString::fromLatin1(AppTitle));
     wnd->setAcceptDrops(true);
-    shell::mainWindow = wnd;
+    shell::setMainWindow(wnd);
     ui::setMainWindowId(wnd->hwnd());
     shell::installCommands();
     wnd->showStartup();

@@ -21,14 +21,6 @@
 
 namespace qorvina::shell {
 
-ui::CSimStatic noteDisplay;
-ui::CSimStatic beatCounter;
-ui::CSimButton harpKeyButton;
-ui::CSimButton beatLight;
-ui::CSimStatic tempoText;
-ui::CSimScrollBar tempoBar;
-ui::CSimComboBox trackList;
-ui::CSimStatic hintLine;
 
 const char *playModeText(int mode)
 {

@@ -7,6 +7,7 @@
 #include "ControlIds.h"
 #include "Controls.h"
 #include "Toolbar.h"
+#include "TransportControls.h"
 
 #include <QFont>
 
@@ -74,16 +75,6 @@ private:
     void cyclePlayMode();
 };
 
-// The toolbar's controls that other windows update, valid while the toolbar exists.
-extern ui::CSimStatic noteDisplay;
-extern ui::CSimStatic beatCounter;
-extern ui::CSimButton harpKeyButton;
-extern ui::CSimButton beatLight;
-extern ui::CSimStatic tempoText;
-extern ui::CSimScrollBar tempoBar;
-extern ui::CSimComboBox trackList;
-/// The hint line, for the hint service.
-extern ui::CSimStatic hintLine;
 
 /// The play mode button's text for a play mode: "Playing All", "Playing Solo", "Playing Mute".
 const char *playModeText(int mode);

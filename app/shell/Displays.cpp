@@ -2,9 +2,9 @@
 #include "Tempo.h"
 #include "NoteStrip.h"
 
-#include "Bottomtoolbar2Dlg.h"
+#include "TransportControls.h"
 #include "HarpLayoutHooks.h"
-#include "MainWnd.h"
+#include "Frame.h"
 #include "Practice.h"
 #include "ShellState.h"
 #include "SongState.h"
@@ -93,8 +93,8 @@ void invalidateNoteStrip() { harp::invalidateNoteStrip(); }
 
 void setCommandChecked(int id, bool checked)
 {
-    if (mainWindow)
-        mainWindow->setCommandChecked(id, checked);
+    if (Frame *f = frame())
+        f->setCommandChecked(id, checked);
 }
 
 } // namespace qorvina::shell

@@ -16,7 +16,7 @@
 #include "SetListCommands.h"
 #include "Shell.h"
 #include "SongFileDialog.h"
-#include "SongListeners.h"
+#include "WindowFrame.h"
 #include "SongModel.h"
 #include "SongLoader.h"
 #include "TextSongWindow.h"
@@ -225,7 +225,7 @@ Cwm_MainWnd::Cwm_MainWnd() : m_songTitle(midifile::kApplicationTitle) {}
 Cwm_MainWnd::~Cwm_MainWnd()
 {
     if (mainWindow == this) {
-        mainWindow = nullptr;
+        setMainWindow(nullptr);
         ui::setMainWindowId(0);
     }
 }

@@ -12,3 +12,4 @@
 #include "HarpLayoutHooks.h"
 #include "ShellState.h"
 #include "Transport.h"
+#include "WindowFrame.h"

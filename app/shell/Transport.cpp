@@ -3,7 +3,7 @@
 #include "Displays.h"
 #include "ListenMode.h"
 #include "WaitMode.h"
-#include "MainWnd.h"
+#include "Frame.h"
 #include "MidiOut.h"
 #include "Practice.h"
 #include "ShellState.h"
@@ -23,15 +23,15 @@ namespace qorvina::shell {
 
 namespace {
 
-ZX_HWND windowHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
+ZX_HWND windowHandle() { return frame() ? frame()->hwnd() : 0; }
 
 /// Play steps 3 and 4: start the player where the song stands.
 void startPlayer()
 {
     // Whatever the player posted before this start is of no use now (an end of song, say,
     // would load the next one).
-    if (mainWindow)
-        mainWindow->forgetPlayerNotifications();
+    if (Frame *f = frame())
+        f->forgetPlayerNotifications();
     practice::beforeStart();
     listening::beforeStart();
     waiting::beforeStart();

@@ -1,15 +1,12 @@
-// The application-wide state of the shell: the main window and what the transport, the
-// view and the options share. On the user-interface thread only.
+// The application-wide state the window and the features share: the play mode, the song
+// position, the scroll drag and the options of the Options menu. On the user-interface
+// thread only.
 #pragma once
 
 #include <cstdint>
 
-class Cwm_MainWnd;
-
 namespace qorvina::shell {
 
-/// The program's main window, null before it exists and after it is gone.
-extern Cwm_MainWnd *mainWindow;
 /// Play mode given to the player: 0 All, 1 Solo, 2 Mute (cycled by the transport toolbar).
 extern int16_t appPlayMode;
 /// Ticks at which playback stands, was sought or last stopped; the next Play starts here.

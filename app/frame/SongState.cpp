@@ -1,8 +1,7 @@
 #include "SongState.h"
 
-#include "MainWnd.h"
+#include "Frame.h"
 #include "PlayList.h"
-#include "Shell.h"
 #include "SongLoader.h"
 
 #include <QFile>
@@ -32,8 +31,8 @@ int32_t &songLength() { return midifile::songLength; }
 int16_t &songDivision() { return midifile::songReader.division; }
 int32_t &songTempo() { return midifile::songReader.tempo; }
 
-int loadNextSong() { return mainWindow ? PlayListLoadCurrent(*mainWindow) : 0; }
-int loadPreviousSong() { return mainWindow ? PlayListPrevious(*mainWindow) : 0; }
+int loadNextSong() { return frame() ? PlayListLoadCurrent(frame()->songWindow()) : 0; }
+int loadPreviousSong() { return frame() ? PlayListPrevious(frame()->songWindow()) : 0; }
 void playListClear() { PlayListClear(); }
 void playListAdd(const std::string &path) { PlayListAdd(path); }
 void playListReplace(const QStringList &names)
@@ -45,8 +44,8 @@ void playListReplace(const QStringList &names)
 }
 void playListGoTo(int index)
 {
-    if (mainWindow)
-        PlayListGoTo(*mainWindow, static_cast<int16_t>(index));
+    if (frame())
+        PlayListGoTo(frame()->songWindow(), static_cast<int16_t>(index));
 }
 int playListCount() { return PlayListCount(); }
 

@@ -4,7 +4,6 @@
 
 namespace qorvina::shell {
 
-Cwm_MainWnd *mainWindow = nullptr;
 int16_t appPlayMode = PLAY_ALL;
 int32_t songPosition = 0;
 int16_t scrollDragging = 0;

@@ -1,0 +1,15 @@
+// The window layer's Frame: what the features below the window ask of it, answered by the
+// main window, the transport, the displays and the view options.
+#pragma once
+
+class Cwm_MainWnd;
+
+namespace qorvina::shell {
+
+/// The program's main window, null before it exists and after it is gone.
+extern Cwm_MainWnd *mainWindow;
+
+/// Makes window the main window and the features' frame (null: neither).
+void setMainWindow(Cwm_MainWnd *window);
+
+} // namespace qorvina::shell
