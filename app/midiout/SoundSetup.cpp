@@ -1,7 +1,6 @@
 #include "SoundSetup.h"
 
 #include "MidiOut.h"
-#include "NumberText.h"
 #include "Settings.h"
 #include "SoundPlan.h"
 #include "XdgDirs.h"

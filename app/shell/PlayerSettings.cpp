@@ -1,6 +1,5 @@
 #include "PlayerSettings.h"
 
-#include "NumberText.h"
 #include "Notify.h"
 #include "Settings.h"
 

@@ -3,7 +3,6 @@
 #include "App.h"
 #include "AppResources.h"
 #include "MainWnd.h"
-#include "NumberText.h"
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "SetListFile.h"
