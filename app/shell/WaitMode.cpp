@@ -39,6 +39,7 @@ namespace cmd = res::cmd;
 namespace midi = qorvina::midi;
 
 using practice::WaitChoice;
+
 /// Heard pitches in a row of one key that begin a note for Follow Me: about 21 ms of the
 /// detector's hops (5.3 ms at 48 kHz).
 constexpr int kOnsetFrames = 4;
