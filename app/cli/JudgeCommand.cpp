@@ -11,7 +11,6 @@
 #include "NumberText.h"
 #include "PitchDetector.h"
 #include "PlayList.h"
-#include "ProfileFile.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
 #include "WavReader.h"
@@ -234,8 +233,7 @@ int runJudgeCommand(const std::string &program, const std::vector<std::string> &
     std::vector<std::string> rest(args.begin() + 1, args.end());
     // The tolerances chosen in Listen Setup, 80 ms and 35 cents unless changed there, and the
     // input's delay measured there.
-    listen::JudgeSettings settings =
-        listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath())).judgeSettings();
+    listen::JudgeSettings settings = listen::readListenSettings().judgeSettings();
     if (const std::string problem = takeTimings(rest, settings); !problem.empty())
         return usage(problem);
     const bool follow = takeFlag(rest, "--follow");

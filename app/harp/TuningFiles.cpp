@@ -1,13 +1,12 @@
 #include "TuningFiles.h"
 
+#include "NumberText.h"
 #include "XdgDirs.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace qorvina::harp {
 
@@ -56,13 +55,12 @@ std::vector<std::string_view> words(std::string_view s)
     return out;
 }
 
+// The program's one reader of whole numbers in its files (the words hold no blanks).
 std::optional<int> number(std::string_view s, int lo, int hi)
 {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi)
-        return std::nullopt;
-    return v;
+    if (const auto v = settings::wholeNumberIn(s, lo, hi))
+        return static_cast<int>(*v);
+    return std::nullopt;
 }
 
 // Ten semitones 0-36 into reeds; an error text otherwise.

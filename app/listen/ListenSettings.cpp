@@ -1,21 +1,20 @@
 #include "ListenSettings.h"
 
-#include "NumberText.h"
-#include "ProfileFile.h"
-
-#include <optional>
+#include "Settings.h"
 
 namespace qorvina::listen {
 
 namespace {
 
-/// value as a whole number from lo to hi (blanks around it allowed), or nothing.
-std::optional<int> wholeNumber(const std::string &value, int lo, int hi)
-{
-    if (const auto v = settings::wholeNumberIn(value, lo, hi))
-        return static_cast<int>(*v);
-    return std::nullopt;
-}
+// A number that is not a whole number, or one out of its range, reads as its default.
+using Limits = ListenSettings;
+constexpr settings::TextSetting kDevice{ListenSection, "InputDevice"};
+constexpr settings::WholeSetting kGainDb{ListenSection, "InputGainDb", 0, Limits::kMinGainDb, Limits::kMaxGainDb};
+constexpr settings::WholeSetting kToleranceMs{ListenSection, "ToleranceMs", kDefaultToleranceMs, 0,
+                                              Limits::kMaxToleranceMs};
+constexpr settings::WholeSetting kToleranceCents{ListenSection, "ToleranceCents", kDefaultToleranceCents,
+                                                 Limits::kMinToleranceCents, Limits::kMaxToleranceCents};
+constexpr settings::WholeSetting kLatencyMs{ListenSection, "LatencyMs", 0, 0, Limits::kMaxLatencyMs};
 
 } // namespace
 
@@ -28,37 +27,28 @@ JudgeSettings ListenSettings::judgeSettings() const
     return s;
 }
 
-ListenSettings readListenSettings(const settings::ProfileFile &file, int *repaired)
+ListenSettings readListenSettings(const settings::Settings &file, int *repaired)
 {
     ListenSettings s;
     int damaged = 0;
-    auto number = [&](const char *key, int lo, int hi, int &into) {
-        if (auto v = file.getString(ListenSection, key)) {
-            if (auto n = wholeNumber(*v, lo, hi))
-                into = *n;
-            else
-                ++damaged;
-        }
-    };
-    if (auto device = file.getString(ListenSection, "InputDevice"))
-        s.device = *device;
-    number("InputGainDb", ListenSettings::kMinGainDb, ListenSettings::kMaxGainDb, s.gainDb);
-    number("ToleranceMs", 0, ListenSettings::kMaxToleranceMs, s.toleranceMs);
-    number("ToleranceCents", ListenSettings::kMinToleranceCents, ListenSettings::kMaxToleranceCents,
-           s.toleranceCents);
-    number("LatencyMs", 0, ListenSettings::kMaxLatencyMs, s.latencyMs);
+    s.device = file.get(kDevice);
+    s.gainDb = file.get(kGainDb, &damaged);
+    s.toleranceMs = file.get(kToleranceMs, &damaged);
+    s.toleranceCents = file.get(kToleranceCents, &damaged);
+    s.latencyMs = file.get(kLatencyMs, &damaged);
     if (repaired)
         *repaired = damaged;
     return s;
 }
 
-bool writeListenSettings(settings::ProfileFile &file, const ListenSettings &s)
+ListenSettings readListenSettings() { return readListenSettings(settings::programSettings()); }
+
+bool writeListenSettings(settings::Settings &file, const ListenSettings &s)
 {
-    return file.writeString(ListenSection, "InputDevice", s.device) &&
-           file.writeInt(ListenSection, "InputGainDb", s.gainDb) &&
-           file.writeInt(ListenSection, "ToleranceMs", s.toleranceMs) &&
-           file.writeInt(ListenSection, "ToleranceCents", s.toleranceCents) &&
-           file.writeInt(ListenSection, "LatencyMs", s.latencyMs);
+    return file.set(kDevice, s.device) && file.set(kGainDb, s.gainDb) && file.set(kToleranceMs, s.toleranceMs) &&
+           file.set(kToleranceCents, s.toleranceCents) && file.set(kLatencyMs, s.latencyMs);
 }
+
+bool writeListenSettings(const ListenSettings &s) { return writeListenSettings(settings::programSettings(), s); }
 
 } // namespace qorvina::listen

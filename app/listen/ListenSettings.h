@@ -8,7 +8,7 @@
 #include <string>
 
 namespace qorvina::settings {
-class ProfileFile;
+class Settings;
 }
 
 namespace qorvina::listen {
@@ -37,8 +37,11 @@ struct ListenSettings {
 
 /// The settings kept in file; repaired, when not null, counts the values that were there but
 /// unusable (missing ones are not counted).
-ListenSettings readListenSettings(const settings::ProfileFile &file, int *repaired = nullptr);
+ListenSettings readListenSettings(const settings::Settings &file, int *repaired = nullptr);
+/// The same from the program's settings.
+ListenSettings readListenSettings();
 /// Writes every value; false when the file cannot be written.
-bool writeListenSettings(settings::ProfileFile &file, const ListenSettings &settings);
+bool writeListenSettings(settings::Settings &file, const ListenSettings &settings);
+bool writeListenSettings(const ListenSettings &settings);
 
 } // namespace qorvina::listen

@@ -4,7 +4,7 @@
 #include "MicInput.h"
 #include "MidiOut.h"
 #include "Notify.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 
 #include <QLineEdit>
 
@@ -25,8 +25,6 @@ int openListenSetup(QWidget *owner)
 
 namespace {
 
-settings::ProfileFile settingsFile() { return settings::ProfileFile(settings::defaultSettingsPath()); }
-
 QString signedDb(int db) { return QStringLiteral("%1%2 dB").arg(db > 0 ? "+" : "").arg(db); }
 
 } // namespace
@@ -45,7 +43,7 @@ Cwm_ListenSetupDlg::~Cwm_ListenSetupDlg()
 
 bool Cwm_ListenSetupDlg::onInitDialog()
 {
-    m_before = listen::readListenSettings(settingsFile());
+    m_before = listen::readListenSettings();
     if (const char *wav = std::getenv("QORVINA_LISTEN_WAV"); wav && *wav)
         m_wav = wav;
     fillDevices();
@@ -235,9 +233,8 @@ void Cwm_ListenSetupDlg::onOk()
     const std::optional<listen::ListenSettings> wanted = settingsFromControls(true);
     if (!wanted)
         return; // the dialog stays for the value to be mended
-    settings::ProfileFile file = settingsFile();
-    if (!listen::writeListenSettings(file, *wanted)) {
-        ui::messageBox("Cannot write the settings file " + file.path().string() +
+    if (!listen::writeListenSettings(*wanted)) {
+        ui::messageBox("Cannot write the settings file " + settings::programSettings().path().string() +
                            "\nThe listen setup is kept as it was.",
                        listen::ListenSetupCaption, ui::MessageIcon::Exclamation, ui::mainWindowId());
         return;

@@ -2,7 +2,7 @@
 
 #include "MidiOut.h"
 #include "Notify.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 #include "StopFirst.h"
 
 namespace qorvina::midiout {
@@ -14,13 +14,14 @@ DeviceQuery &deviceQuery()
     return query;
 }
 
-// The program's one settings file, the one start-up reads the device from.
-bool writeChosenDevice(int deviceId)
-{
-    return settings::ProfileFile(settings::defaultSettingsPath()).writeInt("MidiSetup", "MidiOutDevice", deviceId);
-}
+constexpr settings::WholeSetting kDevice{"MidiSetup", "MidiOutDevice", MIDI_MAPPER, MIDI_MAPPER, INT16_MAX,
+                                         settings::WholeText::Leading};
 
 } // namespace
+
+int storedMidiOutDevice() { return settings::programSettings().get(kDevice); }
+
+bool storeMidiOutDevice(int id) { return settings::programSettings().set(kDevice, id); }
 
 DeviceQuery setDeviceQuery(DeviceQuery query)
 {
@@ -122,8 +123,8 @@ void Cwm_MidiSetupDlg::onOkPressed()
     theMidiOut.m_nDeviceId = chosen;
 
     // The choice holds for this run either way; only keeping it for the next one failed.
-    if (!midiout::writeChosenDevice(chosen))
-        ui::messageBox("Cannot write the settings file " + settings::defaultSettingsPath().string() +
+    if (!midiout::storeMidiOutDevice(chosen))
+        ui::messageBox("Cannot write the settings file " + settings::programSettings().path().string() +
                            "\nThe device is used until Qorvina ends.",
                        midiout::MidiSetupCaption, ui::MessageIcon::Exclamation, ui::mainWindowId());
     endDialog(kOkId);

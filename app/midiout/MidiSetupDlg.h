@@ -70,4 +70,12 @@ struct DeviceQuery {
 /// Installs a device query; null members restore the system's. Returns the previous one.
 DeviceQuery setDeviceQuery(DeviceQuery query);
 
+/// The chosen device kept in the settings file ([MidiSetup] MidiOutDevice), read as the
+/// profile integers always were (the digits the value starts with). The mapper when it is
+/// missing, not a number, or a number no device can have (below the mapper or beyond 16
+/// bits, where it would wrap to some other device's number).
+int storedMidiOutDevice();
+/// Keeps id as the chosen device; false when the settings file cannot be written.
+bool storeMidiOutDevice(int id);
+
 } // namespace qorvina::midiout

@@ -1,8 +1,7 @@
 #include "SoundSetup.h"
 
 #include "MidiOut.h"
-#include "NumberText.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 #include "SoundPlan.h"
 #include "XdgDirs.h"
 
@@ -29,24 +28,44 @@ namespace {
 
 const char *const kOutputKeys[] = {"auto", "pulseaudio", "alsa", "jack"};
 
-/// A number written by writeSoundSetup: digits with an optional sign and decimal point,
-/// nothing else around them but blanks. Earlier versions wrote the numbers through the
-/// user's locale, so a German or French user's file may hold "0,35": a lone comma reads as
-/// the point, so that their setup is kept instead of replaced by the defaults.
-bool parseNumber(const std::string &text, double &out)
-{
-    auto v = settings::decimalNumber(text);
-    if (!v && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string::npos) {
-        std::string point = text;
-        point[point.find(',')] = '.';
-        v = settings::decimalNumber(point);
-    }
-    if (v)
-        out = *v;
-    return v.has_value();
-}
+/// [SoundSetup], with the synthesizer's defaults and ranges. A value out of its range, or
+/// one that is no number, reads as its default. Earlier versions wrote the numbers through
+/// the user's locale, so a German or French user's file may hold "0,35": a lone comma reads
+/// as the point, so that their setup is kept instead of replaced by the defaults. The
+/// switches and counts are read the same way and must be whole ("1.0" is 1).
+struct SoundKeys {
+    settings::TextSetting soundFont, audioOutput;
+    settings::DecimalSetting gain, reverbRoom, reverbLevel, chorusLevel;
+    settings::WholeSetting reverb, chorus, polyphony, sampleRate;
+};
 
-std::string formatNumber(double v) { return settings::decimalText(v, 2); }
+const SoundKeys &soundKeys()
+{
+    static const SoundKeys keys = [] {
+        MMSYNTHSETUP d;
+        mmSynthDefaultSetup(&d);
+        const char *section = SoundSetupSection;
+        const auto decimal = [&](const char *key, double def, double hi) {
+            return settings::DecimalSetting{section, key, def, 0.0, hi, 2, true};
+        };
+        const auto whole = [&](const char *key, int def, int lo, int hi) {
+            return settings::WholeSetting{section, key, def, lo, hi, settings::WholeText::Decimal};
+        };
+        return SoundKeys{
+            {section, "SoundFont", ""},
+            {section, "AudioOutput", kOutputKeys[MM_AUDIO_AUTO]},
+            decimal("Gain", d.gain, MM_SYNTH_GAIN_MAX),
+            decimal("ReverbRoomSize", d.reverbRoom, 1.0),
+            decimal("ReverbLevel", d.reverbLevel, 1.0),
+            decimal("ChorusLevel", d.chorusLevel, MM_SYNTH_CHORUS_LEVEL_MAX),
+            whole("Reverb", d.reverbOn, 0, 1),
+            whole("Chorus", d.chorusOn, 0, 1),
+            whole("Polyphony", d.polyphony, MM_SYNTH_POLYPHONY_MIN, MM_SYNTH_POLYPHONY_MAX),
+            whole("SampleRate", d.sampleRate, MM_SYNTH_RATE_MIN, MM_SYNTH_RATE_MAX),
+        };
+    }();
+    return keys;
+}
 
 bool hasSoundFontEnding(const std::filesystem::path &p)
 {
@@ -148,76 +167,55 @@ void queue(std::function<MMRESULT(std::string &message)> work, SoundSetupDone do
 
 } // namespace
 
-MMSYNTHSETUP readSoundSetup(const settings::ProfileFile &file, int *repaired)
+MMSYNTHSETUP readSoundSetup(const settings::Settings &file, int *repaired)
 {
+    const SoundKeys &k = soundKeys();
     MMSYNTHSETUP s;
     mmSynthDefaultSetup(&s);
     int damaged = 0;
-    auto number = [&](const char *key, double &into) {
-        if (auto v = file.getString(SoundSetupSection, key)) {
-            double d;
-            if (parseNumber(*v, d))
-                into = d;
-            else
-                ++damaged;
-        }
-    };
-    auto integer = [&](const char *key, int &into) {
-        double d = into;
-        number(key, d);
-        if (d != std::floor(d) || std::fabs(d) > 1e9) {
-            ++damaged;
-            return;
-        }
-        into = static_cast<int>(d);
-    };
-    if (auto font = file.getString(SoundSetupSection, "SoundFont")) {
-        if (font->size() < sizeof s.soundFont)
-            std::snprintf(s.soundFont, sizeof s.soundFont, "%s", font->c_str());
-        else
-            ++damaged;
-    }
-    number("Gain", s.gain);
-    integer("Reverb", s.reverbOn);
-    number("ReverbRoomSize", s.reverbRoom);
-    number("ReverbLevel", s.reverbLevel);
-    integer("Chorus", s.chorusOn);
-    number("ChorusLevel", s.chorusLevel);
-    integer("Polyphony", s.polyphony);
-    integer("SampleRate", s.sampleRate);
-    if (auto output = file.getString(SoundSetupSection, "AudioOutput")) {
-        const auto *it = std::find_if(std::begin(kOutputKeys), std::end(kOutputKeys),
-                                      [&](const char *k) { return *output == k; });
-        if (it != std::end(kOutputKeys))
-            s.audioOutput = static_cast<int>(it - std::begin(kOutputKeys));
-        else
-            ++damaged;
-    }
+    if (const std::string font = file.get(k.soundFont); font.size() < sizeof s.soundFont)
+        std::snprintf(s.soundFont, sizeof s.soundFont, "%s", font.c_str());
+    else
+        ++damaged;
+    s.gain = file.get(k.gain, &damaged);
+    s.reverbOn = file.get(k.reverb, &damaged);
+    s.reverbRoom = file.get(k.reverbRoom, &damaged);
+    s.reverbLevel = file.get(k.reverbLevel, &damaged);
+    s.chorusOn = file.get(k.chorus, &damaged);
+    s.chorusLevel = file.get(k.chorusLevel, &damaged);
+    s.polyphony = file.get(k.polyphony, &damaged);
+    s.sampleRate = file.get(k.sampleRate, &damaged);
+    const std::string output = file.get(k.audioOutput);
+    const auto *it = std::find(std::begin(kOutputKeys), std::end(kOutputKeys), output);
+    if (it != std::end(kOutputKeys))
+        s.audioOutput = static_cast<int>(it - std::begin(kOutputKeys));
+    else
+        ++damaged;
     damaged += mmSynthCheckSetup(&s);
     if (repaired)
         *repaired = damaged;
     return s;
 }
 
-bool writeSoundSetup(settings::ProfileFile &file, const MMSYNTHSETUP &s)
+bool writeSoundSetup(settings::Settings &file, const MMSYNTHSETUP &s)
 {
-    const std::pair<const char *, std::string> values[] = {
-        {"SoundFont", s.soundFont},
-        {"Gain", formatNumber(s.gain)},
-        {"Reverb", settings::integerText(s.reverbOn)},
-        {"ReverbRoomSize", formatNumber(s.reverbRoom)},
-        {"ReverbLevel", formatNumber(s.reverbLevel)},
-        {"Chorus", settings::integerText(s.chorusOn)},
-        {"ChorusLevel", formatNumber(s.chorusLevel)},
-        {"Polyphony", settings::integerText(s.polyphony)},
-        {"AudioOutput", audioOutputKey(s.audioOutput)},
-        {"SampleRate", settings::integerText(s.sampleRate)},
-    };
-    bool ok = true;
-    for (const auto &[key, value] : values)
-        ok = file.writeString(SoundSetupSection, key, value) && ok;
+    const SoundKeys &k = soundKeys();
+    bool ok = file.set(k.soundFont, s.soundFont);
+    ok = file.set(k.gain, s.gain) && ok;
+    ok = file.set(k.reverb, s.reverbOn) && ok;
+    ok = file.set(k.reverbRoom, s.reverbRoom) && ok;
+    ok = file.set(k.reverbLevel, s.reverbLevel) && ok;
+    ok = file.set(k.chorus, s.chorusOn) && ok;
+    ok = file.set(k.chorusLevel, s.chorusLevel) && ok;
+    ok = file.set(k.polyphony, s.polyphony) && ok;
+    ok = file.set(k.audioOutput, audioOutputKey(s.audioOutput)) && ok;
+    ok = file.set(k.sampleRate, s.sampleRate) && ok;
     return ok;
 }
+
+MMSYNTHSETUP readSoundSetup(int *repaired) { return readSoundSetup(settings::programSettings(), repaired); }
+
+bool writeSoundSetup(const MMSYNTHSETUP &setup) { return writeSoundSetup(settings::programSettings(), setup); }
 
 const char *audioOutputKey(int output)
 {

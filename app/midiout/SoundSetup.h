@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace qorvina::settings {
-class ProfileFile;
+class Settings;
 }
 
 namespace qorvina::midiout {
@@ -21,9 +21,12 @@ inline constexpr const char *SoundSetupSection = "SoundSetup";
 
 /// The setup kept in the settings file. A missing or damaged value reads as its default;
 /// repaired, when not null, counts the damaged ones (missing values are not damaged).
-MMSYNTHSETUP readSoundSetup(const settings::ProfileFile &file, int *repaired = nullptr);
+MMSYNTHSETUP readSoundSetup(const settings::Settings &file, int *repaired = nullptr);
 /// Writes every value of setup; false when the file cannot be written.
-bool writeSoundSetup(settings::ProfileFile &file, const MMSYNTHSETUP &setup);
+bool writeSoundSetup(settings::Settings &file, const MMSYNTHSETUP &setup);
+/// The same with the program's settings.
+MMSYNTHSETUP readSoundSetup(int *repaired);
+bool writeSoundSetup(const MMSYNTHSETUP &setup);
 
 /// The settings file's names of the audio outputs: auto, pulseaudio, alsa, jack.
 const char *audioOutputKey(int output);

@@ -2,7 +2,7 @@
 
 #include "MidiOut.h"
 #include "Notify.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 #include "SoundSetup.h"
 #include "zentrax.h"
 
@@ -22,11 +22,9 @@ namespace {
 
 ui::WindowId ownerHandle() { return ui::mainWindowId(); }
 
-settings::ProfileFile settingsFile() { return settings::ProfileFile(settings::defaultSettingsPath()); }
-
 void sayCannotWrite()
 {
-    ui::messageBox("Cannot write the settings file " + settings::defaultSettingsPath().string() +
+    ui::messageBox("Cannot write the settings file " + settings::programSettings().path().string() +
                        "\nThe sound setup is used until Qorvina ends.",
                    SoundSetupCaption, ui::MessageIcon::Exclamation, ownerHandle());
 }
@@ -34,8 +32,7 @@ void sayCannotWrite()
 /// Keeps setup, with the SoundFont that is known to load (a refused one is never kept).
 void keepSetup(const MMSYNTHSETUP &setup)
 {
-    settings::ProfileFile file = settingsFile();
-    if (!writeSoundSetup(file, setup))
+    if (!writeSoundSetup(setup))
         sayCannotWrite();
 }
 
@@ -72,11 +69,10 @@ int openSoundSetup(QWidget *owner)
 void applyStoredSoundSetup()
 {
     mmSynthSetNoticeCallback(showNotice, nullptr);
-    settings::ProfileFile file = settingsFile();
     int repaired = 0;
-    const MMSYNTHSETUP stored = readSoundSetup(file, &repaired);
+    const MMSYNTHSETUP stored = readSoundSetup(&repaired);
     if (repaired)
-        writeSoundSetup(file, stored);
+        writeSoundSetup(stored);
     // A SoundFont of its own is read on the worker, while the window comes up.
     applySoundSetupInBackground(stored, [](MMRESULT r, const std::string &message) {
         if (r == MMSYSERR_NOERROR)
@@ -84,8 +80,7 @@ void applyStoredSoundSetup()
         sayRefused(message);
         MMSYNTHSETUP kept;
         mmSynthGetSetup(&kept);
-        settings::ProfileFile file = settingsFile();
-        writeSoundSetup(file, kept); // the refused SoundFont leaves the file
+        writeSoundSetup(kept); // the refused SoundFont leaves the file
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "SongState.h"
 #include "Transport.h"
+#include "Settings.h"
 
 #include "Dialog.h"
 #include "MidiStatus.h"
@@ -37,7 +38,22 @@ namespace {
 
 namespace cmd = res::cmd;
 
+// [Practice]: the practice bar's settings, and Wait for Me and Follow Me. Read as the
+// profile integers always were (the digits a value starts with); a number out of its range
+// reads as the default.
 constexpr const char *kSection = "Practice";
+constexpr settings::WholeText kLeading = settings::WholeText::Leading;
+constexpr settings::WholeSetting kSpeed{kSection, "Speed", 100, ZX_SPEED_MIN, ZX_SPEED_MAX, kLeading};
+constexpr settings::WholeSetting kCountIn{kSection, "CountIn", 0, 0, 2, kLeading};
+constexpr settings::BoolSetting kMetronome{kSection, "Metronome", false, kLeading};
+constexpr settings::BoolSetting kTrainerOn{kSection, "TrainerOn", false, kLeading};
+constexpr settings::WholeSetting kTrainerStart{kSection, "TrainerStart", 60, ZX_SPEED_MIN, ZX_SPEED_MAX, kLeading};
+constexpr settings::WholeSetting kTrainerStep{kSection, "TrainerStep", 5, 1, 50, kLeading};
+constexpr settings::WholeSetting kTrainerTarget{kSection, "TrainerTarget", 100, ZX_SPEED_MIN, ZX_SPEED_MAX, kLeading};
+constexpr settings::WholeSetting kLoopStart{kSection, "LoopStart", -1, 0, INT32_MAX - 1, kLeading};
+constexpr settings::WholeSetting kLoopEnd{kSection, "LoopEnd", -1, 1, INT32_MAX, kLeading};
+constexpr settings::BoolSetting kWaitForMe{kSection, "WaitForMe", false, kLeading};
+constexpr settings::BoolSetting kFollowMe{kSection, "FollowMe", false, kLeading};
 constexpr int kSpeedStep = 5;
 constexpr int kSpeedPage = 25;
 
@@ -70,25 +86,15 @@ Cwm_PracticebarDlg *&barInstance()
     return bar;
 }
 
-int readSetting(const char *key, int def, int lo, int hi)
+const settings::BoolSetting &waitSetting(WaitChoice choice)
 {
-    Cwm_App *app = theApp();
-    if (!app)
-        return def;
-    const int v = app->GetProfileInt(kSection, key, def);
-    return v < lo || v > hi ? def : v;
-}
-
-void writeSetting(const char *key, int value)
-{
-    if (Cwm_App *app = theApp())
-        app->WriteProfileInt(kSection, key, value);
+    return choice == WaitChoice::FollowMe ? kFollowMe : kWaitForMe;
 }
 
 void writeLoop()
 {
-    writeSetting("LoopStart", state().loop.start);
-    writeSetting("LoopEnd", state().loop.end);
+    storeSetting(kLoopStart, state().loop.start);
+    storeSetting(kLoopEnd, state().loop.end);
 }
 
 bool clicksAllowed() { return !state().drums || state().clicksAsked; }
@@ -374,7 +380,7 @@ bool setSpeed(int percent, bool remember)
         return false;
     state().speed = percent;
     if (remember)
-        writeSetting("Speed", percent);
+        storeSetting(kSpeed, percent);
     refreshPracticeDisplays();
     refreshTempoDisplays();
     return true;
@@ -417,7 +423,7 @@ int countInBars() { return state().countInBars; }
 void setCountInBars(int bars)
 {
     state().countInBars = std::clamp(bars, 0, 2);
-    writeSetting("CountIn", state().countInBars);
+    storeSetting(kCountIn, state().countInBars);
     setChecks();
 }
 
@@ -426,7 +432,7 @@ bool metronome() { return state().metronome; }
 void setMetronome(bool on)
 {
     state().metronome = on;
-    writeSetting("Metronome", on ? 1 : 0);
+    storeSetting(kMetronome, on);
     applyClicks();
     setChecks();
 }
@@ -439,10 +445,10 @@ bool setTrainer(const Trainer &t)
     if (!inSpeed(t.start) || !inSpeed(t.target) || t.step < 1 || t.step > 50)
         return false;
     state().trainer = t;
-    writeSetting("TrainerOn", t.on ? 1 : 0);
-    writeSetting("TrainerStart", t.start);
-    writeSetting("TrainerStep", t.step);
-    writeSetting("TrainerTarget", t.target);
+    storeSetting(kTrainerOn, t.on);
+    storeSetting(kTrainerStart, t.start);
+    storeSetting(kTrainerStep, t.step);
+    storeSetting(kTrainerTarget, t.target);
     applyTrainer();
     if (t.on)
         setSpeed(t.start);
@@ -550,15 +556,15 @@ bool songHasDrums()
 void install()
 {
     State &s = state();
-    s.speed = readSetting("Speed", 100, ZX_SPEED_MIN, ZX_SPEED_MAX);
-    s.countInBars = readSetting("CountIn", 0, 0, 2);
-    s.metronome = readSetting("Metronome", 0, 0, 1) == 1;
-    s.trainer.on = readSetting("TrainerOn", 0, 0, 1) == 1;
-    s.trainer.start = readSetting("TrainerStart", 60, ZX_SPEED_MIN, ZX_SPEED_MAX);
-    s.trainer.step = readSetting("TrainerStep", 5, 1, 50);
-    s.trainer.target = readSetting("TrainerTarget", 100, ZX_SPEED_MIN, ZX_SPEED_MAX);
-    s.loop.start = readSetting("LoopStart", -1, 0, INT32_MAX - 1);
-    s.loop.end = readSetting("LoopEnd", -1, 1, INT32_MAX);
+    s.speed = storedSetting(kSpeed);
+    s.countInBars = storedSetting(kCountIn);
+    s.metronome = storedSetting(kMetronome);
+    s.trainer.on = storedSetting(kTrainerOn);
+    s.trainer.start = storedSetting(kTrainerStart);
+    s.trainer.step = storedSetting(kTrainerStep);
+    s.trainer.target = storedSetting(kTrainerTarget);
+    s.loop.start = storedSetting(kLoopStart);
+    s.loop.end = storedSetting(kLoopEnd);
     if (!s.loop.isSet())
         s.loop = {};
     s.pendingStart = -1;
@@ -834,5 +840,9 @@ int speedAfterScroll(int percent, int code, int pos)
     }
     return std::clamp(next, ZX_SPEED_MIN, ZX_SPEED_MAX);
 }
+
+bool storedWaitChoice(WaitChoice choice) { return storedSetting(waitSetting(choice)); }
+
+void storeWaitChoice(WaitChoice choice, bool on) { storeSetting(waitSetting(choice), on); }
 
 } // namespace qorvina::shell::practice

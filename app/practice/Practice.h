@@ -168,4 +168,10 @@ void refreshPracticeDisplays();
 /// pages of 25, within 25..200.
 int speedAfterScroll(int percent, int code, int pos);
 
+/// Wait for Me and Follow Me as kept with the practice settings: off unless the file says 1
+/// (nothing is read or kept without the application).
+enum class WaitChoice { WaitForMe, FollowMe };
+bool storedWaitChoice(WaitChoice choice);
+void storeWaitChoice(WaitChoice choice, bool on);
+
 } // namespace qorvina::shell::practice

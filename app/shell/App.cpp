@@ -5,6 +5,7 @@
 #include "CommandTable.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
+#include "MidiSetupDlg.h"
 #include "PlayerSettings.h"
 #include "Shell.h"
 #include "PerSongSettings.h"
@@ -96,7 +97,6 @@ int Cwm_AppBase::ExitInstance(int exitCode)
 {
     ui::setDialogInitHook({});
     delete shell::mainWindow; // clears mainWindow
-    m_profile.reset();
     return exitCode;
 }
 
@@ -106,31 +106,25 @@ int Cwm_AppBase::SubclassDlg3d(QWidget *dialog)
     return 0;
 }
 
+// The profile calls name their keys at run time; they read and write the program's settings.
 int Cwm_AppBase::GetProfileInt(const char *section, const char *key, int def) const
 {
-    return m_profile ? m_profile->getInt(section, key, def)
-                     : settings::ProfileFile(settings::defaultSettingsPath()).getInt(section, key, def);
+    return settings::programSettings().file().getInt(section, key, def);
 }
 
 bool Cwm_AppBase::WriteProfileInt(const char *section, const char *key, int value)
 {
-    if (!m_profile)
-        m_profile = std::make_unique<settings::ProfileFile>(settings::defaultSettingsPath());
-    return m_profile->writeInt(section, key, value);
+    return settings::programSettings().file().writeInt(section, key, value);
 }
 
 std::string Cwm_AppBase::GetProfileString(const char *section, const char *key, const std::string &def) const
 {
-    const auto value = m_profile ? m_profile->getString(section, key)
-                                 : settings::ProfileFile(settings::defaultSettingsPath()).getString(section, key);
-    return value ? *value : def;
+    return settings::programSettings().file().getString(section, key).value_or(def);
 }
 
 bool Cwm_AppBase::WriteProfileString(const char *section, const char *key, const std::string &value)
 {
-    if (!m_profile)
-        m_profile = std::make_unique<settings::ProfileFile>(settings::defaultSettingsPath());
-    return m_profile->writeString(section, key, value);
+    return settings::programSettings().file().writeString(section, key, value);
 }
 
 bool Cwm_AppBase::createMainWindow()
@@ -246,11 +240,9 @@ bool Cwm_App::InitInstance()
     // that is no number reads as the mapper; so does a number no device can have (below
     // the mapper or beyond 16 bits, where it would wrap to some other device's number).
     // Either way the write-back leaves a well-formed setting in the file.
-    int stored = GetProfileInt("MidiSetup", "MidiOutDevice", MIDI_MAPPER);
-    if (stored < MIDI_MAPPER || stored > INT16_MAX)
-        stored = MIDI_MAPPER;
+    const int stored = midiout::storedMidiOutDevice();
     theMidiOut.m_nDeviceId = static_cast<int16_t>(stored);
-    WriteProfileInt("MidiSetup", "MidiOutDevice", stored);
+    midiout::storeMidiOutDevice(stored);
     // The player's profile for the harp finder; a damaged [Player] key is written back.
     shell::loadPlayerProfile();
 

@@ -7,7 +7,7 @@
 //     return app.ExitInstance(app.run());
 #pragma once
 
-#include "ProfileFile.h"
+#include "Settings.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -52,7 +52,8 @@ public:
     /// does not exist here, so nothing is done and 0 is returned.
     int SubclassDlg3d(QWidget *dialog);
 
-    /// The settings file (section/key integers), in the user's configuration folder.
+    /// The program's settings (settings::programSettings) by section and key: integers read
+    /// as the profile always read them (the digits the value starts with).
     int GetProfileInt(const char *section, const char *key, int def) const;
     bool WriteProfileInt(const char *section, const char *key, int value);
     /// A text setting, or def when the key is missing.
@@ -75,7 +76,6 @@ private:
     void installTerminationHandler();
     void onTerminationSignal();
 
-    std::unique_ptr<qorvina::settings::ProfileFile> m_profile;
     QStringList m_commandLine;
     QSocketNotifier *m_termNotifier = nullptr;
     bool m_terminating = false;
@@ -99,3 +99,17 @@ public:
 
 /// The application object, while it exists.
 Cwm_App *theApp();
+
+/// A setting of the program's settings while the application exists; without one (a part
+/// of the window tested on its own) its default, and nothing is kept.
+template <class Setting>
+auto storedSetting(const Setting &setting)
+{
+    using Value = decltype(qorvina::settings::programSettings().get(setting));
+    return theApp() ? qorvina::settings::programSettings().get(setting) : Value(setting.def);
+}
+template <class Setting, class Value>
+bool storeSetting(const Setting &setting, const Value &value)
+{
+    return theApp() && qorvina::settings::programSettings().set(setting, value);
+}

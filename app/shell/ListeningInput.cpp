@@ -1,7 +1,6 @@
 #include "ListeningInput.h"
 
 #include "MicInput.h"
-#include "ProfileFile.h"
 
 #include <cstdlib>
 
@@ -9,7 +8,7 @@ namespace qorvina::shell {
 
 listen::ListenSettings storedListenSettings()
 {
-    return listen::readListenSettings(settings::ProfileFile(settings::defaultSettingsPath()));
+    return listen::readListenSettings();
 }
 
 std::unique_ptr<listen::LiveListener> openMicrophone(const listen::ListenSettings &settings,

@@ -5,6 +5,7 @@
 #include "HarpLayoutDlg.h"
 #include "MainWnd.h"
 #include "PlayList.h"
+#include "PlayerSettings.h"
 #include "Practice.h"
 #include "SetListCommands.h"
 #include "Shell.h"
@@ -22,8 +23,6 @@
 namespace qorvina::shell {
 namespace {
 
-constexpr const char *kSection = "Player";
-constexpr const char *kRememberKey = "RememberSongSettings";
 
 bool rememberOn = true;
 
@@ -168,8 +167,8 @@ bool rememberSongSettings() { return rememberOn; }
 void setRememberSongSettings(bool on)
 {
     rememberOn = on;
-    if (Cwm_App *app = theApp())
-        app->WriteProfileInt(kSection, kRememberKey, on ? 1 : 0);
+    if (theApp())
+        storeRememberSongSettings(on);
     setCommandChecked(res::cmd::RememberSongSettings, on);
 }
 
@@ -183,9 +182,8 @@ SongMemory &songMemory()
 
 void installSongSettings()
 {
-    const Cwm_App *app = theApp();
     // Anything but an explicit 0 leaves the option on.
-    rememberOn = !app || app->GetProfileInt(kSection, kRememberKey, 1) != 0;
+    rememberOn = !theApp() || storedRememberSongSettings();
     setCommandChecked(res::cmd::RememberSongSettings, rememberOn);
     loaded = LoadedSong{};
 }

@@ -1,8 +1,7 @@
 #include "PlayerSettings.h"
 
-#include "NumberText.h"
 #include "Notify.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,15 +14,16 @@ namespace {
 
 constexpr const char *kSection = "Player";
 
-// A whole decimal number from low to high, blanks around it allowed; nothing otherwise.
-std::optional<int> wholeNumber(const std::optional<std::string> &text, int low, int high)
-{
-    if (!text)
-        return std::nullopt;
-    if (const auto v = settings::wholeNumberIn(*text, low, high))
-        return static_cast<int>(*v);
-    return std::nullopt;
-}
+// The techniques: read strictly; a damaged value is written back as the default.
+constexpr harp::PlayerSkills kDefaultSkills;
+constexpr settings::WholeSetting kDrawBends{kSection, "DrawBends", kDefaultSkills.drawBendDepth, 0, 3};
+constexpr settings::WholeSetting kBlowBends{kSection, "BlowBends", kDefaultSkills.blowBends, 0, 1};
+constexpr settings::WholeSetting kOverblows{kSection, "Overblows", kDefaultSkills.overblows, 0, 1};
+constexpr settings::WholeSetting kOverdraws{kSection, "Overdraws", kDefaultSkills.overdraws, 0, 1};
+constexpr settings::TextSetting kHarps{kSection, "Harps"};
+// On unless the file says 0, read as the profile integers are ("0abc" is 0).
+constexpr settings::BoolSetting kRememberSongSettings{kSection, "RememberSongSettings", true,
+                                                      settings::WholeText::Leading};
 
 /// The harps a damaged Harps= line names that are valid, in its order, each once: every
 /// item is read on its own, so one bad name does not lose the others.
@@ -61,30 +61,34 @@ std::string joined(const std::vector<std::string> &names)
 
 } // namespace
 
-int loadPlayerProfile(const std::filesystem::path &path)
+namespace {
+
+// A missing key is the default and stays missing; a damaged one is written back.
+int readSkill(settings::Settings &file, const settings::WholeSetting &key, int &repaired)
 {
-    settings::ProfileFile file(path);
+    int damaged = 0;
+    const int v = file.get(key, &damaged);
+    if (damaged) {
+        file.set(key, key.def);
+        ++repaired;
+    }
+    return v;
+}
+
+} // namespace
+
+int loadPlayerProfile(settings::Settings &file)
+{
     const harp::PlayerProfile defaults;
     harp::PlayerProfile p;
     int repaired = 0;
+    p.skills.drawBendDepth = readSkill(file, kDrawBends, repaired);
+    p.skills.blowBends = readSkill(file, kBlowBends, repaired) != 0;
+    p.skills.overblows = readSkill(file, kOverblows, repaired) != 0;
+    p.skills.overdraws = readSkill(file, kOverdraws, repaired) != 0;
 
-    // A missing key is the default and stays missing; a damaged one is written back.
-    auto readNumber = [&](const char *key, int low, int high, int def) {
-        const auto text = file.getString(kSection, key);
-        if (!text)
-            return def;
-        if (auto v = wholeNumber(text, low, high))
-            return *v;
-        file.writeInt(kSection, key, def);
-        ++repaired;
-        return def;
-    };
-    p.skills.drawBendDepth = readNumber("DrawBends", 0, 3, defaults.skills.drawBendDepth);
-    p.skills.blowBends = readNumber("BlowBends", 0, 1, defaults.skills.blowBends) != 0;
-    p.skills.overblows = readNumber("Overblows", 0, 1, defaults.skills.overblows) != 0;
-    p.skills.overdraws = readNumber("Overdraws", 0, 1, defaults.skills.overdraws) != 0;
-
-    const auto harpsText = file.getString(kSection, "Harps");
+    const auto harpsText =
+        file.has(kHarps.section, kHarps.key) ? std::optional<std::string>(file.get(kHarps)) : std::nullopt;
     std::vector<std::string> gone;
     if (auto harps = harpsText ? harp::parseOwnedHarps(*harpsText, &gone) : std::nullopt) {
         // A harp whose tuning file is gone is its key's Richter harp for now; the setting
@@ -100,30 +104,33 @@ int loadPlayerProfile(const std::filesystem::path &path)
         p.harps = validHarps(*harpsText);
         if (p.harps.empty())
             p.harps = defaults.harps;
-        file.writeString(kSection, "Harps", harp::ownedHarpsText(p.harps));
+        file.set(kHarps, harp::ownedHarpsText(p.harps));
         ++repaired;
     }
     playerProfile() = p;
     return repaired;
 }
 
-int loadPlayerProfile() { return loadPlayerProfile(settings::defaultSettingsPath()); }
+int loadPlayerProfile() { return loadPlayerProfile(settings::programSettings()); }
 
-bool savePlayerProfile(const harp::PlayerProfile &profile, const std::filesystem::path &path)
+bool savePlayerProfile(const harp::PlayerProfile &profile, settings::Settings &file)
 {
     playerProfile() = profile;
-    settings::ProfileFile file(path);
-    bool ok = file.writeInt(kSection, "DrawBends", profile.skills.drawBendDepth);
-    ok = file.writeInt(kSection, "BlowBends", profile.skills.blowBends) && ok;
-    ok = file.writeInt(kSection, "Overblows", profile.skills.overblows) && ok;
-    ok = file.writeInt(kSection, "Overdraws", profile.skills.overdraws) && ok;
-    ok = file.writeString(kSection, "Harps", harp::ownedHarpsText(profile.harps)) && ok;
+    bool ok = file.set(kDrawBends, profile.skills.drawBendDepth);
+    ok = file.set(kBlowBends, profile.skills.blowBends) && ok;
+    ok = file.set(kOverblows, profile.skills.overblows) && ok;
+    ok = file.set(kOverdraws, profile.skills.overdraws) && ok;
+    ok = file.set(kHarps, harp::ownedHarpsText(profile.harps)) && ok;
     return ok;
 }
 
 bool savePlayerProfile(const harp::PlayerProfile &profile)
 {
-    return savePlayerProfile(profile, settings::defaultSettingsPath());
+    return savePlayerProfile(profile, settings::programSettings());
 }
+
+bool storedRememberSongSettings() { return settings::programSettings().get(kRememberSongSettings); }
+
+void storeRememberSongSettings(bool on) { settings::programSettings().set(kRememberSongSettings, on); }
 
 } // namespace qorvina::shell

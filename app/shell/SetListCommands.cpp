@@ -3,7 +3,6 @@
 #include "App.h"
 #include "AppResources.h"
 #include "MainWnd.h"
-#include "NumberText.h"
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "SetListFile.h"
@@ -29,7 +28,8 @@ namespace {
 
 namespace cmd = res::cmd;
 
-constexpr const char *kRecentSection = "RecentFiles";
+// [RecentFiles] File1 ... File8: the recent files, newest first (empty keys past the last).
+constexpr settings::ListSetting kRecentFiles{"RecentFiles", "File", kRecentFileCount};
 constexpr const char *kCaption = "Set List";
 
 /// The set list: its file and what it held when read or saved (paths and settings).
@@ -128,13 +128,12 @@ bool writeTo(const std::string &path)
 
 void writeRecentFiles(const QStringList &files)
 {
-    Cwm_App *app = theApp();
-    if (!app)
+    if (!theApp())
         return;
-    for (int i = 0; i < kRecentFileCount; ++i) {
-        const std::string key = "File" + settings::integerText(i + 1);
-        app->WriteProfileString(kRecentSection, key.c_str(), i < files.size() ? localPath(files[i]) : std::string());
-    }
+    std::vector<std::string> paths;
+    for (const QString &f : files)
+        paths.push_back(localPath(f));
+    storeSetting(kRecentFiles, paths);
     refreshRecentFilesMenu();
 }
 
@@ -433,13 +432,11 @@ SaveChooser setSaveChooser(SaveChooser chooser)
 QStringList recentFiles()
 {
     QStringList files;
-    const Cwm_App *app = theApp();
-    if (!app)
+    if (!theApp())
         return files;
-    for (int i = 0; i < kRecentFileCount; ++i) {
-        const std::string key = "File" + settings::integerText(i + 1);
-        const QString path = QFile::decodeName(app->GetProfileString(kRecentSection, key.c_str()).c_str());
-        if (!path.isEmpty() && !files.contains(path))
+    for (const std::string &kept : settings::programSettings().get(kRecentFiles)) {
+        const QString path = QFile::decodeName(kept.c_str());
+        if (!files.contains(path))
             files << path;
     }
     return files;

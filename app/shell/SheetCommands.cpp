@@ -1,7 +1,7 @@
 #include "SheetCommands.h"
 
 #include "Notify.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 #include "SheetPainter.h"
 #include "Shell.h"
 #include "SongLoader.h"
@@ -18,9 +18,10 @@
 namespace qorvina::shell {
 namespace {
 
-constexpr char kSection[] = "Sheet";
-constexpr char kFolderKey[] = "ExportFolder";
-constexpr char kFormatKey[] = "ExportFormat";
+// [Sheet]: the folder and the kind of the last exported tab sheet. An unknown kind is a PDF
+// file; a folder that is gone is the song's own.
+constexpr settings::TextSetting kExportFolder{"Sheet", "ExportFolder"};
+constexpr settings::TextSetting kExportFormat{"Sheet", "ExportFormat", "pdf"};
 
 struct FormatInfo {
     SheetFormat format;
@@ -157,14 +158,14 @@ void exportTab(QWidget *window)
         return;
 
     // The suggestion: the song's name, in the folder and of the kind used last.
-    settings::ProfileFile settings(settings::defaultSettingsPath());
+    settings::Settings &settings = settings::programSettings();
     ExportChoice suggestion;
-    const std::string word = settings.getString(kSection, kFormatKey).value_or("pdf");
+    const std::string word = settings.get(kExportFormat);
     for (const FormatInfo &i : kFormats)
         if (word == i.word)
             suggestion.format = i.format;
     const std::filesystem::path song(loadedPath());
-    std::filesystem::path folder(settings.getString(kSection, kFolderKey).value_or(""));
+    std::filesystem::path folder(settings.get(kExportFolder));
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec))
         folder = song.parent_path();
@@ -185,9 +186,8 @@ void exportTab(QWidget *window)
         ui::messageBox("The tab sheet was written, but these pages of the earlier sheet of that "
                        "name could not be removed:\n" + joined(written.leftOver),
                        "Export Tab", ui::MessageIcon::Information, ownerId());
-    settings.writeString(kSection, kFolderKey,
-                         std::filesystem::path(choice->path).parent_path().string());
-    settings.writeString(kSection, kFormatKey, infoOf(choice->format).word);
+    settings.set(kExportFolder, std::filesystem::path(choice->path).parent_path().string());
+    settings.set(kExportFormat, infoOf(choice->format).word);
 }
 
 void paintSheetOnPrinter(QPrinter &printer, sheet::SheetLayout &layout)

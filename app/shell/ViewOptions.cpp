@@ -11,6 +11,8 @@
 #include "HarpLayoutDlg.h"
 #include "TabView.h"
 
+#include "Settings.h"
+
 #include <fstream>
 
 namespace qorvina::shell {
@@ -25,24 +27,17 @@ int toggleShowNotes()
 
 namespace {
 
-constexpr char kViewSection[] = "View";
-constexpr char kZoomKey[] = "Zoom";
-constexpr char kShowLyricsKey[] = "ShowLyrics";
-constexpr char kOptionsSection[] = "Options";
-constexpr char kMelodyKey[] = "ShowMelodyTrack";
-constexpr char kNotationKey[] = "TabNotation";
-constexpr char kTabReadingKey[] = "TabReading";
-
-int storedInt(const char *section, const char *key, int def)
-{
-    return theApp() ? theApp()->GetProfileInt(section, key, def) : def;
-}
-
-void storeInt(const char *section, const char *key, int value)
-{
-    if (theApp())
-        theApp()->WriteProfileInt(section, key, value);
-}
+// [View] and [Options]: the view's zoom and words line, the melody track, the tab notation
+// and how text tabs are read. The numbers are read as the profile integers always were (the
+// digits a value starts with); a zoom out of its range reads as 100 %.
+constexpr settings::WholeSetting kZoom{"View", "Zoom", harp::kZoomNormal, harp::kZoomMin, harp::kZoomMax,
+                                       settings::WholeText::Leading};
+// The words line is on unless the user turned it off (anything but 0 counts as on).
+constexpr settings::BoolSetting kShowLyrics{"View", "ShowLyrics", true, settings::WholeText::Leading};
+constexpr settings::BoolSetting kShowMelody{"Options", "ShowMelodyTrack", false, settings::WholeText::Leading};
+// Anything unreadable is the classic notation.
+constexpr settings::TextSetting kTabNotation{"Options", "TabNotation"};
+constexpr settings::TextSetting kTabReading{"Options", "TabReading", "auto"};
 
 int currentZoom()
 {
@@ -87,7 +82,7 @@ int setZoom(int percent)
         return harp::kZoomNormal;
     const int before = currentZoom();
     const int zoom = mainWindow->view()->setZoom(percent);
-    storeInt(kViewSection, kZoomKey, zoom);
+    storeSetting(kZoom, zoom);
     showZoom(zoom);
     if (zoom != before)
         hintService().showMessage(QStringLiteral("Zoom: %1 %").arg(zoom));
@@ -102,7 +97,7 @@ int toggleShowLyrics()
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
     if (mainWindow && mainWindow->view())
         mainWindow->view()->wordsOptionChanged();
-    storeInt(kViewSection, kShowLyricsKey, showLyrics);
+    storeSetting(kShowLyrics, showLyrics == 1);
     return 0;
 }
 
@@ -110,36 +105,30 @@ int toggleShowMelody()
 {
     midifile::preferMelodyTrack = !midifile::preferMelodyTrack;
     setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);
-    storeInt(kOptionsSection, kMelodyKey, midifile::preferMelodyTrack ? 1 : 0);
+    storeSetting(kShowMelody, midifile::preferMelodyTrack);
     return 0;
 }
 
 void restoreViewSettings()
 {
-    int zoom = storedInt(kViewSection, kZoomKey, harp::kZoomNormal);
-    if (zoom < harp::kZoomMin || zoom > harp::kZoomMax)
-        zoom = harp::kZoomNormal;
+    const int zoom = storedSetting(kZoom);
     if (mainWindow && mainWindow->view()) {
         mainWindow->view()->setZoom(zoom);
         showZoom(zoom);
     }
-    midifile::preferMelodyTrack = storedInt(kOptionsSection, kMelodyKey, 0) == 1;
+    midifile::preferMelodyTrack = storedSetting(kShowMelody);
     setCommandChecked(res::cmd::ShowMelody, midifile::preferMelodyTrack);
-    // The words line: on unless the user turned it off (anything but 0 counts as on).
-    showLyrics = storedInt(kViewSection, kShowLyricsKey, 1) == 0 ? 0 : 1;
+    showLyrics = storedSetting(kShowLyrics) ? 1 : 0;
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
     // The tab notation: anything unreadable is the classic one.
     harp::tabNotation = harp::TabNotation::Classic;
     harp::overMarks = harp::OverMarks::O;
-    if (theApp())
-        harp::parseNotation(theApp()->GetProfileString(kOptionsSection, kNotationKey), harp::tabNotation,
-                            harp::overMarks);
+    harp::parseNotation(storedSetting(kTabNotation), harp::tabNotation, harp::overMarks);
     showNotationChecks();
     harp::buildTabTable();
     // How text tabs are read: found from the text unless the player said otherwise.
     import::TabNotation notation = import::TabNotation::Auto;
-    if (theApp())
-        import::tabNotationFromName(theApp()->GetProfileString(kOptionsSection, kTabReadingKey, "auto"), notation);
+    import::tabNotationFromName(storedSetting(kTabReading), notation);
     midifile::songImportOptions.notation = notation;
 }
 
@@ -152,18 +141,15 @@ int chooseTabNotation(int notation, int marks)
     showNotationChecks();
     harp::refreshHoleButtons(); // the tab table, and the Harp Layout's holes when open
     invalidateNoteStrip();
-    if (theApp())
-        theApp()->WriteProfileString(kOptionsSection, kNotationKey,
-                                     std::string(harp::tabNotationNames[static_cast<int>(harp::tabNotation)]) +
-                                         ',' + harp::overMarksNames[static_cast<int>(harp::overMarks)]);
+    storeSetting(kTabNotation, std::string(harp::tabNotationNames[static_cast<int>(harp::tabNotation)]) + ',' +
+                            harp::overMarksNames[static_cast<int>(harp::overMarks)]);
     return 0;
 }
 
 void setTabReading(import::TabNotation notation)
 {
     midifile::songImportOptions.notation = notation;
-    if (theApp())
-        theApp()->WriteProfileString(kOptionsSection, kTabReadingKey, import::tabNotationName(notation));
+    storeSetting(kTabReading, std::string_view(import::tabNotationName(notation)));
     // The shown song, when it is a text tab, is read again in the new notation.
     const int16_t loaded = PlayListLoaded();
     char head[4096] = {};

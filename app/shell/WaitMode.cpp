@@ -38,9 +38,8 @@ namespace {
 namespace cmd = res::cmd;
 namespace midi = qorvina::midi;
 
-constexpr const char *kSection = "Practice";
-constexpr const char *kKey = "WaitForMe";
-constexpr const char *kFollowKey = "FollowMe";
+using practice::WaitChoice;
+
 /// Heard pitches in a row of one key that begin a note for Follow Me: about 21 ms of the
 /// detector's hops (5.3 ms at 48 kHz).
 constexpr int kOnsetFrames = 4;
@@ -89,18 +88,6 @@ State &state()
 {
     static State s;
     return s;
-}
-
-void writeChoice(const char *key, bool on)
-{
-    if (Cwm_App *app = theApp())
-        app->WriteProfileInt(kSection, key, on ? 1 : 0);
-}
-
-bool storedChoice(const char *key)
-{
-    Cwm_App *app = theApp();
-    return app && app->GetProfileInt(kSection, key, 0) == 1;
 }
 
 void clearHold()
@@ -356,11 +343,11 @@ void toggleFollow()
 {
     if (isFollowing()) {
         followOff();
-        writeChoice(kFollowKey, false);
+        practice::storeWaitChoice(WaitChoice::FollowMe, false);
         return;
     }
     if (followOn(false))
-        writeChoice(kFollowKey, true);
+        practice::storeWaitChoice(WaitChoice::FollowMe, true);
 }
 
 std::vector<int> heldKeys() { return state().heldKeys; }
@@ -371,19 +358,19 @@ void toggle()
 {
     if (isOn()) {
         turnOff();
-        writeChoice(kKey, false);
+        practice::storeWaitChoice(WaitChoice::WaitForMe, false);
         return;
     }
     if (turnOn(false))
-        writeChoice(kKey, true);
+        practice::storeWaitChoice(WaitChoice::WaitForMe, true);
 }
 
 void install()
 {
     MIDISETWAIT(0);
-    if (storedChoice(kKey))
+    if (practice::storedWaitChoice(WaitChoice::WaitForMe))
         turnOn(true);
-    if (storedChoice(kFollowKey))
+    if (practice::storedWaitChoice(WaitChoice::FollowMe))
         followOn(true);
 }
 

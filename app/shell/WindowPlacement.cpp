@@ -11,7 +11,15 @@
 namespace qorvina::shell {
 namespace {
 
+// [Window]: the main window's normal rectangle and whether it was maximised, read as the
+// profile integers always were (the digits a value starts with). A size that is no number
+// or not above 0 means no rectangle is kept; Maximized is on only when it says 1.
 constexpr char kSection[] = "Window";
+constexpr settings::WholeSetting kLeft{kSection, "Left", 0, INT_MIN, INT_MAX, settings::WholeText::Leading};
+constexpr settings::WholeSetting kTop{kSection, "Top", 0, INT_MIN, INT_MAX, settings::WholeText::Leading};
+constexpr settings::WholeSetting kWidth{kSection, "Width", -1, INT_MIN, INT_MAX, settings::WholeText::Leading};
+constexpr settings::WholeSetting kHeight{kSection, "Height", -1, INT_MIN, INT_MAX, settings::WholeText::Leading};
+constexpr settings::BoolSetting kMaximized{kSection, "Maximized", false, settings::WholeText::Leading};
 constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 460;
 
@@ -58,35 +66,32 @@ std::optional<QRect> fittedGeometry(const QRect &kept, const QList<QRect> &scree
 
 std::optional<WindowPlacement> storedWindowPlacement()
 {
-    const Cwm_App *app = theApp();
-    if (!app)
+    if (!theApp())
         return std::nullopt;
-    constexpr int none = -1;
-    const int w = app->GetProfileInt(kSection, "Width", none);
-    const int h = app->GetProfileInt(kSection, "Height", none);
+    const int w = storedSetting(kWidth);
+    const int h = storedSetting(kHeight);
     if (w <= 0 || h <= 0)
         return std::nullopt;
     WindowPlacement p;
-    p.normal = QRect(app->GetProfileInt(kSection, "Left", 0), app->GetProfileInt(kSection, "Top", 0), w, h);
-    p.maximized = app->GetProfileInt(kSection, "Maximized", 0) == 1;
+    p.normal = QRect(storedSetting(kLeft), storedSetting(kTop), w, h);
+    p.maximized = storedSetting(kMaximized);
     return p;
 }
 
 void storeWindowPlacement(const QWidget &window)
 {
-    Cwm_App *app = theApp();
-    if (!app)
+    if (!theApp())
         return;
     // A maximised window keeps the rectangle it goes back to when it is restored.
     const bool maximized = window.isMaximized();
     QRect r = maximized ? window.normalGeometry() : window.geometry();
     if (!r.isValid())
         r = window.geometry();
-    app->WriteProfileInt(kSection, "Left", r.x());
-    app->WriteProfileInt(kSection, "Top", r.y());
-    app->WriteProfileInt(kSection, "Width", r.width());
-    app->WriteProfileInt(kSection, "Height", r.height());
-    app->WriteProfileInt(kSection, "Maximized", maximized ? 1 : 0);
+    storeSetting(kLeft, r.x());
+    storeSetting(kTop, r.y());
+    storeSetting(kWidth, r.width());
+    storeSetting(kHeight, r.height());
+    storeSetting(kMaximized, maximized);
 }
 
 void showAtStoredPlacement(QWidget &window)

@@ -49,6 +49,20 @@ std::optional<std::int64_t> wholeNumberIn(std::string_view text, std::int64_t lo
     return v;
 }
 
+std::optional<std::int64_t> leadingWholeNumber(std::string_view text, std::int64_t lo, std::int64_t hi)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end == text.data() || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
 std::optional<double> decimalNumber(std::string_view text)
 {
     const std::string_view t = numberPart(text);

@@ -22,6 +22,11 @@ std::string decimalText(double v, int decimals);
 /// to hi, or nothing: "12abc", "0x10", "1.0", a number out of range are nothing.
 std::optional<std::int64_t> wholeNumberIn(std::string_view text, std::int64_t lo, std::int64_t hi);
 
+/// The number text starts with, as profile integers have always been read: blanks around
+/// it, then one optional '+' and a sign, then digits up to the first other character
+/// ("12abc" is 12); nothing when there are no digits or the number is outside lo to hi.
+std::optional<std::int64_t> leadingWholeNumber(std::string_view text, std::int64_t lo, std::int64_t hi);
+
 /// The whole of text (blanks around it and a leading '+' allowed) as a finite decimal
 /// number with '.' as its point, or nothing ("0,35", "inf", "1e999" are nothing).
 std::optional<double> decimalNumber(std::string_view text);

@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -245,16 +245,8 @@ std::optional<std::string> ProfileFile::getString(std::string_view section, std:
 int ProfileFile::getInt(std::string_view section, std::string_view key, int def) const
 {
     const auto value = getString(section, key);
-    if (!value)
-        return def;
-    std::string_view v = trim(*value);
-    if (!v.empty() && v.front() == '+')
-        v.remove_prefix(1);
-    int result = 0;
-    const auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), result);
-    if (err != std::errc() || end == v.data())
-        return def;
-    return result;
+    const auto v = value ? leadingWholeNumber(*value, INT_MIN, INT_MAX) : std::nullopt;
+    return v ? static_cast<int>(*v) : def;
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value)

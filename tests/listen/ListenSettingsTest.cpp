@@ -1,7 +1,7 @@
 // The [Listen] section of the settings file: what Listen Setup keeps comes back as it was, and
 // a value that is not a whole number in its range reads as the default.
 #include "ListenSettings.h"
-#include "ProfileFile.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ListenSettingsTest, WhatIsKeptComesBack)
 {
-    settings::ProfileFile file(path);
+    settings::Settings file(path);
     // No file: the defaults, nothing to repair.
     int repaired = -1;
     EXPECT_EQ(readListenSettings(file, &repaired), ListenSettings{});
@@ -83,7 +83,7 @@ TEST_F(ListenSettingsTest, ADamagedValueReadsAsItsDefault)
     for (const Case &c : cases) {
         writeFile(std::string("[Listen]\n") + c.line + "\n");
         int repaired = -1;
-        const ListenSettings s = readListenSettings(settings::ProfileFile(path), &repaired);
+        const ListenSettings s = readListenSettings(settings::Settings(path), &repaired);
         EXPECT_EQ(s.gainDb, c.gainDb) << c.line;
         EXPECT_EQ(s.toleranceMs, c.toleranceMs) << c.line;
         EXPECT_EQ(s.toleranceCents, c.toleranceCents) << c.line;

@@ -13,6 +13,7 @@
 #include "MidiOut.h"
 #include "Practice.h"
 #include "ProfileFile.h"
+#include "Settings.h"
 #include "SmfBuilder.h"
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
@@ -76,7 +77,7 @@ TEST(SoundSetupSettings, RoundTripAndDamagedValuesReadAsDefaults)
 {
     const std::string path = tempPath("sound-setup.ini");
     std::remove(path.c_str());
-    settings::ProfileFile file(path);
+    settings::Settings file(path);
     MMSYNTHSETUP d;
     mmSynthDefaultSetup(&d);
     int repaired = -1;
@@ -108,7 +109,7 @@ TEST(SoundSetupSettings, RoundTripAndDamagedValuesReadAsDefaults)
     EXPECT_EQ(back.polyphony, 512);
     EXPECT_EQ(back.audioOutput, MM_AUDIO_JACK);
     EXPECT_EQ(back.sampleRate, 44100);
-    EXPECT_EQ(file.getString("SoundSetup", "AudioOutput").value_or(""), "jack");
+    EXPECT_EQ(file.file().getString("SoundSetup", "AudioOutput").value_or(""), "jack");
 
     struct Case {
         const char *key, *value;
@@ -119,7 +120,7 @@ TEST(SoundSetupSettings, RoundTripAndDamagedValuesReadAsDefaults)
     };
     for (const Case &c : damaged) {
         ASSERT_TRUE(midiout::writeSoundSetup(file, d));
-        ASSERT_TRUE(file.writeString("SoundSetup", c.key, c.value));
+        ASSERT_TRUE(file.file().writeString("SoundSetup", c.key, c.value));
         const MMSYNTHSETUP r = midiout::readSoundSetup(file, &repaired);
         EXPECT_GE(repaired, 1) << c.key << "=" << c.value;
         EXPECT_EQ(std::memcmp(&r, &d, sizeof r), 0) << c.key << "=" << c.value << " reads as the default";
@@ -132,7 +133,7 @@ TEST(SoundSetupSettings, NumbersWrittenUnderACommaLocaleReadBackInEveryLocale)
     QORVINA_USE_COMMA_LOCALE(german);
     const std::string path = tempPath("sound-setup-locale.ini");
     std::remove(path.c_str());
-    settings::ProfileFile file(path);
+    settings::Settings file(path);
     MMSYNTHSETUP s;
     mmSynthDefaultSetup(&s);
     s.gain = 0.35;
@@ -140,7 +141,7 @@ TEST(SoundSetupSettings, NumbersWrittenUnderACommaLocaleReadBackInEveryLocale)
     s.reverbLevel = 0.9;
     s.chorusLevel = 1.25;
     ASSERT_TRUE(midiout::writeSoundSetup(file, s));
-    EXPECT_EQ(file.getString("SoundSetup", "Gain").value_or(""), "0.35") << "the point, whatever the locale";
+    EXPECT_EQ(file.file().getString("SoundSetup", "Gain").value_or(""), "0.35") << "the point, whatever the locale";
 
     struct Case {
         const char *name, *locale;
@@ -159,7 +160,7 @@ TEST(SoundSetupSettings, NumbersWrittenUnderACommaLocaleReadBackInEveryLocale)
     }
 
     // A file an earlier version wrote through the comma locale keeps its values.
-    ASSERT_TRUE(file.writeString("SoundSetup", "Gain", "0,35"));
+    ASSERT_TRUE(file.file().writeString("SoundSetup", "Gain", "0,35"));
     int repaired = -1;
     EXPECT_DOUBLE_EQ(midiout::readSoundSetup(file, &repaired).gain, 0.35);
     EXPECT_EQ(repaired, 0);

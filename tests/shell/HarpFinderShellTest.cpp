@@ -10,6 +10,7 @@
 #include "HoleUsage.h"
 #include "PlayerProfileDlg.h"
 #include "PlayerSettings.h"
+#include "Settings.h"
 #include "TuningFiles.h"
 
 #include <QAction>
@@ -30,6 +31,13 @@ namespace {
 
 namespace fh = res::ctl::findharp;
 namespace pp = res::ctl::playerprofile;
+
+/// Reads [Player] from the settings file at path, as start-up reads the program's.
+int loadProfileFrom(const std::filesystem::path &path)
+{
+    settings::Settings file(path);
+    return shell::loadPlayerProfile(file);
+}
 
 class HarpFinderShellTest : public ShellTest
 {
@@ -203,7 +211,7 @@ TEST_F(HarpFinderShellTest, PlayerProfileEditsAndSavesThePlayerSection)
 
     // Read back as the next start does.
     shell::playerProfile() = harp::PlayerProfile{};
-    EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0);
+    EXPECT_EQ(loadProfileFrom(settingsPath()), 0);
     EXPECT_EQ(shell::playerProfile(), want);
 
     // Find Harp ranks only those two harps, and its Profile button edits the same profile.
@@ -233,7 +241,7 @@ TEST_F(HarpFinderShellTest, ADamagedPlayerSectionReadsAsDefaultsAndIsRepaired)
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
     EXPECT_EQ(ini.find("maybe"), std::string::npos);
     EXPECT_EQ(ini.find("Overdraws"), std::string::npos) << "a missing key stays missing";
-    EXPECT_EQ(shell::loadPlayerProfile(settingsPath()), 0) << "repaired once";
+    EXPECT_EQ(loadProfileFrom(settingsPath()), 0) << "repaired once";
 }
 
 // An owned harp whose tuning file is gone is its key's Richter harp, with a word; the setting
@@ -280,12 +288,12 @@ TEST_F(HarpFinderShellTest, ADamagedHarpsLineKeepsItsValidHarps)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.line);
         std::ofstream(path) << "[Player]\nHarps=" << k.line << "\n";
-        EXPECT_EQ(shell::loadPlayerProfile(path), k.repaired);
+        EXPECT_EQ(loadProfileFrom(path), k.repaired);
         EXPECT_EQ(harp::ownedHarpsText(shell::playerProfile().harps), k.kept);
         if (k.repaired) {
             EXPECT_NE(readFile(path).find("Harps=" + k.kept + "\n"), std::string::npos) << readFile(path);
         }
-        EXPECT_EQ(shell::loadPlayerProfile(path), 0) << "repaired once";
+        EXPECT_EQ(loadProfileFrom(path), 0) << "repaired once";
     }
 }
 

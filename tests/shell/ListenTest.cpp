@@ -12,6 +12,7 @@
 #include "ListenSetupDlg.h"
 #include "MeasureDelayDlg.h"
 #include "ProfileFile.h"
+#include "Settings.h"
 #include "PerSongSettings.h"
 #include "StatisticsDlg.h"
 #include "TabView.h"
@@ -186,7 +187,7 @@ TEST_F(ListenTest, ListenSetupMetersTheInputAndKeepsItsChoicesOnOkOnly)
 {
     ASSERT_TRUE(start());
     using Dlg = Cwm_ListenSetupDlg;
-    const auto stored = [] { return listen::readListenSettings(settings::ProfileFile(settingsPath())); };
+    const auto stored = [] { return listen::readListenSettings(settings::Settings(settingsPath())); };
 
     // No microphone on this machine and no recording: the dialog says so; Cancel keeps nothing.
     unsetenv("QORVINA_LISTEN_WAV");
@@ -333,7 +334,7 @@ TEST_F(ListenTest, TheInputsDelayIsMeasuredFromClicksAndKept)
         setup.control<ui::CSimButton>(Setup::kOkId).click();
     });
     trigger(res::cmd::ListenSetup);
-    const int kept = listen::readListenSettings(settings::ProfileFile(settingsPath())).latencyMs;
+    const int kept = listen::readListenSettings(settings::Settings(settingsPath())).latencyMs;
     EXPECT_NEAR(kept, 250, 40);
 }
 

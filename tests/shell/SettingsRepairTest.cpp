@@ -2,7 +2,15 @@
 // write-back of start-up leaves a setting in it that reads back as the mapper.
 #include "ShellTestSupport.h"
 
+#include "ListenSettings.h"
+#include "MelodyTrack.h"
+#include "PerSongSettings.h"
+#include "PlayerSettings.h"
+#include "Practice.h"
 #include "ProfileFile.h"
+#include "ShellState.h"
+#include "SoundSetup.h"
+#include "TabView.h"
 
 #include <filesystem>
 
@@ -78,4 +86,40 @@ TEST_F(ShellTest, UnreadableSettingsStartOnTheMapperAndAreLeftAlone)
         fs::permissions(settingsPath(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(readFile(settingsPath()), "[MidiSetup]\nMidiOutDevice=0\n");
     }
+}
+
+// Values edited by hand read by the rule each section has always had: the keys read as the
+// profile integers are take the digits a value starts with, the player's techniques and the
+// listening values must be whole numbers, the sound's numbers take a lone comma as the point.
+TEST_F(ShellTest, HandEditedSettingsReadByTheirSectionsRules)
+{
+    putSettings("[View]\nZoom=150%\nShowLyrics=2\n"
+                "[Options]\nShowMelodyTrack=1 (on)\n"
+                "[Practice]\nSpeed=80 percent\nCountIn=3\n"
+                "[Player]\nDrawBends=2 bends\nRememberSongSettings=0x\n"
+                "[Window]\nLeft=40\nTop=30\nWidth=700px\nHeight=520\n"
+                "[Listen]\nToleranceMs=120ms\nToleranceCents=20\n"
+                "[SoundSetup]\nGain=0,35\nPolyphony=512.0\nSampleRate=44100.5\n");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(shell::mainWindow->view()->zoom(), 150);
+    EXPECT_EQ(shell::showLyrics, 1) << "anything but 0 leaves the words on";
+    EXPECT_TRUE(midifile::preferMelodyTrack);
+    EXPECT_EQ(shell::practice::speed(), 80);
+    EXPECT_EQ(shell::practice::countInBars(), 0) << "out of its range";
+    EXPECT_EQ(shell::playerProfile().skills.drawBendDepth, harp::PlayerSkills{}.drawBendDepth);
+    EXPECT_NE(readFile(settingsPath()).find("DrawBends=3\n"), std::string::npos) << "written back";
+    EXPECT_FALSE(shell::rememberSongSettings());
+    EXPECT_EQ(shell::mainWindow->geometry(), QRect(40, 30, 700, 520));
+
+    const listen::ListenSettings heard = listen::readListenSettings();
+    EXPECT_EQ(heard.toleranceMs, listen::kDefaultToleranceMs);
+    EXPECT_EQ(heard.toleranceCents, 20);
+    int repaired = 0;
+    const MMSYNTHSETUP sound = midiout::readSoundSetup(&repaired);
+    EXPECT_DOUBLE_EQ(sound.gain, 0.35);
+    EXPECT_EQ(sound.polyphony, 512);
+    EXPECT_EQ(sound.sampleRate, 48000);
+    EXPECT_EQ(repaired, 0) << "start-up wrote the damaged rate back";
+    EXPECT_NE(readFile(settingsPath()).find("Gain=0.35\n"), std::string::npos);
+    EXPECT_NE(readFile(settingsPath()).find("SampleRate=48000\n"), std::string::npos);
 }
