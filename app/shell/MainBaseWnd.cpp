@@ -1,40 +1,13 @@
 // The main window's generated half: its handle for the player's posted notifications, the
 // menu with its commands' items and the docked toolbars.
 #include "MainWnd.h"
-#include "HarpLayoutDlg.h"
-#include "MidiStatus.h"
-
-#include "Displays.h"
-#include "MidiFileReader.h"
 
 #include "AppResources.h"
-#include "Bottomtoolbar2Dlg.h"
-#include "App.h"
 #include "HintService.h"
-#include "ListenMode.h"
-#include "WaitMode.h"
-#include "Practice.h"
-#include "PlayList.h"
-#include "SetListCommands.h"
 #include "Shell.h"
-#include "SongFileDialog.h"
-#include "WindowFrame.h"
-#include "SongModel.h"
-#include "SongLoader.h"
-#include "TextSongWindow.h"
-#include "SongState.h"
-#include "ToptoolbarDlg.h"
-#include "ViewOptions.h"
 #include "WindowPlacement.h"
 
-#include "Controls.h"
-#include "DisplayNotes.h"
-#include "HarpModel.h"
-#include "HoleUsage.h"
 #include "Menus.h"
-#include "Notify.h"
-#include "SongLoader.h"
-#include "TabView.h"
 #include "zentrax.h"
 
 #include <QAbstractItemView>
