@@ -10,4 +10,10 @@ Frame *theFrame = nullptr;
 Frame *frame() { return theFrame; }
 void setFrame(Frame *frame) { theFrame = frame; }
 
+void setCommandChecked(int id, bool checked)
+{
+    if (theFrame)
+        theFrame->setCommandChecked(id, checked);
+}
+
 } // namespace qorvina::shell

@@ -70,6 +70,9 @@ public:
     virtual void toggleShowNotes() = 0;
 };
 
+/// Sets the check mark of a command in the menu (nothing while there is no window).
+void setCommandChecked(int id, bool checked);
+
 /// The frame while the main window exists, else null.
 Frame *frame();
 void setFrame(Frame *frame);

@@ -1,12 +1,13 @@
 #include "Practice.h"
+#include "PracticeState.h"
 
-#include "App.h"
+#include "StoredSettings.h"
 #include "AppResources.h"
 #include "ControlIds.h"
-#include "MainWnd.h"
-#include "Shell.h"
+#include "Frame.h"
+#include "CommandRegistry.h"
+#include "ShellState.h"
 #include "SongState.h"
-#include "Transport.h"
 #include "Settings.h"
 
 #include "Dialog.h"
@@ -34,6 +35,27 @@
 #include <algorithm>
 
 namespace qorvina::shell::practice {
+
+namespace detail {
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+Cwm_PracticebarDlg *&barInstance()
+{
+    static Cwm_PracticebarDlg *bar = nullptr;
+    return bar;
+}
+
+QString barBeat(int32_t tick) { return QString::fromStdString(harp::barBeatText(songMeters(), tick)); }
+
+} // namespace detail
+
+using namespace detail;
+
 namespace {
 
 namespace cmd = res::cmd;
@@ -54,37 +76,7 @@ constexpr settings::WholeSetting kLoopStart{kSection, "LoopStart", -1, 0, INT32_
 constexpr settings::WholeSetting kLoopEnd{kSection, "LoopEnd", -1, 1, INT32_MAX, kLeading};
 constexpr settings::BoolSetting kWaitForMe{kSection, "WaitForMe", false, kLeading};
 constexpr settings::BoolSetting kFollowMe{kSection, "FollowMe", false, kLeading};
-constexpr int kSpeedStep = 5;
-constexpr int kSpeedPage = 25;
 
-struct State {
-    int speed = 100;
-    Loop loop;
-    int32_t pendingStart = -1; ///< A set with no B yet
-    int countInBars = 0;
-    bool metronome = false;
-    Trainer trainer;
-    int pass = 0;              ///< the pass through the loop, 0 while not looping
-    bool drums = false;        ///< the loaded song has its own percussion on channel 9
-    bool clicksAsked = false;  ///< the user chose clicks while such a song was loaded
-    bool firstSong = true;     ///< the loop read from the settings belongs to the first song
-    bool countingIn = false;   ///< the practice bar shows the count-in
-    /// ] set the loop's end ahead of the song while it played: the player's next position
-    /// shows whether it was still before the end (the window hears of it a little late).
-    bool endAhead = false;
-};
-
-State &state()
-{
-    static State s;
-    return s;
-}
-
-Cwm_PracticebarDlg *&barInstance()
-{
-    static Cwm_PracticebarDlg *bar = nullptr;
-    return bar;
-}
 
 const settings::BoolSetting &waitSetting(WaitChoice choice)
 {
@@ -126,12 +118,9 @@ void applyMeters()
 
 void repaintView()
 {
-    if (mainWindow && mainWindow->view())
-        mainWindow->view()->update();
+    if (Frame *f = frame(); f && f->view())
+        f->view()->update();
 }
-
-/// "3.2": the bar and beat (both from 1) of a tick.
-QString barBeat(int32_t tick) { return QString::fromStdString(harp::barBeatText(songMeters(), tick)); }
 
 void setChecks()
 {
@@ -156,28 +145,20 @@ void wrapToLoopStart()
 {
     State &s = state();
     s.endAhead = false;
-    if (!mainWindow)
+    if (!frame())
         return;
-    mainWindow->seekTo(s.loop.start);
+    frame()->seekTo(s.loop.start);
     s.pass = MIDIISPLAYING() ? 1 : 0;
     refreshPracticeDisplays();
-}
-
-int32_t clampToSong(int64_t tick)
-{
-    const int32_t length = songLength();
-    if (tick >= length)
-        tick = int64_t{length} - 1;
-    return tick < 0 ? 0 : static_cast<int32_t>(tick);
 }
 
 } // namespace
 
 void seekBy(int direction, bool bar)
 {
-    if (loadedTrackCount() == 0 || songDivision() <= 0 || !mainWindow)
+    if (loadedTrackCount() == 0 || songDivision() <= 0 || !frame())
         return;
-    mainWindow->seekTo(stepFrom(songPosition, direction, bar));
+    frame()->seekTo(stepFrom(songPosition, direction, bar));
 }
 
 void setLoopStartHere(bool fine)
@@ -220,53 +201,6 @@ void stepSpeed(int delta)
     setSpeed(next);
 }
 
-// ---- Speed Up Each Pass ----
-
-namespace {
-
-class Cwm_SpeedtrainerDlg : public ui::CSimModalDlg
-{
-public:
-    static constexpr int On = res::ctl::speedtrainer::On, Start = res::ctl::speedtrainer::Start;
-    static constexpr int Step = res::ctl::speedtrainer::Step, Target = res::ctl::speedtrainer::Target;
-    explicit Cwm_SpeedtrainerDlg(QWidget *owner) : ui::CSimModalDlg("SPEEDTRAINER", owner) {}
-
-protected:
-    bool onInitDialog() override
-    {
-        const Trainer t = trainer();
-        control<ui::CSimCheckBox>(On).setCheck(t.on ? 1 : 0);
-        control<ui::CSimEdit>(Start).setText(QString::number(t.start));
-        control<ui::CSimEdit>(Step).setText(QString::number(t.step));
-        control<ui::CSimEdit>(Target).setText(QString::number(t.target));
-        return true;
-    }
-    void onOK() override
-    {
-        bool okStart = false, okStep = false, okTarget = false;
-        Trainer t;
-        t.on = control<ui::CSimCheckBox>(On).check() == 1;
-        t.start = control<ui::CSimEdit>(Start).text().trimmed().toInt(&okStart);
-        t.step = control<ui::CSimEdit>(Step).text().trimmed().toInt(&okStep);
-        t.target = control<ui::CSimEdit>(Target).text().trimmed().toInt(&okTarget);
-        if (!okStart || !okStep || !okTarget || !setTrainer(t)) {
-            ui::messageBox("The speeds must lie between 25 and 200 %, the step between 1 and 50 %.\n"
-                           "The speed trainer is as it was.",
-                           "Speed Up Each Pass", ui::MessageIcon::Exclamation, 0);
-            return; // the dialog stays open with the values typed
-        }
-        endDialog(ui::IDOK);
-    }
-};
-
-} // namespace
-
-void openSpeedTrainer(QWidget *window)
-{
-    Cwm_SpeedtrainerDlg dlg(window);
-    dlg.doModal();
-}
-
 void chooseCountIn(int bars)
 {
     if (bars > 0)
@@ -282,92 +216,6 @@ void chooseMetronome()
     setMetronome(wasOn && !heard ? true : !wasOn);
 }
 
-namespace {
-
-bool isWindowKey(int key, Qt::KeyboardModifiers modifiers);
-
-/// The keys of the main window, before any control of it sees them, except for the
-/// controls that are typed into (lists, edit fields, an editable drop-down list). A closed
-/// drop-down list keeps only the keys that are not the window's (Up and Down step it,
-/// letters search it). The menu items that show a key take none themselves: the shortcut
-/// that Qt would look for first is held back, so that a key reaches exactly one command.
-class KeyFilter : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const bool press = event->type() == QEvent::KeyPress;
-        if ((!press && event->type() != QEvent::ShortcutOverride) || !mainWindow)
-            return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!w || !isWindowKey(key->key(), key->modifiers()))
-            return false;
-        if (qobject_cast<QMenu *>(w)) {
-            // An open menu moves and chooses with its keys (Space chooses the item under the
-            // highlight) instead of running an item of it that shows the key.
-            if (!press && movesInMenu(key->key()))
-                key->accept();
-            return false;
-        }
-        if (w->window() != mainWindow || typedInto(w))
-            return false; // it has the key first; one it leaves comes back through its parent
-        if (auto *bar = qobject_cast<QMenuBar *>(w)) {
-            if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
-                return false; // with the keyboard in it they move between its menus
-            if (press)
-                leaveMenuBar(bar);
-        }
-        if (!press) {
-            key->accept(); // no shortcut: the key press comes here
-            return true;
-        }
-        return handleKey(key->key(), key->modifiers(), mainWindow);
-    }
-
-private:
-    static bool typedInto(const QWidget *w)
-    {
-        if (const auto *combo = qobject_cast<const QComboBox *>(w))
-            return combo->isEditable();
-        return qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QLineEdit *>(w) ||
-               qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
-               qobject_cast<const QPlainTextEdit *>(w);
-    }
-    static bool movesInMenu(int key)
-    {
-        switch (key) {
-        case Qt::Key_Space: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp:
-        case Qt::Key_PageDown: case Qt::Key_Left: case Qt::Key_Right: return true;
-        default: return false;
-        }
-    }
-    // The menu bar holds the keyboard after Alt or a menu closed with Escape, until another
-    // Escape; a key of the window ends that, as Escape would, and the focus goes back.
-    static void leaveMenuBar(QMenuBar *bar)
-    {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &escape);
-    }
-};
-
-void showShortcutsInMenus()
-{
-    if (!mainWindow)
-        return;
-    for (const Shortcut &s : shortcuts()) {
-        QAction *a = mainWindow->commandAction(s.command);
-        if (!a)
-            continue;
-        // Shown in the item only: the keys themselves go through handleKey, so that a
-        // list or a drop-down list with the focus keeps its own keys.
-        a->setShortcutContext(Qt::WidgetShortcut);
-        a->setShortcut(QKeySequence(QString::fromLatin1(s.keys)));
-    }
-}
-
-} // namespace
-
 // ---- The API ----
 
 int speed() { return state().speed; }
@@ -382,7 +230,8 @@ bool setSpeed(int percent, bool remember)
     if (remember)
         storeSetting(kSpeed, percent);
     refreshPracticeDisplays();
-    refreshTempoDisplays();
+    if (Frame *f = frame())
+        f->refreshTempoDisplays();
     return true;
 }
 
@@ -457,100 +306,6 @@ bool setTrainer(const Trainer &t)
     return true;
 }
 
-// ---- Beats and bars ----
-
-std::vector<Meter> songMeters()
-{
-    const int32_t d = std::max<int32_t>(1, songDivision());
-    std::vector<Meter> out;
-    for (const midifile::TimeSignature &ts : midifile::songTimeSignatures) {
-        Meter m;
-        m.tick = ts.tick;
-        const int64_t noteTicks = int64_t{d} * 4 >> ts.denominatorPower; // the signature's note value
-        // Compound time (6/8, 9/8, 12/8 ...) is counted in dotted beats of three notes.
-        const bool compound = ts.numerator > 3 && ts.numerator % 3 == 0 && ts.denominatorPower >= 3;
-        m.beatsPerBar = compound ? ts.numerator / 3 : ts.numerator;
-        m.beatTicks = static_cast<int32_t>(std::max<int64_t>(1, compound ? noteTicks * 3 : noteTicks));
-        if (out.empty() && m.tick > 0)
-            out.push_back({0, 4, d});
-        out.push_back(m);
-    }
-    if (out.empty())
-        out.push_back({0, 4, d});
-    return out;
-}
-
-Meter meterAt(int32_t tick)
-{
-    const std::vector<Meter> meters = songMeters();
-    Meter m = meters.front();
-    for (const Meter &x : meters)
-        if (x.tick <= tick)
-            m = x;
-    return m;
-}
-
-int32_t snap(int32_t tick, bool fine)
-{
-    if (fine) {
-        const int32_t step = std::max(1, songDivision() / 4);
-        return static_cast<int32_t>((int64_t{tick} + step / 2) / step * step);
-    }
-    const std::vector<Meter> meters = songMeters();
-    size_t i = 0;
-    while (i + 1 < meters.size() && meters[i + 1].tick <= tick)
-        ++i;
-    const Meter &m = meters[i];
-    int64_t t = m.tick + (int64_t{tick} - m.tick + m.beatTicks / 2) / m.beatTicks * m.beatTicks;
-    if (i + 1 < meters.size() && t > meters[i + 1].tick)
-        t = meters[i + 1].tick;
-    return static_cast<int32_t>(std::clamp<int64_t>(t, 0, INT32_MAX));
-}
-
-int32_t stepFrom(int32_t tick, int direction, bool bar)
-{
-    const std::vector<Meter> meters = songMeters();
-    size_t i = 0;
-    while (i + 1 < meters.size() && meters[i + 1].tick <= tick)
-        ++i;
-    auto unitOf = [bar](const Meter &m) { return bar ? int64_t{m.beatsPerBar} * m.beatTicks : int64_t{m.beatTicks}; };
-    const Meter &m = meters[i];
-    const int64_t unit = unitOf(m);
-    const int64_t rel = int64_t{tick} - m.tick;
-    int64_t target;
-    if (direction > 0) {
-        target = m.tick + (rel / unit + 1) * unit;
-        if (i + 1 < meters.size() && target > meters[i + 1].tick)
-            target = meters[i + 1].tick;
-    } else if (rel % unit != 0) {
-        target = m.tick + rel / unit * unit;
-    } else if (rel > 0) {
-        target = int64_t{tick} - unit;
-    } else if (i > 0) {
-        // From the first beat of a time signature back into the one before.
-        const Meter &p = meters[i - 1];
-        const int64_t u = unitOf(p);
-        target = p.tick + (int64_t{tick} - 1 - p.tick) / u * u;
-    } else {
-        target = 0;
-    }
-    return clampToSong(target);
-}
-
-bool songHasDrums()
-{
-    for (int16_t slot = 0; slot < ZX_TRACK_SLOTS; ++slot) {
-        const int16_t n = MIDIGETTRACKLENGTH(slot);
-        for (int16_t i = 0; i < n; ++i) {
-            TrackEvent e{};
-            MIDIGETTRACKEVENT(slot, i, &e);
-            if (e.status == midi::NoteOn && e.channel == ZX_CLICK_CHANNEL && e.data2 > 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 // ---- Hooks ----
 
 void install()
@@ -579,13 +334,7 @@ void install()
     applyClicks();
 
     setChecks();
-    showShortcutsInMenus();
-
-    static KeyFilter *filter = nullptr;
-    if (!filter) {
-        filter = new KeyFilter;
-        qApp->installEventFilter(filter);
-    }
+    installKeys();
     refreshPracticeDisplays();
 }
 
@@ -633,7 +382,8 @@ void onLoopPass(int pass)
     state().pass = pass;
     // The notes that sounded at the loop's end were ended by the player, without a
     // notification of their own.
-    clearPositionDisplays();
+    if (Frame *f = frame())
+        f->clearPositionDisplays();
     refreshPracticeDisplays();
 }
 
@@ -675,170 +425,6 @@ int32_t scaledTempo(int32_t songTempo)
 int32_t unscaledTempo(int32_t tempoInForce)
 {
     return static_cast<int32_t>((int64_t{tempoInForce} * speed() + 50) / 100);
-}
-
-namespace {
-
-// The command a key of the window sends with these modifiers (keypad aside), or 0.
-int keyCommand(int key, Qt::KeyboardModifiers mods)
-{
-    const bool plain = mods == Qt::NoModifier;
-    const bool ctrl = mods == Qt::ControlModifier;
-    // Keys that send one command alone and maybe another with Ctrl.
-    struct KeyRow {
-        int key, plain, ctrl;
-    };
-    static constexpr KeyRow rows[] = {
-        {Qt::Key_Home, cmd::Rewind, 0},
-        {Qt::Key_Left, cmd::BarBack, cmd::BeatBack},
-        {Qt::Key_Right, cmd::BarForward, cmd::BeatForward},
-        {Qt::Key_PageUp, cmd::PrevSong, 0},
-        {Qt::Key_PageDown, cmd::NextSong, 0},
-        {Qt::Key_BracketLeft, cmd::SetLoopStart, 0},
-        {Qt::Key_BracketRight, cmd::SetLoopEnd, 0},
-        {Qt::Key_Backslash, cmd::ClearLoop, 0},
-        {Qt::Key_O, 0, cmd::FileOpen},
-    };
-    for (const KeyRow &row : rows)
-        if (row.key == key)
-            return plain ? row.plain : ctrl ? row.ctrl : 0;
-    // The speed keys take Shift on layouts that need it for + (Ctrl with them zooms the view).
-    const bool speedKey = !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    switch (key) {
-    // A Play that waits for the built-in synthesizer's sound counts as playing: Space takes it back.
-    case Qt::Key_Space: return plain ? (MIDIISPLAYING() || waitingToPlay() ? cmd::Stop : cmd::Play) : 0;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return speedKey ? cmd::SpeedDown : 0;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: return speedKey ? cmd::SpeedUp : 0;
-    default: return 0;
-    }
-}
-
-bool isWindowKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    return key == Qt::Key_BraceLeft || key == Qt::Key_BraceRight ||
-           keyCommand(key, modifiers & ~Qt::KeypadModifier) != 0;
-}
-
-} // namespace
-
-bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget *window)
-{
-    switch (key) {
-    case Qt::Key_BraceLeft: // Shift+[ on most layouts: to the sixteenth
-        setLoopStartHere(true);
-        return true;
-    case Qt::Key_BraceRight:
-        setLoopEndHere(true);
-        return true;
-    default: break;
-    }
-    const int id = keyCommand(key, modifiers & ~Qt::KeypadModifier);
-    if (id == 0)
-        return false;
-    runCommand(id, window);
-    return true;
-}
-
-const std::vector<Shortcut> &shortcuts()
-{
-    static const std::vector<Shortcut> table = {
-        {cmd::Play, "Space", "Play or stop"}, // one item owns a key: Stop shows none
-        {cmd::Rewind, "Home", "Rewind"},
-        {cmd::BarBack, "Left", "Back one bar"},
-        {cmd::BarForward, "Right", "Forward one bar"},
-        {cmd::BeatBack, "Ctrl+Left", "Back one beat"},
-        {cmd::BeatForward, "Ctrl+Right", "Forward one beat"},
-        {cmd::PrevSong, "PgUp", "Previous song"},
-        {cmd::NextSong, "PgDown", "Next song"},
-        {cmd::SetLoopStart, "[", "Loop start at the nearest beat (Shift: sixteenth)"},
-        {cmd::SetLoopEnd, "]", "Loop end at the nearest beat (Shift: sixteenth)"},
-        {cmd::ClearLoop, "\\", "Clear the loop"},
-        {cmd::SpeedDown, "-", "Slower by 5 %"},
-        {cmd::SpeedUp, "+", "Faster by 5 %"},
-        {cmd::FileOpen, "Ctrl+O", "Open MIDI files"},
-    };
-    return table;
-}
-
-// ---- The practice bar ----
-
-Cwm_PracticebarDlg::Cwm_PracticebarDlg(QWidget *parent) : ui::CSimToolbar("PRACTICEBAR", parent) {}
-
-Cwm_PracticebarDlg *Cwm_PracticebarDlg::create(QMainWindow *frame)
-{
-    auto *bar = new Cwm_PracticebarDlg;
-    frame->addToolBarBreak(Qt::BottomToolBarArea);
-    if (!bar->createBar(frame, Qt::BottomToolBarArea)) {
-        delete bar;
-        return nullptr;
-    }
-    barInstance() = bar;
-    QObject::connect(bar, &QObject::destroyed, [bar] {
-        if (barInstance() == bar)
-            barInstance() = nullptr;
-    });
-    refreshPracticeDisplays();
-    return bar;
-}
-
-bool Cwm_PracticebarDlg::onInitDialog()
-{
-    setBackground(QColor(192, 192, 192));
-    m_SpeedText = control<ui::CSimStatic>(res::ctl::practicebar::SpeedText);
-    m_SpeedBar = control<ui::CSimScrollBar>(res::ctl::practicebar::SpeedBar);
-    m_PassText = control<ui::CSimStatic>(res::ctl::practicebar::PassText);
-    m_LoopText = control<ui::CSimStatic>(res::ctl::practicebar::LoopText);
-    m_SpeedBar.setRange(ZX_SPEED_MIN, ZX_SPEED_MAX);
-    m_SpeedBar.setPos(speed());
-    return true;
-}
-
-void Cwm_PracticebarDlg::onHScroll(int id, int code, int pos)
-{
-    if (id != res::ctl::practicebar::SpeedBar)
-        return;
-    const int next = speedAfterScroll(speed(), code, pos);
-    if (next != speed())
-        setSpeed(next);
-    else
-        refreshPracticeDisplays(); // the thumb goes back onto a step of 5
-}
-
-Cwm_PracticebarDlg *practiceBar() { return barInstance(); }
-
-void refreshPracticeDisplays()
-{
-    Cwm_PracticebarDlg *bar = practiceBar();
-    if (!bar)
-        return;
-    const State &s = state();
-    bar->m_SpeedText.setText(QStringLiteral("Speed %1 %").arg(s.speed));
-    if (bar->m_SpeedBar.pos() != s.speed)
-        bar->m_SpeedBar.setPos(s.speed);
-    bar->m_PassText.setText(s.pass > 0 && s.loop.isSet() ? QStringLiteral("Pass %1").arg(s.pass) : QString());
-    if (s.loop.isSet())
-        bar->m_LoopText.setText(QStringLiteral("Loop %1 - %2").arg(barBeat(s.loop.start), barBeat(s.loop.end)));
-    else if (s.pendingStart >= 0)
-        bar->m_LoopText.setText(QStringLiteral("Loop %1 -").arg(barBeat(s.pendingStart)));
-    else
-        bar->m_LoopText.setText(QString());
-}
-
-int speedAfterScroll(int percent, int code, int pos)
-{
-    int next = percent;
-    switch (code) {
-    case ui::SB_LINELEFT: next -= kSpeedStep; break;
-    case ui::SB_LINERIGHT: next += kSpeedStep; break;
-    case ui::SB_PAGELEFT: next -= kSpeedPage; break;
-    case ui::SB_PAGERIGHT: next += kSpeedPage; break;
-    case ui::SB_THUMBTRACK:
-    case ui::SB_THUMBPOSITION: next = (pos + kSpeedStep / 2) / kSpeedStep * kSpeedStep; break;
-    default: break;
-    }
-    return std::clamp(next, ZX_SPEED_MIN, ZX_SPEED_MAX);
 }
 
 bool storedWaitChoice(WaitChoice choice) { return storedSetting(waitSetting(choice)); }

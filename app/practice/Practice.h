@@ -9,6 +9,7 @@
 // user-interface thread.
 #pragma once
 
+#include "PracticeTypes.h"
 #include "SongModel.h"
 
 #include "RulerBars.h"
@@ -32,13 +33,6 @@ int speed();
 /// False, with nothing changed, outside 25..200.
 bool setSpeed(int percent, bool remember = true);
 
-/// The practice loop in ticks; start -1 and end -1 when there is none.
-struct Loop {
-    int32_t start = -1;
-    int32_t end = -1;
-    bool isSet() const { return start >= 0 && end > start; }
-    bool operator==(const Loop &) const = default;
-};
 Loop loop();
 /// Loops playback from start to end (ticks, taken as they are). False, with the loop as it
 /// was, when end is not after start or start is negative.
@@ -55,15 +49,6 @@ void setMetronome(bool on);
 /// Whether the count-in or the metronome may click when the song plays now.
 bool clicksMaySound();
 
-/// The speed trainer's values: from start % up by step % at each return to the loop's
-/// start, up to target %.
-struct Trainer {
-    bool on = false;
-    int start = 60;
-    int step = 5;
-    int target = 100;
-    bool operator==(const Trainer &) const = default;
-};
 Trainer trainer();
 /// Sets the trainer; turning it on sets the speed to its start. False, nothing changed,
 /// when a value is out of range (start and target 25..200, step 1..50).

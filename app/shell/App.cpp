@@ -73,13 +73,16 @@ Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(QString::fromLatin1(midifile::kVersionText));
     m_commandLine = arguments().mid(1);
     appObject = this;
+    shell::setSettingsKept(true);
     installTerminationHandler();
 }
 
 Cwm_AppBase::~Cwm_AppBase()
 {
-    if (appObject == this)
+    if (appObject == this) {
         appObject = nullptr;
+        shell::setSettingsKept(false);
+    }
 }
 
 bool Cwm_AppBase::InitInstance()

@@ -7,7 +7,7 @@
 //     return app.ExitInstance(app.run());
 #pragma once
 
-#include "Settings.h"
+#include "StoredSettings.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -100,16 +100,3 @@ public:
 /// The application object, while it exists.
 Cwm_App *theApp();
 
-/// A setting of the program's settings while the application exists; without one (a part
-/// of the window tested on its own) its default, and nothing is kept.
-template <class Setting>
-auto storedSetting(const Setting &setting)
-{
-    using Value = decltype(qorvina::settings::programSettings().get(setting));
-    return theApp() ? qorvina::settings::programSettings().get(setting) : Value(setting.def);
-}
-template <class Setting, class Value>
-bool storeSetting(const Setting &setting, const Value &value)
-{
-    return theApp() && qorvina::settings::programSettings().set(setting, value);
-}

@@ -91,10 +91,5 @@ void refreshHarpKeyCaption()
 
 void invalidateNoteStrip() { harp::invalidateNoteStrip(); }
 
-void setCommandChecked(int id, bool checked)
-{
-    if (Frame *f = frame())
-        f->setCommandChecked(id, checked);
-}
 
 } // namespace qorvina::shell

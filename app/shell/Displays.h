@@ -2,6 +2,8 @@
 // displays, the tempo, the harp key caption, the note strip and the menu's check marks.
 #pragma once
 
+#include "Frame.h"
+
 #include <QString>
 
 namespace qorvina::shell {
@@ -20,7 +22,5 @@ void refreshHarpKeyCaption();
 /// Repaints the note strip of the tablature view (nothing while there is no view).
 void invalidateNoteStrip();
 
-/// Sets the check mark of a command in the menu (Show Notes, Loop).
-void setCommandChecked(int id, bool checked);
 
 } // namespace qorvina::shell
