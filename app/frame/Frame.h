@@ -9,7 +9,7 @@
 #include "SongModel.h"
 #include "WindowRegistry.h"
 
-#include <QtGlobal>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -48,6 +48,8 @@ public:
     virtual void seekTo(int32_t ticks) = 0;
     /// Drops the player's notifications posted before now.
     virtual void forgetPlayerNotifications() = 0;
+    /// Chooses songs as File Open does (with the chooser in use); none when cancelled.
+    virtual QStringList chooseSongFiles(QWidget *owner) const = 0;
     /// Whether a termination signal ends the program (nothing is asked then).
     virtual bool terminationRequested() const = 0;
 

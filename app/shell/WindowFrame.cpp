@@ -31,6 +31,7 @@ public:
     void unloadSong(song::Change change) override { m_window.unloadSong(change); }
     void seekTo(int32_t ticks) override { m_window.seekTo(ticks); }
     void forgetPlayerNotifications() override { m_window.forgetPlayerNotifications(); }
+    QStringList chooseSongFiles(QWidget *owner) const override { return Cwm_MainWnd::chooseSongFiles(owner); }
     bool terminationRequested() const override
     {
         const Cwm_App *app = theApp();

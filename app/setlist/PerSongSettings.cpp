@@ -1,17 +1,17 @@
 #include "PerSongSettings.h"
 
-#include "App.h"
+#include "StoredSettings.h"
 #include "AppResources.h"
 #include "HarpLayoutDlg.h"
-#include "MainWnd.h"
+#include "Frame.h"
 #include "PlayList.h"
 #include "PlayerSettings.h"
 #include "Practice.h"
-#include "SetListCommands.h"
-#include "Shell.h"
+#include "OpenSetList.h"
+#include "CommandRegistry.h"
+#include "ShellState.h"
 #include "SongLoader.h"
 #include "SongState.h"
-#include "ViewOptions.h"
 
 #include "DisplayNotes.h"
 #include "HarpModel.h"
@@ -137,8 +137,8 @@ void applySongSettings(const SongSettings &s)
 
     if (songLoaded()) {
         // The track store changes only while the player is stopped; a load stopped it.
-        if (MIDIISPLAYING())
-            Stop();
+        if (Frame *f = frame(); f && MIDIISPLAYING())
+            f->stop();
         int track = s.track >= 0 && s.track < midifile::kSlotCount ? s.track : loaded.loaderTrack;
         if (track < 0 || track >= midifile::kSlotCount)
             track = selectedTrack();
@@ -148,8 +148,8 @@ void applySongSettings(const SongSettings &s)
         if (s.transpose != shift && s.transpose >= kMinTranspose && s.transpose <= kMaxTranspose)
             model.transpose(s.transpose - shift);
     }
-    if ((showNotes == 1) != s.notes)
-        toggleShowNotes();
+    if (Frame *f = frame(); f && (showNotes == 1) != s.notes)
+        f->toggleShowNotes();
     practice::setSpeed(s.speed); // refused, with the speed kept, outside 25..200
     if (songLoaded()) {
         // A load starts with no loop; the song's own loop comes back after it, when it
@@ -167,7 +167,7 @@ bool rememberSongSettings() { return rememberOn; }
 void setRememberSongSettings(bool on)
 {
     rememberOn = on;
-    if (theApp())
+    if (settingsKept())
         storeRememberSongSettings(on);
     setCommandChecked(res::cmd::RememberSongSettings, on);
 }
@@ -183,7 +183,7 @@ SongMemory &songMemory()
 void installSongSettings()
 {
     // Anything but an explicit 0 leaves the option on.
-    rememberOn = !theApp() || storedRememberSongSettings();
+    rememberOn = !settingsKept() || storedRememberSongSettings();
     setCommandChecked(res::cmd::RememberSongSettings, rememberOn);
     loaded = LoadedSong{};
 }

@@ -1,8 +1,8 @@
 #include "PlayListDlg.h"
 
-#include "MainWnd.h"
+#include "Frame.h"
 #include "PlayList.h"
-#include "Shell.h"
+#include "ShellState.h"
 
 #include "SetListCommands.h"
 
@@ -126,7 +126,7 @@ void Cwm_PlayListDlgDlg::onDblClk(int id)
 void Cwm_PlayListDlgDlg::addSongs()
 {
     const int first = PlayListCount();
-    const QStringList names = Cwm_MainWnd::chooseSongFiles(this);
+    const QStringList names = frame() ? frame()->chooseSongFiles(this) : QStringList();
     if (names.isEmpty())
         return; // cancelled: the list is as it was
     const int added = addToPlayList(names);
@@ -156,13 +156,13 @@ void Cwm_PlayListDlgDlg::selectSong()
 {
     const int index = m_PlayList.curSel();
     const bool wasPlaying = MIDIISPLAYING() != 0;
-    if (wasPlaying)
-        Stop(); // keeps the position, for the same song to go on after a refusal
-    const int16_t loaded = mainWindow ? PlayListGoTo(*mainWindow, static_cast<int16_t>(index)) : 0;
+    if (Frame *f = frame(); f && wasPlaying)
+        f->stop(); // keeps the position, for the same song to go on after a refusal
+    const int16_t loaded = frame() ? PlayListGoTo(frame()->songWindow(), static_cast<int16_t>(index)) : 0;
     if (loaded == 0)
         ui::beep();
-    if (wasPlaying)
-        Play(); // the chosen song from its start, or the old one from where it stood
+    if (Frame *f = frame(); f && wasPlaying)
+        f->play(); // the chosen song from its start, or the old one from where it stood
     endDialog(ui::IDOK);
 }
 

@@ -12,6 +12,7 @@
 // Everything here runs on the user-interface thread.
 #pragma once
 
+#include "OpenSetList.h"
 #include "SongSettings.h"
 
 #include <QString>
@@ -28,16 +29,6 @@ namespace qorvina::shell {
 /// Recent files kept and shown.
 inline constexpr int kRecentFileCount = 8;
 
-/// True while the play list is a set list read from or saved to a file, or one that was
-/// cut on opening (more than kSetListCapacity songs), open untitled.
-bool setListIsOpen();
-/// The set list's file, "" when none is open or it is untitled.
-const std::string &setListPath();
-/// What the title shows of the set list: its file name, "Untitled", "" when none is open.
-QString setListTitle();
-/// Takes what a loaded entry says, unchanged by the user, as what the list said, when it
-/// said nothing for that entry (so that merely playing a song changes no list).
-void setListBaseline(int16_t index, const SongSettings &settings);
 /// True when the open set list differs from what was read or saved.
 bool setListModified();
 /// Before a modified set list is dropped: asks whether to save it. False when the user

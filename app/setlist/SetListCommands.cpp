@@ -1,12 +1,15 @@
 #include "SetListCommands.h"
 
-#include "App.h"
+#include "OpenSetList.h"
+
+#include "StoredSettings.h"
 #include "AppResources.h"
-#include "MainWnd.h"
+#include "Frame.h"
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "SetListFile.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "ShellState.h"
 #include "SongState.h"
 
 #include "Notify.h"
@@ -32,17 +35,8 @@ namespace cmd = res::cmd;
 constexpr settings::ListSetting kRecentFiles{"RecentFiles", "File", kRecentFileCount};
 constexpr const char *kCaption = "Set List";
 
-/// The set list: its file and what it held when read or saved (paths and settings).
-/// Untitled: a list that was cut on opening, kept without its file so that Save asks
-/// for a name.
-struct OpenSetList {
-    std::string path;
-    std::vector<SetListEntry> saved;
-    bool untitled = false;
-};
-OpenSetList setList;
 
-ui::WindowId ownerHandle() { return mainWindow ? mainWindow->hwnd() : 0; }
+ui::WindowId ownerHandle() { return frame() ? frame()->hwnd() : 0; }
 
 void tell(const QString &text, const char *caption = kCaption)
 {
@@ -75,16 +69,16 @@ bool sameList(const std::vector<SetListEntry> &a, const std::vector<SetListEntry
 
 void forgetSetList()
 {
-    setList = OpenSetList{};
-    if (mainWindow)
-        mainWindow->refreshTitle();
+    theSetList() = OpenSetList{};
+    if (Frame *f = frame())
+        f->refreshTitle();
 }
 
 void stopIfPlaying()
 {
     // A Play waiting for the synthesizer's sound too: it would start the song kept after New.
-    if (MIDIISPLAYING() || waitingToPlay())
-        Stop();
+    if (Frame *f = frame(); f && (MIDIISPLAYING() || f->waitingToPlay()))
+        f->stop();
 }
 
 QString chooseSaveWithDialog(QWidget *owner, const QString &suggested)
@@ -119,16 +113,16 @@ bool writeTo(const std::string &path)
                  .arg(QFile::decodeName(path.c_str()), QString::fromStdString(why.empty() ? "unknown error" : why)));
         return false;
     }
-    setList = OpenSetList{path, entries};
-    if (mainWindow)
-        mainWindow->refreshTitle();
+    theSetList() = OpenSetList{path, entries};
+    if (Frame *f = frame())
+        f->refreshTitle();
     addRecentFile(QFile::decodeName(path.c_str()));
     return true;
 }
 
 void writeRecentFiles(const QStringList &files)
 {
-    if (!theApp())
+    if (!settingsKept())
         return;
     std::vector<std::string> paths;
     for (const QString &f : files)
@@ -174,27 +168,7 @@ QString refusal(const ParsedSetList &list, const std::string &path)
 
 // ---- The set list
 
-bool setListIsOpen() { return !setList.path.empty() || setList.untitled; }
-
-const std::string &setListPath() { return setList.path; }
-
-QString setListTitle()
-{
-    if (setList.untitled)
-        return QStringLiteral("Untitled");
-    return setListIsOpen() ? displayName(setList.path) : QString();
-}
-
-void setListBaseline(int16_t index, const SongSettings &settings)
-{
-    if (!setListIsOpen() || index < 0 || static_cast<std::size_t>(index) >= setList.saved.size())
-        return;
-    SetListEntry &e = setList.saved[static_cast<std::size_t>(index)];
-    if (!e.settings && e.path == PlayListGet(index))
-        e.settings = settings;
-}
-
-bool setListModified() { return setListIsOpen() && !sameList(currentEntries(), setList.saved); }
+bool setListModified() { return setListIsOpen() && !sameList(currentEntries(), theSetList().saved); }
 
 bool confirmDropSetList()
 {
@@ -244,10 +218,10 @@ bool openSetList(const std::string &path)
         PlayListAdd(e.path, e.settings, e.missing);
     const std::string full = std::filesystem::absolute(path).lexically_normal().string();
     // A list cut on opening is open untitled: a Save under its name would drop the rest.
-    setList = list->droppedEntries == 0 ? OpenSetList{full, list->entries} : OpenSetList{{}, list->entries, true};
-    if (mainWindow) {
-        mainWindow->refreshTitle();
-        PlayListGoTo(*mainWindow, first);
+    theSetList() = list->droppedEntries == 0 ? OpenSetList{full, list->entries} : OpenSetList{{}, list->entries, true};
+    if (Frame *f = frame()) {
+        f->refreshTitle();
+        PlayListGoTo(f->songWindow(), first);
     }
 
     if (!missing.isEmpty()) {
@@ -278,8 +252,8 @@ bool openFiles(const QStringList &names, bool play)
         }
     if (!confirmDropSetList())
         return false;
-    if (play && MIDIISPLAYING() && mainWindow)
-        MIDISTOPPLAY(static_cast<int16_t>(mainWindow->hwnd())); // the position is not kept
+    if (play && MIDIISPLAYING() && frame())
+        MIDISTOPPLAY(static_cast<int16_t>(frame()->hwnd())); // the position is not kept
     if (!setListName.isEmpty()) {
         if (!openSetList(localPath(setListName)))
             return false;
@@ -287,7 +261,8 @@ bool openFiles(const QStringList &names, bool play)
         // A Play waiting for the synthesizer's sound goes with the song it was for, so that
         // a song opened without playing does not start once the sound is loaded. (A set list
         // takes it back once it is read, as it stops a running song.)
-        cancelWaitingPlay();
+        if (Frame *f = frame())
+            f->cancelWaitingPlay();
         if (setListIsOpen())
             forgetSetList();
         playListReplace(names);
@@ -296,7 +271,8 @@ bool openFiles(const QStringList &names, bool play)
             addRecentFile(QFile::decodeName(PlayListGet(0).c_str()));
     }
     if (play)
-        Play();
+        if (Frame *f = frame())
+            f->play();
     return true;
 }
 
@@ -348,15 +324,15 @@ int addToPlayList(const QStringList &names)
         tell(QStringLiteral("The play list is full: %1 of the songs chosen were not added.").arg(notAdded));
     if (added > 0) {
         addRecentFile(names.front());
-        if (loadedTrackCount() == 0 && mainWindow)
-            PlayListGoTo(*mainWindow, first);
+        if (loadedTrackCount() == 0 && frame())
+            PlayListGoTo(frame()->songWindow(), first);
     }
     return added;
 }
 
 void fileAddToPlayList(QWidget *owner)
 {
-    const QStringList names = Cwm_MainWnd::chooseSongFiles(owner);
+    const QStringList names = frame() ? frame()->chooseSongFiles(owner) : QStringList();
     if (!names.isEmpty())
         addToPlayList(names);
 }
@@ -380,8 +356,8 @@ namespace {
 
 void closeSong(song::Change change)
 {
-    if (dropPlayList() && mainWindow)
-        mainWindow->unloadSong(change);
+    if (dropPlayList() && frame())
+        frame()->unloadSong(change);
 }
 
 } // namespace
@@ -394,23 +370,23 @@ void fileNew()
 
 bool fileSave()
 {
-    if (setList.path.empty())
+    if (theSetList().path.empty())
         return fileSaveAs();
-    return writeTo(setList.path);
+    return writeTo(theSetList().path);
 }
 
 bool fileSaveAs()
 {
     QString suggested;
-    if (!setList.path.empty())
-        suggested = QFile::decodeName(setList.path.c_str());
+    if (!theSetList().path.empty())
+        suggested = QFile::decodeName(theSetList().path.c_str());
     else if (PlayListCount() > 0)
         suggested = QFileInfo(QFile::decodeName(PlayListGet(0).c_str())).absolutePath() + QStringLiteral("/Set List.m3u");
     if (PlayListCount() == 0) {
         tell(QStringLiteral("The play list is empty: there is no set list to save."));
         return false;
     }
-    QString chosen = saveChooser()(mainWindow, suggested);
+    QString chosen = saveChooser()(frame() ? frame()->widget() : nullptr, suggested);
     if (chosen.isEmpty())
         return false; // cancelled: nothing changes
     if (!isSetListName(localPath(chosen)))
@@ -432,7 +408,7 @@ SaveChooser setSaveChooser(SaveChooser chooser)
 QStringList recentFiles()
 {
     QStringList files;
-    if (!theApp())
+    if (!settingsKept())
         return files;
     for (const std::string &kept : settings::programSettings().get(kRecentFiles)) {
         const QString path = QFile::decodeName(kept.c_str());
@@ -468,12 +444,12 @@ void openRecentFile(int n)
 
 void refreshRecentFilesMenu()
 {
-    if (!mainWindow)
+    if (!frame())
         return;
     const QStringList files = recentFiles();
-    QAction *first = mainWindow->commandAction(cmd::FileRecent1);
+    QAction *first = frame()->commandAction(cmd::FileRecent1);
     for (int i = 0; i < kRecentFileCount; ++i) {
-        QAction *a = mainWindow->commandAction(cmd::FileRecent1 + i);
+        QAction *a = frame()->commandAction(cmd::FileRecent1 + i);
         if (!a)
             continue;
         a->setVisible(i < files.size());
@@ -484,7 +460,7 @@ void refreshRecentFilesMenu()
     if (first && !first->associatedObjects().isEmpty()) {
         if (auto *menu = qobject_cast<QMenu *>(first->associatedObjects().front())) {
             const QList<QAction *> items = menu->actions();
-            const qsizetype at = items.indexOf(mainWindow->commandAction(cmd::FileRecent1 + kRecentFileCount - 1));
+            const qsizetype at = items.indexOf(frame()->commandAction(cmd::FileRecent1 + kRecentFileCount - 1));
             if (at >= 0 && at + 1 < items.size() && items[at + 1]->isSeparator())
                 items[at + 1]->setVisible(!files.isEmpty());
         }
@@ -500,6 +476,6 @@ void startSetLists()
     refreshRecentFilesMenu();
 }
 
-void resetSetList() { setList = OpenSetList{}; }
+void resetSetList() { theSetList() = OpenSetList{}; }
 
 } // namespace qorvina::shell
