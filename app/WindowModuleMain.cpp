@@ -5,7 +5,11 @@
 #include "AppResources.h"
 #include "MainWnd.h"
 #include "QtSinks.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 
 #define QORVINA_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 

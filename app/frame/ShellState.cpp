@@ -11,5 +11,6 @@ int16_t lastStep = -1;
 int16_t showNotes = 0;
 int16_t loopPlayList = 0;
 int16_t showLyrics = 1;
+bool terminating = false;
 
 } // namespace qorvina::shell

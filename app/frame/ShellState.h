@@ -22,5 +22,8 @@ extern int16_t loopPlayList;
 /// Show Lyrics: the words line under the ruler for a song with words (1 at start; the choice
 /// is remembered in the settings file, [View] ShowLyrics).
 extern int16_t showLyrics;
+/// True once a termination signal (SIGTERM, SIGINT, SIGHUP) ends the program: nothing is
+/// asked on the way out.
+extern bool terminating;
 
 } // namespace qorvina::shell

@@ -7,7 +7,11 @@
 #include "MidiOut.h"
 #include "MidiSetupDlg.h"
 #include "PlayerSettings.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "PerSongSettings.h"
 #include "SetListCommands.h"
 #include "SongState.h"
@@ -74,6 +78,7 @@ Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
     m_commandLine = arguments().mid(1);
     appObject = this;
     shell::setSettingsKept(true);
+    shell::terminating = false;
     installTerminationHandler();
 }
 
@@ -181,6 +186,7 @@ void Cwm_AppBase::onTerminationSignal()
     // and releases everything in order. A loop still to come (a box later in start-up, or
     // the main loop when the signal came before it) returns at once: see run().
     m_terminating = true;
+    shell::terminating = true;
     closeAllWindows();
     exit(0);
 }

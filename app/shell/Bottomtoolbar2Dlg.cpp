@@ -7,7 +7,11 @@
 #include "HintService.h"
 #include "Resources.h"
 #include "Practice.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "SongModel.h"
 #include "SongState.h"
 

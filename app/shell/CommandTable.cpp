@@ -12,7 +12,11 @@
 #include "ListenSetupDlg.h"
 #include "Practice.h"
 #include "SetListCommands.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "ViewOptions.h"
 
 #include "FindHarpDlg.h"

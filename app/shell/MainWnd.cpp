@@ -14,9 +14,13 @@
 #include "Practice.h"
 #include "PlayList.h"
 #include "SetListCommands.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "SongFileDialog.h"
-#include "WindowFrame.h"
+#include "Frame.h"
 #include "SongModel.h"
 #include "SongLoader.h"
 #include "TextSongWindow.h"
@@ -85,12 +89,18 @@ Cwm_MainWnd::FileChooser &fileChooser()
 
 // ---- Cwm_MainWnd ----
 
+namespace qorvina::shell {
+Cwm_MainWnd *mainWindow = nullptr;
+}
+
 Cwm_MainWnd::Cwm_MainWnd() : m_songTitle(midifile::kApplicationTitle) {}
 
 Cwm_MainWnd::~Cwm_MainWnd()
 {
     if (mainWindow == this) {
-        setMainWindow(nullptr);
+        // Nothing asks the window any more while it goes; the window frame stays unused.
+        mainWindow = nullptr;
+        setFrame(nullptr);
         ui::setMainWindowId(0);
     }
 }
@@ -193,8 +203,7 @@ void Cwm_MainWnd::unloadSong(song::Change change)
 
 void Cwm_MainWnd::closeEvent(QCloseEvent *e)
 {
-    const Cwm_App *app = theApp();
-    if ((app && app->terminationRequested()) || confirmDropSetList()) {
+    if (terminating || confirmDropSetList()) {
         storeWindowPlacement(*this);
         Cwm_MainBaseWnd::closeEvent(e);
         return;

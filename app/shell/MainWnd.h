@@ -18,6 +18,7 @@
 #include <functional>
 
 class QAction;
+class Cwm_MainWnd;
 namespace qorvina::harp {
 class TabView;
 }
@@ -30,6 +31,11 @@ class Cwm_Bottomtoolbar2Dlg;
 
 /// The generated half: the window's handle for posted messages, the menu and the docked
 /// toolbars.
+namespace qorvina::shell {
+/// The program's main window, null before it exists and after it is gone.
+extern Cwm_MainWnd *mainWindow;
+}
+
 class Cwm_MainBaseWnd : public QMainWindow
 {
     Q_OBJECT

@@ -3,7 +3,11 @@
 #include "Notify.h"
 #include "Settings.h"
 #include "SheetPainter.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "SongLoader.h"
 #include "SongSheet.h"
 

@@ -6,7 +6,11 @@
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "Practice.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "SongModel.h"
 
 #include "HarpLayoutDlg.h"

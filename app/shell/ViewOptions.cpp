@@ -1,11 +1,15 @@
 #include "ViewOptions.h"
 
 #include "AppResources.h"
-#include "App.h"
+#include "StoredSettings.h"
 #include "HintService.h"
-#include "MainWnd.h"
+#include "Frame.h"
 #include "PlayList.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "MelodyTrack.h"
 #include "SongLoader.h"
 #include "HarpLayoutDlg.h"
@@ -41,7 +45,7 @@ constexpr settings::TextSetting kTabReading{"Options", "TabReading", "auto"};
 
 int currentZoom()
 {
-    return mainWindow && mainWindow->view() ? mainWindow->view()->zoom() : harp::kZoomNormal;
+    return frame() && frame()->view() ? frame()->view()->zoom() : harp::kZoomNormal;
 }
 
 // The View menu says the zoom in force and where each step leads: "Zoom In (to 250 %)",
@@ -49,10 +53,10 @@ int currentZoom()
 // at 100 %.
 void showZoom(int zoom)
 {
-    if (!mainWindow)
+    if (!frame())
         return;
     auto show = [](int id, bool on, const QString &text) {
-        if (QAction *a = mainWindow->commandAction(id)) {
+        if (QAction *a = frame()->commandAction(id)) {
             a->setEnabled(on);
             a->setText(text);
         }
@@ -78,10 +82,10 @@ void showNotationChecks()
 
 int setZoom(int percent)
 {
-    if (!mainWindow || !mainWindow->view())
+    if (!frame() || !frame()->view())
         return harp::kZoomNormal;
     const int before = currentZoom();
-    const int zoom = mainWindow->view()->setZoom(percent);
+    const int zoom = frame()->view()->setZoom(percent);
     storeSetting(kZoom, zoom);
     showZoom(zoom);
     if (zoom != before)
@@ -95,8 +99,8 @@ int toggleShowLyrics()
 {
     showLyrics = static_cast<int16_t>(1 - showLyrics);
     setCommandChecked(res::cmd::ShowLyrics, showLyrics == 1);
-    if (mainWindow && mainWindow->view())
-        mainWindow->view()->wordsOptionChanged();
+    if (frame() && frame()->view())
+        frame()->view()->wordsOptionChanged();
     storeSetting(kShowLyrics, showLyrics == 1);
     return 0;
 }
@@ -112,8 +116,8 @@ int toggleShowMelody()
 void restoreViewSettings()
 {
     const int zoom = storedSetting(kZoom);
-    if (mainWindow && mainWindow->view()) {
-        mainWindow->view()->setZoom(zoom);
+    if (frame() && frame()->view()) {
+        frame()->view()->setZoom(zoom);
         showZoom(zoom);
     }
     midifile::preferMelodyTrack = storedSetting(kShowMelody);
@@ -156,9 +160,9 @@ void setTabReading(import::TabNotation notation)
     std::ifstream in(midifile::loadedSongPath, std::ios::binary);
     in.read(head, sizeof head);
     const std::string_view read(head, static_cast<std::size_t>(in.gcount()));
-    if (mainWindow && loaded >= 0 && midifile::loadedTrackCount > 0 && !midifile::loadedSongMidi.empty() &&
+    if (frame() && loaded >= 0 && midifile::loadedTrackCount > 0 && !midifile::loadedSongMidi.empty() &&
         import::detectSongFormat(read, midifile::loadedSongPath) == import::SongFormat::TextTab)
-        PlayListGoTo(*mainWindow, loaded);
+        PlayListGoTo(frame()->songWindow(), loaded);
 }
 
 int toggleLoop()

@@ -1,6 +1,6 @@
 #include "WindowFrame.h"
 
-#include "App.h"
+#include "ShellState.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "Displays.h"
 #include "Frame.h"
@@ -11,8 +11,6 @@
 #include <memory>
 
 namespace qorvina::shell {
-
-Cwm_MainWnd *mainWindow = nullptr;
 
 namespace {
 
@@ -32,11 +30,7 @@ public:
     void seekTo(int32_t ticks) override { m_window.seekTo(ticks); }
     void forgetPlayerNotifications() override { m_window.forgetPlayerNotifications(); }
     QStringList chooseSongFiles(QWidget *owner) const override { return Cwm_MainWnd::chooseSongFiles(owner); }
-    bool terminationRequested() const override
-    {
-        const Cwm_App *app = theApp();
-        return app && app->terminationRequested();
-    }
+    bool terminationRequested() const override { return terminating; }
 
     int play() override { return Play(); }
     int stop() override { return Stop(); }

@@ -6,9 +6,6 @@ class Cwm_MainWnd;
 
 namespace qorvina::shell {
 
-/// The program's main window, null before it exists and after it is gone.
-extern Cwm_MainWnd *mainWindow;
-
 /// Makes window the main window and the features' frame (null: neither).
 void setMainWindow(Cwm_MainWnd *window);
 

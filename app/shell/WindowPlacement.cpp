@@ -1,6 +1,6 @@
 #include "WindowPlacement.h"
 
-#include "App.h"
+#include "StoredSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -66,7 +66,7 @@ std::optional<QRect> fittedGeometry(const QRect &kept, const QList<QRect> &scree
 
 std::optional<WindowPlacement> storedWindowPlacement()
 {
-    if (!theApp())
+    if (!settingsKept())
         return std::nullopt;
     const int w = storedSetting(kWidth);
     const int h = storedSetting(kHeight);
@@ -80,7 +80,7 @@ std::optional<WindowPlacement> storedWindowPlacement()
 
 void storeWindowPlacement(const QWidget &window)
 {
-    if (!theApp())
+    if (!settingsKept())
         return;
     // A maximised window keeps the rectangle it goes back to when it is restored.
     const bool maximized = window.isMaximized();

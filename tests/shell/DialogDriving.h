@@ -3,7 +3,11 @@
 #pragma once
 
 #include "MainWnd.h"
-#include "Shell.h"
+#include "CommandRegistry.h"
+#include "Displays.h"
+#include "HarpLayoutHooks.h"
+#include "ShellState.h"
+#include "Transport.h"
 #include "Controls.h"
 
 #include <gtest/gtest.h>
