@@ -10,6 +10,8 @@
 #include "ListenMode.h"
 #include "WaitMode.h"
 #include "ListenSetupDlg.h"
+#include "ListeningHooks.h"
+#include "ListeningSession.h"
 #include "Practice.h"
 #include "SetListCommands.h"
 #include "Shell.h"
@@ -135,8 +137,7 @@ constexpr CommandEntry table[] = {
     {cmd::ListenSetup,
      [](QWidget *w) {
          if (listen::openListenSetup(w) == ui::IDOK) {
-             listening::settingsChanged();
-             waiting::settingsChanged();
+             listeningSession().settingsChanged();
          }
      }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
@@ -279,6 +280,7 @@ void installCommands()
     giveShortcuts();
     restoreViewSettings();
     practice::install();
+    installListeningHooks();
     waiting::install();
     startSetLists();
     installTuneChooser(mainWindow);

@@ -1,8 +1,7 @@
 #include "Transport.h"
 
 #include "Displays.h"
-#include "ListenMode.h"
-#include "WaitMode.h"
+#include "ListeningSession.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
 #include "Practice.h"
@@ -33,8 +32,7 @@ void startPlayer()
     if (mainWindow)
         mainWindow->forgetPlayerNotifications();
     practice::beforeStart();
-    listening::beforeStart();
-    waiting::beforeStart();
+    listeningSession().beforeStart();
     const int16_t result =
         MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,
