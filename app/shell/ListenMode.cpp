@@ -237,6 +237,8 @@ void stopListening()
     if (s.on)
         session().leave(s.user);
     s.on = false;
+    // The pass ends here: the song's end or a loop's return, heard by nobody, scores nothing.
+    s.judge.reset();
     s.holdsNoteDisplay = false;
     window().setChecked(cmd::Listen, false);
 }
@@ -266,6 +268,7 @@ void ListenUser::inputLost(const std::string &problem)
 {
     State &s = state();
     s.on = false;
+    s.judge.reset();
     s.holdsNoteDisplay = false;
     harp::noteEdges.clear();
     if (problem.empty())
