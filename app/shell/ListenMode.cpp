@@ -207,15 +207,13 @@ void judgeHeard(const std::vector<SongHeard> &heard)
     const bool fresh = !judgeIsForShownNotes();
     if (fresh)
         newPass();   // another song, track or transposition: judge the notes shown now
-    if (!session().clockRuns())
-        return;
     std::vector<listen::TimedPitch> timed;
     for (const SongHeard &h : heard)
         if (h.songMs)
             timed.push_back({*h.songMs, h.heard.pitch});
     s.judge->hear(timed);
     // The song clock stands still while the song does: nothing is judged until it plays on.
-    if (!MIDIISPLAYING())
+    if (!MIDIISPLAYING() || !session().clockRuns())
         return;
     const std::vector<std::size_t> judged = s.judge->judgeUpTo(session().songMsNow(), session().clock().speedPercent);
     hearChords(judged);

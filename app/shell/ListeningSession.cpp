@@ -65,6 +65,7 @@ bool ListeningSession::join(ListeningUser &user, std::string &problem)
         // A recording stands in for the microphone: it plays from the song's position once the song plays.
         wavWaitsForPlay_ = !wavPath_.empty();
         anchored_ = false;
+        stoppedAt_.reset();
         clock_.stands = false;
         wentOnFrom_.reset();
         open();
@@ -113,6 +114,7 @@ void ListeningSession::close()
     wavPath_.clear();
     wavWaitsForPlay_ = false;
     anchored_ = false;
+    stoppedAt_.reset();
     clock_.stands = false;
     wentOnFrom_.reset();
 }
@@ -146,7 +148,8 @@ void ListeningSession::poll()
     for (const listen::LiveHeard &h : listener_->take()) {
         SongHeard s{h, std::nullopt};
         s.heard.at -= delay; // played the input's delay before it was heard
-        if (anchored_)
+        // What was played before the song stopped is the song's, also when it is heard after.
+        if (anchored_ && (!stoppedAt_ || s.heard.at <= *stoppedAt_))
             s.songMs = clock_.songMs(s.heard.at);
         heard.push_back(s);
     }
@@ -184,6 +187,7 @@ void ListeningSession::beforeStart()
     if (!listener_)
         return;
     anchored_ = false; // the clock runs again from the first position of this start
+    stoppedAt_.reset();
     clock_.stands = false;
     wentOnFrom_.reset();
     // The song, or its tempo map, may be another now.
@@ -212,9 +216,12 @@ void ListeningSession::onPosition(int32_t tick)
     if (!listener_)
         return;
     if (!MIDIISPLAYING()) {
-        // A seek while the song stands: the clock starts again when the song plays.
-        anchored_ = false;
-        clock_.stands = false;
+        // The song stands (a seek, or the last positions of a song that has ended, handled
+        // after its end): what is played from now on is no part of it, while what was played
+        // before and is heard only the input's delay later still is. The clock starts again
+        // when the song plays.
+        if (anchored_ && !stoppedAt_)
+            stoppedAt_ = listen::SteadyClock::now();
     } else {
         if (wavWaitsForPlay_)
             startRecording(tick);
@@ -225,6 +232,7 @@ void ListeningSession::onPosition(int32_t tick)
         clock_.speedPercent = window().speed();
         clock_.stands = false;
         anchored_ = true;
+        stoppedAt_.reset();
     }
     for (ListeningUser *user : std::vector<ListeningUser *>(users_))
         user->onPosition(tick);

@@ -60,7 +60,8 @@ void setListeningWindow(ListeningWindow window);
 const ListeningWindow &listeningWindow();
 
 /// A pitch the input heard: at is when it was played (the input's delay taken off), songMs
-/// where the song stood then; nothing while the song's clock is not running yet.
+/// where the song stood then; nothing when it was played while the song's clock was not
+/// running (before the song played, or after it stood).
 struct SongHeard {
     listen::LiveHeard heard;
     std::optional<double> songMs;
@@ -112,7 +113,9 @@ public:
     void poll();
 
     // The song's clock.
-    bool clockRuns() const { return anchored_; }
+    /// Whether the song plays on the clock (anchored at a position while playing, and no
+    /// position has come since while it stands).
+    bool clockRuns() const { return anchored_ && !stoppedAt_; }
     const listen::SongClock &clock() const { return clock_; }
     /// Where the song stands now.
     double songMsNow() const;
@@ -150,6 +153,8 @@ private:
     std::optional<listen::TempoMap> map_;
     listen::SongClock clock_;
     bool anchored_ = false;
+    /// When the song was seen to stand since it last played: what was played after is not heard on it.
+    std::optional<listen::SteadyClock::time_point> stoppedAt_;
     /// Where the song's timing went on from at the last release of a hold.
     std::optional<listen::SteadyClock::time_point> wentOnFrom_;
     /// The poll timer, a child of the window (a QPointer kept in the source file).

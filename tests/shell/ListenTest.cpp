@@ -469,10 +469,12 @@ TEST_F(ListenTest, WithWaitForMeTheClockStandsWhileTheSongHolds)
 TEST_F(ListenTest, ListenAndWaitForMeShareOneInputAndBothHearEveryNoteTheDelayTakenOffOnce)
 {
     ASSERT_TRUE(start());
-    // The input hears what is played 250 ms later: a take in time with the song (C D E at 0,
-    // 500 and 1000 ms) is heard from 250 ms on. Listen finds all three right only when the
-    // delay is taken off once, and Wait for Me lets the song go on from each held note.
-    constexpr int kDelayMs = 250;
+    // The input hears what is played 500 ms later: a take in time with the song (C D E at 0,
+    // 500 and 1000 ms, 400 ms each) is heard from 500 ms on, each note where the next one is
+    // due. Listen finds all three right only when the delay is taken off once (not at all, or
+    // twice, and each heard note misses its own window), and Wait for Me lets the song go on
+    // from each held note.
+    constexpr int kDelayMs = 500;
     ASSERT_TRUE(settings::ProfileFile(settingsPath()).writeInt(listen::ListenSection, "LatencyMs", kDelayMs));
     const std::string wav = tempPath("late-input.wav");
     ASSERT_TRUE(qorvina::testing::writeSineTake(wav, {{60, kDelayMs}, {62, 500 + kDelayMs}, {64, 1000 + kDelayMs}}, 3));
