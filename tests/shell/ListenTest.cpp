@@ -7,6 +7,7 @@
 
 #include "Bottomtoolbar2Dlg.h"
 #include "DialogDriving.h"
+#include "HintService.h"
 #include "ListenMode.h"
 #include "ListenSettings.h"
 #include "ListeningSession.h"
@@ -505,6 +506,8 @@ TEST_F(ListenTest, ListenAndWaitForMeShareOneInputAndBothHearEveryNoteTheDelayTa
         }
         const bool listens = listening::isOn(), waits = shell::waiting::isOn();
         EXPECT_TRUE(sinks.boxes.empty());
+        const auto hint = [] { return shell::hintLine.widget()->property("text").toString().toStdString(); };
+        shell::hintService().showMessage({}); // the last case's score is not this one's
         shell::Play();
         bool held = false;
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -512,7 +515,6 @@ TEST_F(ListenTest, ListenAndWaitForMeShareOneInputAndBothHearEveryNoteTheDelayTa
             return !MIDIISPLAYING();
         }, 8000)) << "every held note was heard";
         EXPECT_EQ(held, waits);
-        const auto hint = [] { return shell::hintLine.widget()->property("text").toString().toStdString(); };
         if (listens) {
             // The score is shown once the end has been heard (a queued step, later under load).
             (void)QTest::qWaitFor([&] { return hint() == "Listened: 3 of 3 notes, 100 %"; }, 5000);
