@@ -10,7 +10,6 @@
 #include "ListenMode.h"
 #include "WaitMode.h"
 #include "ListenSetupDlg.h"
-#include "ListeningHooks.h"
 #include "ListeningSession.h"
 #include "Practice.h"
 #include "SetListCommands.h"

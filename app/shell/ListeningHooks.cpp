@@ -1,5 +1,7 @@
-#include "ListeningHooks.h"
-
+// The window's side of the listening modes (Listen, Wait for Me, Follow Me): what they need
+// of the main window, the transport bar, the practice bar and the program's settings, handed
+// to them as a ListeningWindow, and Listen's offer of the Mute play mode, which names the
+// transport bar's play modes.
 #include "App.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"

@@ -58,6 +58,10 @@ struct ListeningWindow {
 /// Installs the window's side (where the listening modes are installed).
 void setListeningWindow(ListeningWindow window);
 const ListeningWindow &listeningWindow();
+/// Sets the main window's own ListeningWindow, at start-up before the listening modes are
+/// installed. It stands with the window (ListeningHooks.cpp), which includes the window's
+/// headers so that the session and the modes need not.
+void installListeningHooks();
 
 /// A pitch the input heard: at is when it was played (the input's delay taken off), songMs
 /// where the song stood then; nothing when it was played while the song's clock was not
