@@ -46,6 +46,9 @@ ListeningSession &listeningSession()
 
 ListeningSession::~ListeningSession()
 {
+    // At the program's end: a window that outlives the session calls back no more.
+    if (timer_ && timer_->timer)
+        QObject::disconnect(timer_->timer, nullptr, nullptr, nullptr);
     if (listener_)
         listener_->stop();
 }
