@@ -256,9 +256,15 @@ void LiveJudge::hear(const std::vector<LiveHeard> &heard, const SongClock &clock
 {
     const auto delay = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double, std::milli>(settings_.latencyMs));
-    for (const LiveHeard &h : heard) {
-        // Played the input's delay before it was heard.
-        const TimedPitch t{clock.songMs(h.at - delay), h.pitch};
+    std::vector<TimedPitch> timed;
+    for (const LiveHeard &h : heard)
+        timed.push_back({clock.songMs(h.at - delay), h.pitch}); // played the input's delay before it was heard
+    hear(timed);
+}
+
+void LiveJudge::hear(const std::vector<TimedPitch> &heard)
+{
+    for (const TimedPitch &t : heard) {
         // Kept in time order for the judge, also across a change of the clock's anchor.
         if (heard_.empty() || heard_.back().ms <= t.ms)
             heard_.push_back(t);
@@ -267,11 +273,6 @@ void LiveJudge::hear(const std::vector<LiveHeard> &heard, const SongClock &clock
                                            [](double v, const TimedPitch &p) { return v < p.ms; }),
                           t);
     }
-}
-
-void LiveJudge::hear(const std::vector<TimedPitch> &heard)
-{
-    heard_.insert(heard_.end(), heard.begin(), heard.end());
 }
 
 std::vector<std::size_t> LiveJudge::judgeUpTo(double nowSongMs, int speedPercent)

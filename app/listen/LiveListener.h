@@ -150,7 +150,8 @@ public:
     /// Adds heard pitches (the input's delay taken off their times, then turned into song
     /// time by clock).
     void hear(const std::vector<LiveHeard> &heard, const SongClock &clock);
-    /// Adds heard pitches already in song time (sorted).
+    /// Adds heard pitches already in song time (the input's delay taken off), kept in time
+    /// order with those heard before.
     void hear(const std::vector<TimedPitch> &heard);
     /// Judges every not yet judged note whose widened window has closed by nowSongMs and
     /// been heard (the input's delay later, in song time at speedPercent), and every note

@@ -10,6 +10,7 @@
 #include "ListenMode.h"
 #include "WaitMode.h"
 #include "ListenSetupDlg.h"
+#include "ListeningSession.h"
 #include "Practice.h"
 #include "SetListCommands.h"
 #include "CommandRegistry.h"
@@ -140,8 +141,7 @@ constexpr CommandEntry table[] = {
     {cmd::ListenSetup,
      [](QWidget *w) {
          if (listen::openListenSetup(w) == ui::IDOK) {
-             listening::settingsChanged();
-             waiting::settingsChanged();
+             listeningSession().settingsChanged();
          }
      }},
     {cmd::BarBack, [](QWidget *) { practice::seekBy(-1, true); }},
@@ -283,6 +283,7 @@ void installCommands()
     giveShortcuts();
     restoreViewSettings();
     practice::install();
+    installListeningHooks();
     waiting::install();
     startSetLists();
     if (mainWindow)

@@ -1,12 +1,12 @@
-// Practice > Listen in the window: while it is on, a LiveListener hears the input on its own
-// thread, and the user-interface thread (not the player's timer) takes what it heard as soon
-// as the listener wakes it and at every tick of a timer (kLivePollMs), turns it into song
-// time with the player's position messages and the practice speed (the clock stands while
-// Wait for Me holds the song, and runs on from when the held note was heard to begin),
-// judges each note of the shown track whose window has closed, gives its box a green or red
-// edge and says on the hint line and the note display what was heard. At the song's end or a
-// loop's return the score shows on the hint line and in Statistics. The judge is made again
-// whenever the shown notes change (a transposition, another track or song).
+// Practice > Listen in the window: while it is on, Listen is a user of the listening
+// session (ListeningSession.h), which hears the input on its own thread and hands Listen
+// each heard pitch on the song's time line, as soon as the listener wakes it and at every
+// tick of its timer (kLivePollMs); the clock stands while the song holds (Wait for Me) and
+// runs on from when the held note was heard to begin. Listen judges each note of the shown
+// track whose window has closed, gives its box a green or red edge and says on the hint
+// line and the note display what was heard. At the song's end or a loop's return the score
+// shows on the hint line and in Statistics. The judge is made again whenever the shown notes
+// change (a transposition, another track or song).
 //
 // The input: the microphone chosen in Listen Setup (QORVINA.INI [Listen]), heard from the
 // moment Listen is turned on; or, when QORVINA_LISTEN_WAV names a WAV file, that recording,
@@ -28,24 +28,17 @@ bool isOn();
 bool holdsNoteDisplay();
 /// Another song is loaded: the last score (shown by Statistics) belongs to the one before.
 void songLoaded();
-/// Play is about to start the player (the recording then plays along from the song's position).
-void beforeStart();
-/// Listen Setup has kept new settings: the level and tolerances apply at once, another
-/// microphone is opened.
-void settingsChanged();
-/// The player's notifications, from the main window.
-void onPosition(int32_t tick);
+/// The player's notifications, from the main window (the others reach Listen through the session).
 void onEnd();
 void onLoopPass();
-/// MPN_WAIT: the song holds for the player (Wait for Me); its clock stands until it goes on.
-void onHold();
 /// What Listen says, once, when it hears a microphone while the shown track sounds through
 /// the speakers (play mode All or Solo): the microphone hears the program's own melody as if
 /// the player played it, and Mute plays all but the shown track. Empty when nothing is to be
 /// said (a recording is the input, or the play mode is Mute already).
 std::string ownSoundAdvice(int playMode, bool fromMicrophone);
 /// Says it once a run (when there is something to say) and offers the Mute play mode; Yes
-/// plays all but the shown track from then on.
+/// plays all but the shown track from then on. These two name the transport bar's play
+/// modes: they stand with the window's side of listening (ListeningHooks.cpp).
 void offerToMute(bool fromMicrophone);
 /// The score of the last pass ("38 of 42 notes, 90 %"), empty before any.
 std::string lastScore();

@@ -1,7 +1,7 @@
-// The listening input that Practice > Listen and Practice > Wait for Me both hear: the
-// recording QORVINA_LISTEN_WAV names, or else the microphone chosen in Listen Setup, with the
-// input level and tolerances of QORVINA.INI [Listen]. Each mode says in its own words that it
-// stays off when the input cannot be opened.
+// How the listening session (ListeningSession.h) opens the input that Practice > Listen and
+// Practice > Wait for Me both hear: the recording QORVINA_LISTEN_WAV names, or else the
+// microphone chosen in Listen Setup, with the input level and tolerances of QORVINA.INI
+// [Listen]. Each mode says in its own words that it stays off when the input cannot be opened.
 #pragma once
 
 #include "ListenSettings.h"
@@ -26,18 +26,5 @@ std::unique_ptr<listen::LiveListener> openMicrophone(const listen::ListenSetting
 /// is left alone. Null with problem saying why not.
 std::unique_ptr<listen::LiveListener> openListeningInput(const listen::ListenSettings &settings,
                                                          std::string &wavPath, std::string &problem);
-
-/// Ends what a mode listens with: its poll timer stopped, its listener stopped and gone, no
-/// recording waiting for the song. Each mode's state has these members under these names.
-template <class ModeState> void stopListeningInput(ModeState &s)
-{
-    if (s.timer)
-        s.timer->stop();
-    if (s.listener)
-        s.listener->stop();
-    s.listener.reset();
-    s.wavPath.clear();
-    s.wavWaitsForPlay = false;
-}
 
 } // namespace qorvina::shell

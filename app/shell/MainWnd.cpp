@@ -10,7 +10,7 @@
 #include "App.h"
 #include "HintService.h"
 #include "ListenMode.h"
-#include "WaitMode.h"
+#include "ListeningSession.h"
 #include "Practice.h"
 #include "PlayList.h"
 #include "SetListCommands.h"

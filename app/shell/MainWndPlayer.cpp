@@ -12,7 +12,7 @@
 #include "App.h"
 #include "HintService.h"
 #include "ListenMode.h"
-#include "WaitMode.h"
+#include "ListeningSession.h"
 #include "Practice.h"
 #include "PlayList.h"
 #include "SetListCommands.h"
@@ -73,8 +73,7 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
 {
     switch (code) {
     case MPN_POSITION:
-        listening::onPosition(value);
-        waiting::onPosition(value);
+        listeningSession().onPosition(value);
         onPosition(value);
         practice::onPosition(value); // last: it may seek
         break;
@@ -99,8 +98,7 @@ void Cwm_MainWnd::onMidiPlayer(WPARAM code, LPARAM value)
         practice::onCountIn(value);
         break;
     case MPN_WAIT:
-        listening::onHold();
-        waiting::onHold(value);
+        listeningSession().onHold(value);
         break;
     default:
         break;

@@ -1,9 +1,8 @@
 #include "Transport.h"
 
 #include "Displays.h"
-#include "ListenMode.h"
-#include "WaitMode.h"
 #include "Frame.h"
+#include "ListeningSession.h"
 #include "MidiOut.h"
 #include "Practice.h"
 #include "ShellState.h"
@@ -33,8 +32,7 @@ void startPlayer()
     if (Frame *f = frame())
         f->forgetPlayerNotifications();
     practice::beforeStart();
-    listening::beforeStart();
-    waiting::beforeStart();
+    listeningSession().beforeStart();
     const int16_t result =
         MIDISTARTPLAY(windowHandle(), loadedTrackCount(), songTempo(), songDivision(),
                       static_cast<int16_t>(theMidiOut.m_hMidiOut), theMidiOut.m_nDeviceId,

@@ -1,36 +1,21 @@
 #include "WaitMode.h"
 
-#include "App.h"
-#include "Bottomtoolbar2Dlg.h"
 #include "CommandIds.h"
 #include "HarpModel.h"
-#include "HintService.h"
 #include "Judge.h"
-#include "ListenSettings.h"
-#include "ListeningInput.h"
+#include "ListeningSession.h"
 #include "LiveListener.h"
-#include "MainWnd.h"
 #include "Notify.h"
 #include "Practice.h"
-#include "CommandRegistry.h"
-#include "Displays.h"
-#include "HarpLayoutHooks.h"
-#include "ShellState.h"
-#include "Transport.h"
 #include "SongLoader.h"
-#include "SongState.h"
 #include "TabLayout.h"
 #include "TempoFollower.h"
 #include "MidiStatus.h"
 #include "zentrax.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,8 +32,6 @@ using practice::WaitChoice;
 /// Heard pitches in a row of one key that begin a note for Follow Me: about 21 ms of the
 /// detector's hops (5.3 ms at 48 kHz).
 constexpr int kOnsetFrames = 4;
-/// How often the heard pitches are looked at while the song holds.
-constexpr int kPollMs = 20;
 /// Pitches in a row that must match the held key (about 21 ms of hops): a stray blip does
 /// not let the song go.
 constexpr int kMatchesNeeded = 4;
@@ -56,22 +39,27 @@ constexpr int kMatchesNeeded = 4;
 /// before the song came to it is seen from its start.
 constexpr auto kKeptBeyondTolerance = std::chrono::milliseconds(500);
 
+/// Wait for Me and Follow Me as one user of the listening session: it hears while either is on.
+class WaitUser final : public ListeningUser {
+public:
+    void hear(const std::vector<SongHeard> &heard) override;
+    void beforeStart() override;
+    void onPosition(int32_t tick) override;
+    bool onHold(int32_t eventIndex) override;
+    void inputLost(const std::string &problem) override;
+};
+
 struct State {
-    std::unique_ptr<listen::LiveListener> listener;
-    listen::ListenSettings settings;
-    /// The recording of QORVINA_LISTEN_WAV, empty when the microphone is the input.
-    std::string wavPath;
-    /// The recording waits for the song to play: its time 0 is the song's start.
-    bool wavWaitsForPlay = false;
-    QPointer<QTimer> timer;
+    WaitUser user;
+    /// Wait for Me or Follow Me hears the session's input.
+    bool joined = false;
     int32_t heldIndex = -1;            ///< the note event the song holds at; -1 none
     int32_t heldTick = -1;
     std::vector<int> heldKeys;         ///< its key, or the keys of its chord
     listen::SteadyClock::time_point heldAt;
-    /// The pitches heard lately, oldest first: a note may begin shortly before its hold.
+    /// The pitches heard lately (when they were played), oldest first: a note may begin
+    /// shortly before its hold.
     std::vector<listen::LiveHeard> recent;
-    /// Where the song's timing went on from at the last release: when the note was heard to begin.
-    std::optional<listen::SteadyClock::time_point> wentOnFrom;
     /// Wait for Me is chosen (the song holds at every note); Follow Me may hear without it.
     bool waitChosen = false;
     /// Follow Me: the song's speed follows the player, and it holds once they stop.
@@ -79,8 +67,6 @@ struct State {
     int speedBefore = 100;   ///< the speed chosen before Follow Me, given back after it
     std::optional<listen::TempoFollower> follower;
     std::optional<listen::TempoMap> map;   ///< the song's, as the follower has it
-    listen::SongClock clock; ///< the song's time, for where the player's notes were heard
-    bool anchored = false;
     listen::SteadyClock::time_point epoch = listen::SteadyClock::now();
     // The run of one key being heard, to find where the player begins a note.
     int runKey = 0;
@@ -93,6 +79,10 @@ State &state()
     static State s;
     return s;
 }
+
+ListeningSession &session() { return listeningSession(); }
+
+const ListeningWindow &window() { return listeningWindow(); }
 
 void clearHold()
 {
@@ -121,7 +111,7 @@ void newFollower()
     State &s = state();
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
     const int division = midifile::songReader.division > 0 ? midifile::songReader.division : 192;
-    s.follower.emplace(listen::shownTrackNotes(*s.map), s.map->msAt(division) - s.map->msAt(0), practice::speed());
+    s.follower.emplace(listen::shownTrackNotes(*s.map), s.map->msAt(division) - s.map->msAt(0), window().speed());
 }
 
 /// After a hold the song goes on from the held note (at tick) where it was heard to begin: the
@@ -139,41 +129,39 @@ void followFrom(listen::SteadyClock::time_point begun, int32_t tick)
 
 /// The notes the player was heard to begin (kOnsetFrames pitches of one key in a row), each
 /// told to the follower with where the song stood then.
-void findOnsets(const std::vector<listen::LiveHeard> &heard)
+void findOnsets(const std::vector<SongHeard> &heard)
 {
     State &s = state();
-    for (const listen::LiveHeard &h : heard) {
+    for (const SongHeard &played : heard) {
+        const listen::LiveHeard &h = played.heard;
         const int key = h.pitch.voiced ? h.pitch.key() : 0;
         if (key != s.runKey) {
             s.runKey = key;
             s.runFrames = 0;
             s.runStart = h.at;
         }
-        if (key != 0 && ++s.runFrames == kOnsetFrames && s.anchored)
-            s.follower->heard(msOf(s.runStart), s.clock.songMs(s.runStart), key);
+        if (key != 0 && ++s.runFrames == kOnsetFrames && session().clockRuns())
+            s.follower->heard(msOf(s.runStart), session().clock().songMs(s.runStart), key);
     }
 }
 
 /// Follow Me's step: the speed moves toward the player's tempo; a player who stopped is
 /// waited for at the song's next note.
-void follow(const std::vector<listen::LiveHeard> &heard)
+void follow(const std::vector<SongHeard> &heard)
 {
     State &s = state();
     if (!s.following || !s.follower || !MIDIISPLAYING())
         return;
     findOnsets(heard);
-    if (s.heldIndex >= 0 || !s.anchored)
+    if (s.heldIndex >= 0 || !session().clockRuns())
         return;
     const auto now = listen::SteadyClock::now();
-    const double songMs = s.clock.songMs(now);
+    const double songMs = session().clock().songMs(now);
     const int speed = static_cast<int>(std::lround(s.follower->update(msOf(now), songMs)));
     // The player's tempo is shown, not kept: the speed chosen before stays in the settings,
     // also when the window goes while following.
-    if (speed != practice::speed() && practice::setSpeed(speed, false)) {
-        s.clock.anchor = now;
-        s.clock.anchorSongMs = songMs;
-        s.clock.speedPercent = speed;
-    }
+    if (speed != window().speed() && window().setSpeed(speed, false))
+        session().speedChanged(now, songMs, speed);
     if (!s.waitChosen && s.follower->playerStopped(msOf(now)))
         MIDISETWAIT(1); // the song holds at its next note until the player goes on
 }
@@ -189,42 +177,35 @@ void release(listen::SteadyClock::time_point begun)
         std::chrono::duration_cast<std::chrono::milliseconds>(now - begun).count(), 0, ZX_MAX_HEARD_AGO);
     // Not 0 (-3): the hold is gone already (a seek or stop the window has not heard of yet).
     if (MIDIRELEASEWAITSINCE(static_cast<int16_t>(s.heldIndex), static_cast<int32_t>(ago)) == 0) {
-        s.wentOnFrom = now - std::chrono::milliseconds(ago);
-        followFrom(*s.wentOnFrom, s.heldTick);
+        const auto wentOn = now - std::chrono::milliseconds(ago);
+        session().wentOnFrom(wentOn); // the song's clock runs on from there
+        followFrom(wentOn, s.heldTick);
     }
     clearHold();
     s.recent.clear(); // what let this note go on lets no later one go
-    hintService().showMessage(QString::fromStdString("Heard " + text));
+    window().showHint("Heard " + text);
 }
 
 /// The time tolerance of Listen Setup in real time at the practice speed: a note begun that
 /// much before the song came to it is in time.
 listen::SteadyClock::duration toleranceBefore()
 {
-    const double ms = state().settings.toleranceMs * 100.0 / std::max(1, practice::speed());
+    const double ms = session().settings().toleranceMs * 100.0 / std::max(1, window().speed());
     return std::chrono::duration_cast<listen::SteadyClock::duration>(std::chrono::duration<double, std::milli>(ms));
 }
 
-/// Takes what the listener heard (timed when it was played: the input's delay taken off);
-/// while the song holds, lets it go on once the held key (any key of a held chord) was
-/// heard, within the pitch tolerance, from shortly (the time tolerance) before the hold began.
-void poll()
+/// Takes what the session heard (timed when it was played); while the song holds, lets it go
+/// on once the held key (any key of a held chord) was heard, within the pitch tolerance, from
+/// shortly (the time tolerance) before the hold began.
+void WaitUser::hear(const std::vector<SongHeard> &heard)
 {
     State &s = state();
-    if (!s.listener)
-        return;
-    const auto delay = std::chrono::milliseconds(s.settings.latencyMs);
-    std::size_t fresh = 0;
-    for (listen::LiveHeard h : s.listener->take()) {
-        h.at -= delay; // played the input's delay before it was heard
-        s.recent.push_back(h);
-        ++fresh;
-    }
-    const auto keptFrom = listen::SteadyClock::now() - delay - toleranceBefore() - kKeptBeyondTolerance;
+    for (const SongHeard &h : heard)
+        s.recent.push_back(h.heard);
+    const auto keptFrom = session().playedUpTo() - toleranceBefore() - kKeptBeyondTolerance;
     s.recent.erase(s.recent.begin(), std::find_if(s.recent.begin(), s.recent.end(),
                                                   [&](const listen::LiveHeard &h) { return h.at >= keptFrom; }));
-    follow(std::vector<listen::LiveHeard>(s.recent.end() - static_cast<long>(std::min(fresh, s.recent.size())),
-                                          s.recent.end()));
+    follow(heard);
     if (s.heldIndex < 0)
         return;
     if (!MIDIISPLAYING()) {
@@ -232,14 +213,16 @@ void poll()
         return;
     }
     if (const auto begun = listen::heldNoteStart(s.recent, s.heldKeys, s.heldAt, toleranceBefore(),
-                                                 s.settings.toleranceCents, kMatchesNeeded))
+                                                 session().settings().toleranceCents, kMatchesNeeded))
         release(*begun);
 }
 
 void stopListening()
 {
     State &s = state();
-    stopListeningInput(s);
+    if (s.joined)
+        session().leave(s.user);
+    s.joined = false;
     clearHold();
     s.waitChosen = false;
     s.following = false;
@@ -251,36 +234,25 @@ void stopListening()
 void sayItStaysOff(const std::string &what, bool quiet, const std::string &item, int command)
 {
     if (quiet)
-        hintService().showMessage(QString::fromStdString(item + " stays off: no input to listen to"));
+        window().showHint(item + " stays off: no input to listen to");
     else
         ui::messageBox(what + "\n" + item + " stays off.", item, ui::MessageIcon::Exclamation, ui::mainWindowId());
-    setCommandChecked(command, false);
+    window().setChecked(command, false);
 }
 
-/// The listening input as Listen opens it (the recording waits for the song to play), for
-/// Wait for Me and Follow Me together. False after telling the user why not.
+/// The session's input (the recording waits for the song to play), for Wait for Me and
+/// Follow Me together. False after telling the user why not.
 bool openInput(State &s, bool quiet, const std::string &item, int command)
 {
-    if (s.listener)
+    if (s.joined)
         return true;
-    s.settings = storedListenSettings();
     std::string problem;
-    std::unique_ptr<listen::LiveListener> listener = openListeningInput(s.settings, s.wavPath, problem);
-    if (!listener) {
+    if (!session().join(s.user, problem)) {
         sayItStaysOff(problem, quiet, item, command);
         return false;
     }
-    s.wavWaitsForPlay = !s.wavPath.empty();
-    s.listener = std::move(listener);
+    s.joined = true;
     clearHold();
-    if (!s.timer) {
-        s.timer = new QTimer(mainWindow);
-        s.timer->setInterval(kPollMs);
-        QObject::connect(s.timer, &QTimer::timeout, [] { poll(); });
-        // The window goes (the program ends): the input stops with it.
-        QObject::connect(s.timer, &QObject::destroyed, [] { stopListening(); });
-    }
-    s.timer->start();
     return true;
 }
 
@@ -291,7 +263,7 @@ bool turnOn(bool quiet)
         return false;
     s.waitChosen = true;
     MIDISETWAIT(1);
-    setCommandChecked(cmd::WaitForMe, true);
+    window().setChecked(cmd::WaitForMe, true);
     return true;
 }
 
@@ -309,7 +281,7 @@ void turnOff()
     s.waitChosen = false;
     MIDISETWAIT(0); // a hold standing now goes on; Follow Me holds again when the player stops
     stopUnlessHeard();
-    setCommandChecked(cmd::WaitForMe, false);
+    window().setChecked(cmd::WaitForMe, false);
 }
 
 bool followOn(bool quiet)
@@ -318,10 +290,9 @@ bool followOn(bool quiet)
     if (!openInput(s, quiet, "Follow Me", cmd::FollowMe))
         return false;
     s.following = true;
-    s.speedBefore = practice::speed();
+    s.speedBefore = window().speed();
     newFollower();
-    s.anchored = false;
-    setCommandChecked(cmd::FollowMe, true);
+    window().setChecked(cmd::FollowMe, true);
     return true;
 }
 
@@ -332,9 +303,9 @@ void followOff()
     s.follower.reset();
     if (!s.waitChosen)
         MIDISETWAIT(0);
-    practice::setSpeed(s.speedBefore); // the speed chosen before, not the player's last
+    window().setSpeed(s.speedBefore, true); // the speed chosen before, not the player's last
     stopUnlessHeard();
-    setCommandChecked(cmd::FollowMe, false);
+    window().setChecked(cmd::FollowMe, false);
 }
 
 } // namespace
@@ -356,8 +327,6 @@ void toggleFollow()
 
 std::vector<int> heldKeys() { return state().heldKeys; }
 
-std::optional<listen::SteadyClock::time_point> wentOnFrom() { return state().wentOnFrom; }
-
 void toggle()
 {
     if (isOn()) {
@@ -378,77 +347,35 @@ void install()
         followOn(true);
 }
 
-void settingsChanged()
-{
-    State &s = state();
-    if (!s.listener)
-        return;
-    const std::string device = s.settings.device; // the input open now stays until turned on again
-    s.settings = storedListenSettings();
-    s.settings.device = device;
-}
+namespace {
 
-void beforeStart()
+void WaitUser::beforeStart()
 {
     State &s = state();
     clearHold();
     s.recent.clear();
-    s.wentOnFrom.reset();
-    s.anchored = false;
     if (s.following) {
         newFollower(); // the song, its track or the speed may be others now
         if (!s.waitChosen)
             MIDISETWAIT(0);
     }
-    if (!s.listener || s.wavPath.empty())
-        return;
-    // A new start plays the recording afresh from where the song starts.
-    s.listener->stop();
-    s.listener->take();
-    s.wavWaitsForPlay = true;
 }
 
-void onPosition(int32_t tick)
+void WaitUser::onPosition(int32_t tick)
 {
     State &s = state();
-    if (!s.listener)
-        return;
-    if (s.wavWaitsForPlay && MIDIISPLAYING()) {
-        // The recording's time 0 is the song's start: it plays from this position's time.
-        s.wavWaitsForPlay = false;
-        const listen::TempoMap map(listen::storedTempos(), midifile::songReader.division);
-        std::string error;
-        if (!s.listener->startWav(s.wavPath, error, map.msAt(tick)))
-            hintService().showMessage(QString::fromStdString("The recording cannot be played: " + error));
-    }
     if (s.heldIndex >= 0 && tick != s.heldTick)
         clearHold(); // the song moved on without a release (a seek): that hold is gone
-    if (s.following && s.map && MIDIISPLAYING()) {
-        // Where the song is, for where the player's notes fall in it.
-        s.clock.anchor = listen::SteadyClock::now();
-        s.clock.anchorSongMs = s.map->msAt(tick);
-        s.clock.speedPercent = practice::speed();
-        s.clock.stands = s.heldIndex >= 0;
-        s.anchored = true;
-    }
 }
 
-void onHold(int32_t eventIndex)
+/// The key(s) of the note event at eventIndex of the shown track: its chord's, when the
+/// notes after it start together.
+std::vector<int> keysAt(int16_t slot, int32_t eventIndex, int32_t &tick)
 {
-    State &s = state();
-    const int16_t slot = selectedTrack();
-    if (!s.listener) {
-        MIDIRELEASEWAIT(static_cast<int16_t>(eventIndex)); // nothing listens: never hold
-        return;
-    }
     TrackEvent e{};
     MIDIGETTRACKEVENT(slot, static_cast<int16_t>(eventIndex), &e);
-    clearHold();
-    s.heldIndex = eventIndex;
-    s.heldTick = e.time;
-    s.heldAt = listen::SteadyClock::now();
-    s.wentOnFrom.reset();
-    // The notes of a chord start together: any of them heard lets the song go on.
+    tick = e.time;
+    std::vector<int> keys;
     const int16_t count = MIDIGETTRACKLENGTH(slot);
     for (int16_t i = static_cast<int16_t>(eventIndex); i < count; ++i) {
         TrackEvent n{};
@@ -456,16 +383,26 @@ void onHold(int32_t eventIndex)
         if (n.time != e.time)
             break;
         if (n.status == midi::NoteOn && n.data2 > 0)
-            s.heldKeys.push_back(n.data1);
+            keys.push_back(n.data1);
     }
+    return keys;
+}
+
+bool WaitUser::onHold(int32_t eventIndex)
+{
+    State &s = state();
+    clearHold();
+    s.heldIndex = eventIndex;
+    s.heldAt = listen::SteadyClock::now();
+    // The notes of a chord start together: any of them heard lets the song go on.
+    s.heldKeys = keysAt(window().shownTrack(), eventIndex, s.heldTick);
     if (s.heldKeys.empty()) {
         // Not a note of the shown track as the window knows it (another song or track since):
         // there is nothing to listen for, so the song is not kept waiting.
-        MIDIRELEASEWAIT(static_cast<int16_t>(eventIndex));
         clearHold();
-        return;
+        return false;
     }
-    hintService().showMessage(QString::fromStdString("Waiting for you to play " + heldText(s.heldKeys)));
+    window().showHint("Waiting for you to play " + heldText(s.heldKeys));
     // Where the player looks while playing: the note display, in tab.
     std::string tabs;
     for (int key : s.heldKeys) {
@@ -473,7 +410,30 @@ void onHold(int32_t eventIndex)
         tabs += (tabs.empty() ? "" : " or ") +
                 (harp::lookupTab(key, entry) == 0 ? std::string(entry.tabText) : harp::noteLabel(key));
     }
-    noteDisplay.setText(QString::fromStdString("Play " + tabs));
+    window().showNoteText("Play " + tabs);
+    return true;
 }
+
+/// The input is gone: Wait for Me and Follow Me are off. When the window went, nothing is
+/// said; otherwise (another microphone that cannot be opened) the song holds no more, the
+/// speed chosen before comes back and each item that was on says why it is off.
+void WaitUser::inputLost(const std::string &problem)
+{
+    State &s = state();
+    const bool waited = s.waitChosen, followed = s.following;
+    s.joined = false;
+    stopListening();
+    if (problem.empty())
+        return;
+    MIDISETWAIT(0);
+    if (followed)
+        window().setSpeed(s.speedBefore, true);
+    if (waited)
+        sayItStaysOff(problem, false, "Wait for Me", cmd::WaitForMe);
+    if (followed)
+        sayItStaysOff(problem, false, "Follow Me", cmd::FollowMe);
+}
+
+} // namespace
 
 } // namespace qorvina::shell::waiting

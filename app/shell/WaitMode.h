@@ -1,10 +1,12 @@
 // Practice > Wait for Me: the player holds the song at each note of the shown track
 // (MIDISETWAIT: the other tracks hold too and nothing is left sounding) and this waits, on
-// the user-interface thread, for a LiveListener of its own to hear that note: its key within
+// the user-interface thread, for the listening session (ListeningSession.h, whose input
+// Listen hears too) to hear that note: its key within
 // the pitch tolerance of Listen Setup (35 cents unless changed there), any key of a chord.
 // A note begun shortly before the song came to it (within the time tolerance) counts. Then
 // the song goes on from exactly there, timed from when the note was heard to begin
-// (MIDIRELEASEWAITSINCE), so that the detector's delay does not add up from note to note.
+// (MIDIRELEASEWAITSINCE), so that the detector's delay does not add up from note to note;
+// the session's song clock runs on from there too.
 // The hint line says what it waits for ("Waiting for you to play 4 Draw"), the note display
 // in tab where the player looks ("Play 4").
 //
@@ -15,10 +17,6 @@
 // start-up an input that cannot be opened leaves the item off with a word on the hint line.
 #pragma once
 
-#include "LiveListener.h"
-
-#include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace qorvina::shell::waiting {
@@ -35,19 +33,8 @@ void toggleFollow();
 bool isFollowing();
 /// At start-up: turns it on again when it was on when the program last ran.
 void install();
-/// Listen Setup kept new settings: its tolerances and the input's delay count from now on.
-void settingsChanged();
-/// Play is about to start the player (the recording then plays from the song's position).
-void beforeStart();
-/// The player's notifications, from the main window.
-void onPosition(int32_t tick);
-/// MPN_WAIT: the song holds at note event eventIndex of the shown track.
-void onHold(int32_t eventIndex);
-/// The key(s) the song holds for, empty when it does not hold.
+/// The key(s) the song holds for, empty when it does not hold. The player's notifications
+/// (Play, positions, holds) and Listen Setup's new settings reach it through the session.
 std::vector<int> heldKeys();
-/// Where the song's timing went on from at its last release, when the held note was heard
-/// to begin (not when that was certain); nothing after a new hold or start, or when the
-/// hold ended otherwise.
-std::optional<listen::SteadyClock::time_point> wentOnFrom();
 
 } // namespace qorvina::shell::waiting

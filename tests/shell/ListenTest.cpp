@@ -7,8 +7,10 @@
 
 #include "Bottomtoolbar2Dlg.h"
 #include "DialogDriving.h"
+#include "HintService.h"
 #include "ListenMode.h"
 #include "ListenSettings.h"
+#include "ListeningSession.h"
 #include "ListenSetupDlg.h"
 #include "MeasureDelayDlg.h"
 #include "ProfileFile.h"
@@ -42,6 +44,8 @@ protected:
     {
         if (listening::isOn())
             listening::toggle();
+        if (shell::waiting::isOn())
+            shell::waiting::toggle();
         unsetenv("QORVINA_LISTEN_WAV");
         ShellTest::TearDown();
     }
@@ -463,3 +467,66 @@ TEST_F(ListenTest, WithWaitForMeTheClockStandsWhileTheSongHolds)
     shell::waiting::toggle();
 }
 
+
+TEST_F(ListenTest, ListenAndWaitForMeShareOneInputAndBothHearEveryNoteTheDelayTakenOffOnce)
+{
+    ASSERT_TRUE(start());
+    // The input hears what is played 500 ms later: a take in time with the song (C D E at 0,
+    // 500 and 1000 ms, 400 ms each) is heard from 500 ms on, each note where the next one is
+    // due. Listen finds all three right only when the delay is taken off once (not at all, or
+    // twice, and each heard note misses its own window), and Wait for Me lets the song go on
+    // from each held note.
+    constexpr int kDelayMs = 500;
+    ASSERT_TRUE(settings::ProfileFile(settingsPath()).writeInt(listen::ListenSection, "LatencyMs", kDelayMs));
+    const std::string wav = tempPath("late-input.wav");
+    ASSERT_TRUE(qorvina::testing::writeSineTake(wav, {{60, kDelayMs}, {62, 500 + kDelayMs}, {64, 1000 + kDelayMs}}, 3));
+    setenv("QORVINA_LISTEN_WAV", wav.c_str(), 1);
+    QAction *listen = item();
+    QAction *wait = shell::mainWindow->commandAction(res::cmd::WaitForMe);
+    const struct {
+        const char *name;
+        std::vector<QAction *> toggles; ///< in this order, before Play
+    } cases[] = {
+        {"Listen, then Wait for Me", {listen, wait}},
+        {"Wait for Me, then Listen", {wait, listen}},
+        {"both, then Wait for Me off", {listen, wait, wait}},
+        {"both, then Listen off", {wait, listen, listen}},
+    };
+    const shell::ListeningSession &session = shell::listeningSession();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSongs({writeSong("shared-" + std::to_string(&c - cases) + ".mid", 96, {{60, 0, 77}, {62, 96, 77}, {64, 192, 77}})});
+        ASSERT_EQ(session.input(), nullptr);
+        const listen::LiveListener *input = nullptr;
+        for (QAction *toggle : c.toggles) {
+            toggle->trigger();
+            ASSERT_NE(session.input(), nullptr) << "one of them is still on";
+            if (!input)
+                input = session.input();
+            EXPECT_EQ(session.input(), input) << "the input first opened is the one both hear";
+        }
+        const bool listens = listening::isOn(), waits = shell::waiting::isOn();
+        EXPECT_TRUE(sinks.boxes.empty());
+        const auto hint = [] { return shell::hintLine.widget()->property("text").toString().toStdString(); };
+        shell::hintService().showMessage({}); // the last case's score is not this one's
+        shell::Play();
+        bool held = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            held = held || !shell::waiting::heldKeys().empty();
+            return !MIDIISPLAYING();
+        }, 8000)) << "every held note was heard";
+        EXPECT_EQ(held, waits);
+        if (listens) {
+            // The score is shown once the end has been heard (a queued step, later under load).
+            (void)QTest::qWaitFor([&] { return hint() == "Listened: 3 of 3 notes, 100 %"; }, 5000);
+            EXPECT_EQ(hint(), "Listened: 3 of 3 notes, 100 %");
+        } else {
+            QTest::qWait(kDelayMs + 200);
+            EXPECT_EQ(hint().rfind("Listened", 0), std::string::npos) << "Listen, turned off, scores nothing: " << hint();
+        }
+        for (QAction *toggle : {listen, wait})
+            if (toggle->isChecked())
+                toggle->trigger();
+        EXPECT_EQ(session.input(), nullptr) << "the input stops with the last of them";
+    }
+}
