@@ -43,7 +43,6 @@ void dropBlock()
     blockRelease = nullptr;
 }
 
-
 // Constant-initialised, so a listener installed by another unit's static initialiser is
 // never overwritten by this one's.
 NoteListListener listListener = nullptr;

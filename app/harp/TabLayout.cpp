@@ -383,6 +383,4 @@ void holdTimeWindowAt(int32_t tick)
     tabView.viewEnd = tick;
 }
 
-
-
 } // namespace qorvina::harp

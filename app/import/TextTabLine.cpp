@@ -328,7 +328,6 @@ private:
     const TabHarp &harp_;
 };
 
-
 } // namespace
 
 TabLine readTabLine(std::string_view line, int lineNumber, TabNotation notation, const TabHarp &harp)

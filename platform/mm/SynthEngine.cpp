@@ -20,7 +20,6 @@
 namespace qorvina::mm {
 namespace {
 
-
 const char *const kSoundFontPlaces[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -46,7 +45,6 @@ void silenceLibraries()
 
 namespace synth {
 namespace {
-
 
 /// The module, once a synthesizer has been asked for: every synthesizer and audio output
 /// below was made by it. Atomic because the sound setup worker and an open may both set it.

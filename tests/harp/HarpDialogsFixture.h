@@ -67,7 +67,6 @@ inline void loadTrack(std::initializer_list<int> keys)
 
 inline void processDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-
 class HarpDialogs : public ::testing::Test {
 protected:
     void SetUp() override

@@ -6,7 +6,6 @@ namespace qorvina::harp {
 namespace {
 using namespace tabviewtest;
 
-
 TEST_F(TabViewTest, DrawingOutsideAPaintRepaintsJustThePixelsConcerned)
 {
     view.reset();
