@@ -3,6 +3,8 @@
 // Apart from the hole buttons' contents (HarpLayoutHoles.cpp): this is only geometry.
 #include "HarpLayoutParts.h"
 
+#include "HarpLayoutDlg.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>

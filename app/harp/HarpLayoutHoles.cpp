@@ -3,6 +3,8 @@
 // geometry (HarpLayoutBends.cpp) and from the key, tuning and octave choosers.
 #include "HarpLayoutParts.h"
 
+#include "HarpLayoutDlg.h"
+
 #include "NoteStrip.h"
 #include "TabLayout.h"
 

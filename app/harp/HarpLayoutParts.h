@@ -4,11 +4,17 @@
 // dialog; HarpLayoutDlg.h is its face.
 #pragma once
 
-#include "HarpLayoutDlg.h"
+#include "ControlIds.h"
+#include "Controls.h"
+#include "HarpModel.h"
 
 #include <QObject>
 #include <QString>
 #include <QWidget>
+
+namespace qorvina::harp {
+namespace harplayout = res::ctl::harplayout; // as HarpLayoutDlg.h names it
+}
 
 namespace qorvina::harp::layoutparts {
 

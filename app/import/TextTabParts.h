@@ -3,7 +3,8 @@
 // one tab line. Private to the import library; TextTab.h is its face.
 #pragma once
 
-#include "TextTab.h"
+#include "SmfWriter.h"
+#include "TextTabTypes.h"
 
 #include <cstddef>
 #include <optional>
