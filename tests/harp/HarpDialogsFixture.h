@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include "TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -39,15 +41,7 @@ using qorvina::testing::barPoint;
 
 using qorvina::testing::barPoint;
 
-inline QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "harp_dialogs_test";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own statics are gone before a static application would be.
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
+inline QApplication &app() { return qorvina::testing::testApplication("harp_dialogs_test"); }
 
 // Fills track slot 0 with one note per key, one after the other, and builds the note list.
 inline void loadTrack(std::initializer_list<int> keys)

@@ -21,6 +21,8 @@
 
 #include "Controls.h"
 
+#include "TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,15 +31,7 @@
 
 namespace qorvina::harp::tabviewtest {
 
-inline QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "harp_tabview_test";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own statics are gone before a static application would be.
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
+inline QApplication &app() { return qorvina::testing::testApplication("harp_tabview_test"); }
 
 inline QColor rgb(NoteBrush kind)
 {

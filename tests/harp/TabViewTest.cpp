@@ -25,7 +25,7 @@ TEST_F(TabViewTest, BoxesShowTechniqueSoundingAndRangeInTheirColours)
                           {6, BrushWhite}};
     for (const Case &c : cases) {
         const NoteRect b = drawnBox(c.note);
-        SCOPED_TRACE(testing::Message() << "note " << c.note << " box " << b.left << "," << b.top
+        SCOPED_TRACE(::testing::Message() << "note " << c.note << " box " << b.left << "," << b.top
                                         << "-" << b.right << "," << b.bottom);
         EXPECT_EQ(image.pixelColor(fillPoint(b)), rgb(c.brush));
         // Outline on the left edge, the pixel left of the box untouched (off the staff lines,
