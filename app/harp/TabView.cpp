@@ -139,6 +139,12 @@ void TabView::onRowScrolled(int code, int pos)
     setRowScroll(y);
 }
 
+void TabView::resizeEvent(QResizeEvent *event)
+{
+    setViewGeometry(0, 0, width(), height());
+    QWidget::resizeEvent(event);
+}
+
 QFont TabView::viewFont() const
 {
     QFont f = font();

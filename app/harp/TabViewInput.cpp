@@ -1,5 +1,7 @@
-// The tablature view's mouse and wheel: a click selects the note under it, a drag or the
-// wheel pages and scrolls. Apart from the view's state (TabView.cpp) and its painting.
+// The tablature view's mouse and wheel: a click on the staff selects the note under it, a
+// drag along the ruler marks a stretch of the song and a double click on it is reported; the
+// wheel scrolls rows taller than the area, and with Ctrl asks for a zoom step. Apart from the
+// view's state (TabView.cpp) and its painting.
 #include "TabView.h"
 
 #include "HarpModel.h"
@@ -37,12 +39,6 @@ void TabView::wheelEvent(QWheelEvent *event)
         emit zoomRequested(-1);
     }
     event->accept();
-}
-
-void TabView::resizeEvent(QResizeEvent *event)
-{
-    setViewGeometry(0, 0, width(), height());
-    QWidget::resizeEvent(event);
 }
 
 void TabView::mousePressEvent(QMouseEvent *event)

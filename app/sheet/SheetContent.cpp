@@ -1,6 +1,6 @@
 // What starts in each bar of the tab sheet: the bars of the song cut by its time signatures,
 // walked a run of empty bars at a time, and the chords and syllables gathered into them.
-// Apart from placing the bars in systems and pages (SheetLayout.cpp), which needs only this.
+// Apart from placing the bars in systems (SheetSystems.cpp), which needs only this.
 #include "SheetLayoutParts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The pieces of the tab sheet's layout that its two files share: what starts in each bar
 // (SheetContent.cpp, which walks the bars of the song) and how the bars are then placed in
-// systems and pages (SheetLayout.cpp). Private to the sheet library; SheetLayout.h is its face.
+// systems (SheetSystems.cpp). Private to the sheet library; SheetLayout.h is its face.
 #pragma once
 
 #include "SheetLayout.h"
