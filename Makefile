@@ -85,9 +85,9 @@ fuzz-coverage: deps
 	  -instr-profile=$(COV_BUILD)/replay.profdata \
 	  $(addprefix $(CURDIR)/,app/midifile/MidiFileReaderImpl.h app/midifile/SongLoader.cpp \
 	  app/midifile/FileByteSource.cpp app/harp/DisplayNotes.cpp app/harp/HoleUsage.cpp \
-	  app/harp/HarpModel.cpp app/harp/TabLayout.cpp player/TrackStore.cpp \
+	  app/harp/HarpModel.cpp app/harp/TabLayout.cpp app/harp/TabNoteLayout.cpp player/TrackStore.cpp \
 	  app/midifile/SongLyrics.cpp app/sheet/SongSheet.cpp app/sheet/SheetLayout.cpp \
-	  app/sheet/SheetText.cpp)
+	  app/sheet/SheetContent.cpp app/sheet/SheetSystems.cpp app/sheet/SheetText.cpp)
 
 # The playback engine and the multimedia services have no Qt, so ThreadSanitizer's
 # reports on them are real. Only their test targets are built in this tree.

@@ -1,6 +1,5 @@
 #include "DisplayNotes.h"
 
-#include "HoleUsage.h"
 #include "Notify.h"
 #include "zentrax.h"
 
@@ -44,6 +43,15 @@ void dropBlock()
     blockRelease = nullptr;
 }
 
+// Constant-initialised, so a listener installed by another unit's static initialiser is
+// never overwritten by this one's.
+NoteListListener listListener = nullptr;
+
+void listBuilt()
+{
+    if (listListener)
+        listListener();
+}
 
 bool startsNote(const TrackEvent &e) { return e.status == kNoteOn && e.data2 != 0; }
 
@@ -51,11 +59,18 @@ int16_t failBuild(const char *text)
 {
     displayNoteCount = 0;
     ui::messageBox(text, "");
-    recountStatistics();
+    listBuilt();
     return -1;
 }
 
 } // namespace
+
+NoteListListener setNoteListListener(NoteListListener listener)
+{
+    const NoteListListener previous = listListener;
+    listListener = listener;
+    return previous;
+}
 
 NoteBlockMemory setNoteBlockMemory(NoteBlockMemory m)
 {
@@ -152,7 +167,7 @@ int16_t buildDisplayNotes(int16_t slot)
     const int length = trackEventCount;
     if (length <= 1) {
         // The slot's last event is never examined: it can only end a note.
-        recountStatistics();
+        listBuilt();
         return 0;
     }
     // In batches from the store, not one locked call per record. The two work lists keep
@@ -168,13 +183,13 @@ int16_t buildDisplayNotes(int16_t slot)
     const int count = findNoteEnds(events, ends);
     if (count == 0) {
         // An empty list keeps any old block until a build replaces it.
-        recountStatistics();
+        listBuilt();
         return 0;
     }
     if (const int16_t failed = takeNoteBlock(count))
         return failed;
     displayNoteCount = static_cast<int16_t>(fillNotes(displayNotes, count, events, ends));
-    recountStatistics();
+    listBuilt();
     return 0;
 }
 

@@ -35,6 +35,13 @@ extern int16_t noteSearchIndex;
 /// no memory block could be had (the user is told in a message box and the list is empty).
 int16_t buildDisplayNotes(int16_t slot);
 
+/// Told after every build of the list, an empty or failed one too, so that what is counted
+/// from the list stays current. The hole usage installs its recount here: the list is the
+/// lower layer and knows nothing of what is built on it. Null for none.
+using NoteListListener = void (*)();
+/// Installs the listener; returns the previous one.
+NoteListListener setNoteListListener(NoteListListener listener);
+
 /// Frees the block, if any, and empties the list (program shutdown).
 void freeDisplayNotes();
 

@@ -18,6 +18,10 @@ StatisticsObserver &observer()
     return o;
 }
 
+// Every build of the display note list recounts, wherever it was asked for: the list is
+// built on nothing here, so it is told whom to tell.
+[[maybe_unused]] const bool recountsOnBuild = (setNoteListListener(recountStatistics), true);
+
 } // namespace
 
 void recountStatistics()

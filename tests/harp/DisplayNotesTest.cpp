@@ -246,6 +246,45 @@ TEST_F(DisplayNotesTest, FailedAllocationOrLockLeavesAnEmptyListAndSaysSo)
     }
 }
 
+// Every way a build can end (notes, a slot of one event, a slot without note-ons, no memory)
+// hands the statistics display its counts once, those of the list as the build left it.
+TEST_F(DisplayNotesTest, EveryBuildRecountsOnceWhateverItFinds)
+{
+    struct Case {
+        const char *what;
+        std::vector<Ev> events;
+        bool noMemory;
+        int16_t result;
+        int16_t normalBlow;
+    };
+    const Case cases[] = {
+        {"two notes", {{0, On, 60, 90}, {10, On, 48, 90}, {20, Off, 60, 0}, {30, Off, 48, 0}}, false, 0, 1},
+        {"one event", {{0, On, 60, 90}}, false, 0, 0},
+        {"no note-ons", {{0, Ctl, 7, 90}, {10, Off, 60, 0}}, false, 0, 0},
+        {"no memory", {{0, On, 60, 90}, {10, Off, 60, 0}}, true, -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A song with a blow note shown before, so that a count left over would be seen.
+        fill({{0, On, 60, 90}, {10, Off, 60, 0}});
+        ASSERT_EQ(buildDisplayNotes(kSlot), 0);
+        ASSERT_EQ(holeUsage.normalBlow, 1);
+        MIDIFREEMEMORY();
+        fill(c.events);
+        if (c.noMemory)
+            setNoteBlockMemory({[](std::size_t) -> void * { return nullptr; }, nullptr, nullptr});
+        std::vector<HoleUsage> shown;
+        setStatisticsObserver([&](const HoleUsage &u) { shown.push_back(u); });
+        EXPECT_EQ(buildDisplayNotes(kSlot), c.result);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].normalBlow, c.normalBlow);
+        EXPECT_EQ(holeUsage.normalBlow, c.normalBlow);
+        setStatisticsObserver({});
+        setNoteBlockMemory({});
+        MIDIFREEMEMORY();
+    }
+}
+
 TEST_F(DisplayNotesTest, HoleUsageCountsEveryNoteUnderTheCurrentHarp)
 {
     // Keys 60, 62, 63, 67, 61, 85 and 48, one after the other, plus a zero-length 72.
