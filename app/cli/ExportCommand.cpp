@@ -1,11 +1,8 @@
 #include "ExportCommand.h"
 
-#include "HarpFinder.h"
 #include "PlayList.h"
 #include "ShownTrackKey.h"
-#include "SheetFiles.h"
 #include "SheetText.h"
-#include "SongLoader.h"
 #include "SongSheet.h"
 #include "TabCommand.h"
 

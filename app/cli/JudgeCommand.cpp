@@ -3,13 +3,9 @@
 #include "TabCommand.h"
 
 #include "Chords.h"
-#include "DisplayNotes.h"
 #include "Follow.h"
-#include "HarpModel.h"
-#include "Judge.h"
 #include "ListenSettings.h"
 #include "NumberText.h"
-#include "PitchDetector.h"
 #include "PlayList.h"
 #include "SongLoader.h"
 #include "TabLayout.h"

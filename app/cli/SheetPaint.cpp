@@ -2,7 +2,6 @@
 // Tab..., Print... and `qorvina --export OUT.pdf|OUT.png`.
 #include "ExportCommand.h"
 
-#include "SheetFiles.h"
 #include "SheetPainter.h"
 
 #include <QGuiApplication>

@@ -1,16 +1,9 @@
 #include "TabCommand.h"
 
-#include "DisplayNotes.h"
-#include "HarpFinder.h"
-#include "HarpModel.h"
 #include "HoleUsage.h"
-#include "Notify.h"
 #include "PlayList.h"
 #include "ShownTrackKey.h"
 #include "MelodyTrack.h"
-#include "SongLoader.h"
-#include "SongLyrics.h"
-#include "TabLayout.h"
 #include "TextSongWindow.h"
 #include "WordsLine.h"
 

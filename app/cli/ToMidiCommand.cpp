@@ -2,11 +2,8 @@
 // written for any other player.
 #include "TabCommand.h"
 
-#include "HarpModel.h"
 #include "SheetFiles.h"
-#include "SongImport.h"
 #include "TextSongWindow.h"
-
 
 namespace qorvina::shell {
 

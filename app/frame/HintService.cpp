@@ -1,7 +1,6 @@
 #include "HintService.h"
 
 #include "AppResources.h"
-#include "Controls.h"
 #include "Menus.h"
 #include "Resources.h"
 

@@ -2,20 +2,13 @@
 #include "PracticeState.h"
 
 #include "StoredSettings.h"
-#include "AppResources.h"
 #include "ControlIds.h"
 #include "Frame.h"
-#include "CommandRegistry.h"
 #include "ShellState.h"
 #include "SongState.h"
-#include "Settings.h"
 
-#include "Dialog.h"
-#include "MidiStatus.h"
-#include "Notify.h"
 #include "SongLoader.h"
 #include "TabView.h"
-#include "zentrax.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -76,7 +69,6 @@ constexpr settings::WholeSetting kLoopStart{kSection, "LoopStart", -1, 0, INT32_
 constexpr settings::WholeSetting kLoopEnd{kSection, "LoopEnd", -1, 1, INT32_MAX, kLeading};
 constexpr settings::BoolSetting kWaitForMe{kSection, "WaitForMe", false, kLeading};
 constexpr settings::BoolSetting kFollowMe{kSection, "FollowMe", false, kLeading};
-
 
 const settings::BoolSetting &waitSetting(WaitChoice choice)
 {

@@ -3,20 +3,8 @@
 #include "Practice.h"
 #include "PracticeState.h"
 
-#include "StoredSettings.h"
-#include "AppResources.h"
 #include "ControlIds.h"
-#include "Frame.h"
-#include "CommandRegistry.h"
-#include "ShellState.h"
-#include "SongState.h"
-#include "Settings.h"
 
-#include "Dialog.h"
-#include "MidiStatus.h"
-#include "Notify.h"
-#include "SongLoader.h"
-#include "TabView.h"
 #include "zentrax.h"
 
 #include <QAbstractItemView>
@@ -35,7 +23,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-
 
 namespace qorvina::shell::practice {
 
@@ -118,6 +105,5 @@ int speedAfterScroll(int percent, int code, int pos)
     }
     return std::clamp(next, ZX_SPEED_MIN, ZX_SPEED_MAX);
 }
-
 
 } // namespace qorvina::shell::practice

@@ -3,21 +3,10 @@
 #include "Practice.h"
 #include "PracticeState.h"
 
-#include "StoredSettings.h"
-#include "AppResources.h"
 #include "ControlIds.h"
-#include "Frame.h"
-#include "CommandRegistry.h"
-#include "ShellState.h"
 #include "SongState.h"
-#include "Settings.h"
 
-#include "Dialog.h"
-#include "MidiStatus.h"
-#include "Notify.h"
 #include "SongLoader.h"
-#include "TabView.h"
-#include "zentrax.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -36,7 +25,6 @@
 
 #include <algorithm>
 
-
 namespace qorvina::shell::practice {
 
 using namespace detail;
@@ -53,7 +41,6 @@ int32_t clampToSong(int64_t tick)
 }
 
 } // namespace
-
 
 std::vector<Meter> songMeters()
 {

@@ -4,20 +4,10 @@
 #include "Practice.h"
 #include "PracticeState.h"
 
-#include "StoredSettings.h"
-#include "AppResources.h"
 #include "ControlIds.h"
 #include "Frame.h"
 #include "CommandRegistry.h"
-#include "ShellState.h"
-#include "SongState.h"
-#include "Settings.h"
 
-#include "Dialog.h"
-#include "MidiStatus.h"
-#include "Notify.h"
-#include "SongLoader.h"
-#include "TabView.h"
 #include "zentrax.h"
 
 #include <QAbstractItemView>
@@ -36,7 +26,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-
 
 namespace qorvina::shell::practice {
 
@@ -129,7 +118,6 @@ void showShortcutsInMenus()
 }
 
 } // namespace
-
 
 namespace {
 

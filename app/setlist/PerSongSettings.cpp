@@ -1,28 +1,20 @@
 #include "PerSongSettings.h"
 
 #include "StoredSettings.h"
-#include "AppResources.h"
 #include "HarpLayoutDlg.h"
 #include "Frame.h"
 #include "PlayList.h"
 #include "PlayerSettings.h"
 #include "Practice.h"
 #include "OpenSetList.h"
-#include "CommandRegistry.h"
 #include "ShellState.h"
 #include "SongLoader.h"
 #include "SongState.h"
-
-#include "DisplayNotes.h"
-#include "HarpModel.h"
-#include "TabLayout.h"
-#include "zentrax.h"
 
 #include <memory>
 
 namespace qorvina::shell {
 namespace {
-
 
 bool rememberOn = true;
 

@@ -2,11 +2,9 @@
 
 #include "Frame.h"
 #include "PlayList.h"
-#include "ShellState.h"
 
 #include "SetListCommands.h"
 
-#include "Notify.h"
 #include "zentrax.h"
 
 #include <QDir>

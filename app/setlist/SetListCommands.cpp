@@ -1,18 +1,13 @@
 #include "SetListCommands.h"
 
-#include "OpenSetList.h"
-
 #include "StoredSettings.h"
 #include "AppResources.h"
 #include "Frame.h"
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "SetListFile.h"
-#include "CommandRegistry.h"
-#include "ShellState.h"
 #include "SongState.h"
 
-#include "Notify.h"
 #include "zentrax.h"
 
 #include <QAction>
@@ -34,7 +29,6 @@ namespace cmd = res::cmd;
 // [RecentFiles] File1 ... File8: the recent files, newest first (empty keys past the last).
 constexpr settings::ListSetting kRecentFiles{"RecentFiles", "File", kRecentFileCount};
 constexpr const char *kCaption = "Set List";
-
 
 ui::WindowId ownerHandle() { return frame() ? frame()->hwnd() : 0; }
 

@@ -1,15 +1,11 @@
 #include "App.h"
 #include "SongLoader.h"
 
-#include "Bottomtoolbar2Dlg.h"
 #include "CommandTable.h"
 #include "MainWnd.h"
 #include "MidiOut.h"
 #include "MidiSetupDlg.h"
 #include "PlayerSettings.h"
-#include "CommandRegistry.h"
-#include "Displays.h"
-#include "HarpLayoutHooks.h"
 #include "ShellState.h"
 #include "Transport.h"
 #include "PerSongSettings.h"
@@ -20,13 +16,7 @@
 #include "SoundSetup.h"
 #include "SoundSetupDlg.h"
 
-#include "DisplayNotes.h"
-#include "Form.h"
-#include "HarpModel.h"
 #include "NoteBrushes.h"
-#include "Notify.h"
-#include "TabLayout.h"
-#include "zentrax.h"
 
 #include <QSocketNotifier>
 

@@ -1,22 +1,14 @@
 #include "Bottomtoolbar2Dlg.h"
-#include "HarpLayoutDlg.h"
 #include "Tempo.h"
 
-#include "MainWnd.h"
-#include "AppResources.h"
 #include "HintService.h"
 #include "Resources.h"
 #include "Practice.h"
 #include "CommandRegistry.h"
 #include "Displays.h"
-#include "HarpLayoutHooks.h"
 #include "ShellState.h"
-#include "Transport.h"
-#include "SongModel.h"
 #include "SongState.h"
 
-#include "DisplayNotes.h"
-#include "TabLayout.h"
 #include "Notify.h"
 #include "zentrax.h"
 
@@ -24,7 +16,6 @@
 #include <algorithm>
 
 namespace qorvina::shell {
-
 
 const char *playModeText(int mode)
 {

@@ -1,6 +1,5 @@
 #include "CommandTable.h"
 
-#include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "ImportCommands.h"
 #include "MainWnd.h"
@@ -31,7 +30,6 @@
 #include "TabLayout.h"
 #include "MidiSetupDlg.h"
 #include "SoundSetupDlg.h"
-#include "Notify.h"
 #include "StatisticsDlg.h"
 #include "TDialogDlg.h"
 

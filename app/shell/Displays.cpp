@@ -4,14 +4,12 @@
 
 #include "TransportControls.h"
 #include "HarpLayoutHooks.h"
-#include "Frame.h"
 #include "Practice.h"
 #include "ShellState.h"
 #include "SongState.h"
 
 #include "HarpModel.h"
 #include "HoleUsage.h"
-#include "TabLayout.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -90,6 +88,5 @@ void refreshHarpKeyCaption()
 }
 
 void invalidateNoteStrip() { harp::invalidateNoteStrip(); }
-
 
 } // namespace qorvina::shell

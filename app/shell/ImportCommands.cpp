@@ -1,12 +1,9 @@
 #include "ImportCommands.h"
 
 #include "ControlIds.h"
-#include "Controls.h"
 #include "Dialog.h"
 #include "SongLoader.h"
 #include "TabCommand.h"
-
-#include "Notify.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

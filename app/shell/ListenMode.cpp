@@ -2,16 +2,11 @@
 
 #include "Chords.h"
 #include "CommandIds.h"
-#include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "HoleUsage.h"
-#include "Judge.h"
 #include "ListeningSession.h"
-#include "LiveListener.h"
-#include "Notify.h"
 #include "SongLoader.h"
 #include "TabView.h"
-#include "zentrax.h"
 
 #include <QTimer>
 

@@ -2,18 +2,14 @@
 // of the main window, the transport bar, the practice bar and the program's settings, handed
 // to them as a ListeningWindow, and Listen's offer of the Mute play mode, which names the
 // transport bar's play modes.
-#include "App.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "HintService.h"
 #include "ListenMode.h"
 #include "ListeningSession.h"
 #include "MainWnd.h"
-#include "Notify.h"
 #include "Practice.h"
-#include "CommandRegistry.h"
 #include "Displays.h"
 #include "ShellState.h"
-#include "Transport.h"
 #include "SongState.h"
 #include "TabView.h"
 #include "zentrax.h"

@@ -1,9 +1,7 @@
 #include "ListeningSession.h"
 
-#include "Judge.h"
 #include "ListeningInput.h"
 #include "SongLoader.h"
-#include "zentrax.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -5,10 +5,6 @@
 #include "AppResources.h"
 #include "HintService.h"
 #include "CommandRegistry.h"
-#include "Displays.h"
-#include "HarpLayoutHooks.h"
-#include "ShellState.h"
-#include "Transport.h"
 #include "WindowPlacement.h"
 
 #include "Menus.h"

@@ -1,45 +1,20 @@
 // The main window and the player's notifications: the position, the sounded notes, the
 // song's end and tempo changes, and what each feature is told of them.
 #include "MainWnd.h"
-#include "HarpLayoutDlg.h"
-#include "MidiStatus.h"
 
-#include "Displays.h"
-#include "MidiFileReader.h"
-
-#include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
-#include "App.h"
-#include "HintService.h"
 #include "ListenMode.h"
 #include "ListeningSession.h"
 #include "Practice.h"
-#include "PlayList.h"
-#include "SetListCommands.h"
-#include "CommandRegistry.h"
 #include "Displays.h"
 #include "HarpLayoutHooks.h"
 #include "ShellState.h"
 #include "Transport.h"
-#include "SongFileDialog.h"
-#include "WindowFrame.h"
-#include "SongModel.h"
-#include "SongLoader.h"
-#include "TextSongWindow.h"
 #include "SongState.h"
-#include "ToptoolbarDlg.h"
-#include "ViewOptions.h"
-#include "WindowPlacement.h"
 
-#include "Controls.h"
-#include "DisplayNotes.h"
 #include "HarpModel.h"
-#include "HoleUsage.h"
-#include "Menus.h"
-#include "Notify.h"
 #include "SongLoader.h"
 #include "TabView.h"
-#include "zentrax.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,15 +1,9 @@
 #include "SheetCommands.h"
 
-#include "Notify.h"
 #include "Settings.h"
 #include "SheetPainter.h"
-#include "CommandRegistry.h"
-#include "Displays.h"
-#include "HarpLayoutHooks.h"
 #include "ShellState.h"
-#include "Transport.h"
 #include "SongLoader.h"
-#include "SongSheet.h"
 
 #include <QFileDialog>
 #include <QPainter>

@@ -6,19 +6,13 @@
 #include "PerSongSettings.h"
 #include "PlayList.h"
 #include "Practice.h"
-#include "CommandRegistry.h"
 #include "Displays.h"
-#include "HarpLayoutHooks.h"
-#include "ShellState.h"
 #include "Transport.h"
-#include "SongModel.h"
 
 #include "HarpLayoutDlg.h"
 #include "HoleUsage.h"
-#include "MidiStatus.h"
 #include "SongLoader.h"
 #include "TDialogDlg.h"
-#include "TabLayout.h"
 #include "TabView.h"
 
 namespace qorvina::shell {

@@ -1,7 +1,6 @@
 #include "Transport.h"
 
 #include "Displays.h"
-#include "Frame.h"
 #include "ListeningSession.h"
 #include "MidiOut.h"
 #include "Practice.h"
@@ -12,9 +11,7 @@
 #include "SoundPlan.h"
 #include "SoundSetup.h"
 
-#include "DisplayNotes.h"
 #include "Notify.h"
-#include "zentrax.h"
 
 #include <cmath>
 

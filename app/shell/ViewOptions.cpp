@@ -1,21 +1,14 @@
 #include "ViewOptions.h"
 
-#include "AppResources.h"
 #include "StoredSettings.h"
 #include "HintService.h"
-#include "Frame.h"
 #include "PlayList.h"
-#include "CommandRegistry.h"
 #include "Displays.h"
-#include "HarpLayoutHooks.h"
 #include "ShellState.h"
-#include "Transport.h"
 #include "MelodyTrack.h"
 #include "SongLoader.h"
 #include "HarpLayoutDlg.h"
 #include "TabView.h"
-
-#include "Settings.h"
 
 #include <fstream>
 

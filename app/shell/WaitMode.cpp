@@ -2,16 +2,11 @@
 
 #include "CommandIds.h"
 #include "HarpModel.h"
-#include "Judge.h"
 #include "ListeningSession.h"
-#include "LiveListener.h"
-#include "Notify.h"
 #include "Practice.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
 #include "TempoFollower.h"
-#include "MidiStatus.h"
-#include "zentrax.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,6 @@
 #include "ShellState.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "Displays.h"
-#include "Frame.h"
 #include "MainWnd.h"
 #include "Transport.h"
 #include "ViewOptions.h"

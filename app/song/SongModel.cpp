@@ -3,7 +3,6 @@
 #include "HarpModel.h"
 #include "SongLoader.h"
 #include "TabLayout.h"
-#include "zentrax.h"
 
 namespace qorvina::song {
 

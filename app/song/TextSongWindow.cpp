@@ -1,6 +1,5 @@
 #include "TextSongWindow.h"
 
-#include "DisplayNotes.h"
 #include "HarpModel.h"
 #include "TabLayout.h"
 
