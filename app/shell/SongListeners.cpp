@@ -101,10 +101,7 @@ void installSongListeners(Cwm_MainWnd &window)
     model.setListener(Listener::SongMemory, songSettingsHear);
     // Listener::NoteList stays the model's own.
     model.setListener(Listener::View, [&window](Change c) { showInView(window, c); });
-    model.setListener(Listener::Listening, [](Change c) {
-        if (c == Change::Load)
-            listening::songLoaded();
-    });
+    model.setListener(Listener::Listening, listening::songChanged);
     model.setListener(Listener::Displays, refreshDisplays);
     PlayListSetHooks({[](int16_t) { keepLoadedSongSettings(); }, [](int16_t) { song::shownSong().songLoaded(); }});
     midiout::setTransposer([](int16_t semitones) { song::shownSong().transpose(semitones); });

@@ -16,6 +16,8 @@
 // input level come from the same settings.
 #pragma once
 
+#include "SongModel.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,8 +28,9 @@ void toggle();
 bool isOn();
 /// Whether a wrong note's text holds the note display (the sounded notes then leave it).
 bool holdsNoteDisplay();
-/// Another song is loaded: the last score (shown by Statistics) belongs to the one before.
-void songLoaded();
+/// The shown song's Listening listener: after another song, track or transposition the
+/// judge is made again for the notes now shown; a load also forgets the last score.
+void songChanged(song::Change change);
 /// The player's notifications, from the main window (the others reach Listen through the session).
 void onEnd();
 void onLoopPass();

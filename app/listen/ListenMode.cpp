@@ -42,12 +42,9 @@ struct State {
     std::unique_ptr<listen::LiveJudge> judge;
     std::optional<listen::TempoMap> map;
     std::string lastScore;
-    /// The shown track's notes as the judge has them; other notes (a transposition, another
-    /// track) need a judge of their own.
-    std::vector<harp::DisplayNote> judgedNotes;
-    /// Another song was loaded: its tempo map and notes need a judge of their own, even when
-    /// they look like the last song's.
-    bool songChanged = false;
+    /// The shown song told of other notes since the judge was made (another song, track or
+    /// transposition): they need a judge of their own, even when they look like the last ones.
+    bool notesChanged = false;
     /// A wrong note's text holds the note display until the next note is judged.
     bool holdsNoteDisplay = false;
 };
@@ -70,8 +67,7 @@ void newPass()
     State &s = state();
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
     s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), session().settings().judgeSettings());
-    s.judgedNotes.assign(harp::displayNotes, harp::displayNotes + std::max<int>(0, harp::displayNoteCount));
-    s.songChanged = false;
+    s.notesChanged = false;
     harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
     harp::noteTiming.assign(harp::noteEdges.size(), harp::InTimeMark);
 }
@@ -85,17 +81,7 @@ int8_t timingMark(const listen::NoteJudgement &j)
 }
 
 /// Whether the shown track's notes are those the judge was made for.
-bool judgeIsForShownNotes()
-{
-    const State &s = state();
-    if (s.songChanged || s.judgedNotes.size() != static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)))
-        return false;
-    return std::equal(s.judgedNotes.begin(), s.judgedNotes.end(), harp::displayNotes,
-                      [](const harp::DisplayNote &a, const harp::DisplayNote &b) {
-                          return a.eventIndex == b.eventIndex && a.key == b.key && a.startTick == b.startTick &&
-                                 a.endTick == b.endTick;
-                      });
-}
+bool judgeIsForShownNotes() { return !state().notesChanged; }
 
 void showScore()
 {
@@ -276,10 +262,14 @@ bool isOn() { return state().on; }
 
 bool holdsNoteDisplay() { return state().on && state().holdsNoteDisplay; }
 
-void songLoaded()
+void songChanged(song::Change change)
 {
-    harp::setListenedScore({});
-    state().songChanged = true;
+    // Another song: the last score (shown by Statistics) belongs to the one before.
+    if (change == song::Change::Load)
+        harp::setListenedScore({});
+    if (change == song::Change::Load || change == song::Change::Close || change == song::Change::New ||
+        song::shownSong().notesStale())
+        state().notesChanged = true;
 }
 
 std::string lastScore() { return state().lastScore; }
