@@ -10,7 +10,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 add_library(qorvina_gui MODULE ${CMAKE_CURRENT_SOURCE_DIR}/WindowModuleMain.cpp)
 target_include_directories(qorvina_gui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(qorvina_gui PRIVATE qorvina_shell qorvina_cli_export qorvina_cli
+target_link_libraries(qorvina_gui PRIVATE qorvina_window qorvina_cli_export qorvina_cli
   qorvina_midifile qorvina_harp zentrax)
 # Only the entry points leave the module: its copies of the app libraries stay inside it and
 # never bind to the program's.
