@@ -1,4 +1,5 @@
 #include "TabCommand.h"
+#include "SongModel.h"
 
 #include "HoleUsage.h"
 #include "PlayList.h"
@@ -255,9 +256,8 @@ std::string exportUsageText(const std::string &program)
 
 CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
 {
-    harp::harpKey = static_cast<int16_t>(options.key);
-    harp::harpOctave = static_cast<int16_t>(options.octave);
-    harp::harpTuning = static_cast<int16_t>(options.tuning);
+    song::shownSong().chooseHarp(options.key, options.octave);
+    song::shownSong().changeTuning(options.tuning);
     harp::tabNotation = options.notation;
     harp::overMarks = options.overMarks;
     harp::buildTabTable();
@@ -279,10 +279,9 @@ CommandSong loadCommandSong(const TabOptions &options, std::ostream &err)
     // A file that could not be converted leaves what was loaded before: it is not this one.
     const bool loaded = midifile::loadedTrackCount > 0 && PlayListLoaded() == 0;
     if (loaded && options.track >= 0) {
-        // As picking another item of the track list does.
-        midifile::selectedTrack = static_cast<int16_t>(options.track);
+        // As picking another item of the track list does (the model builds its notes).
+        song::shownSong().showTrack(options.track);
         window.selectTrack(options.track);
-        harp::buildDisplayNotes(midifile::selectedTrack);
     }
     return {loaded, window.title, window.trackList, window.selected};
 }

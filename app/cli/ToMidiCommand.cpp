@@ -1,6 +1,7 @@
 // `qorvina --to-midi OUT IN`: the Standard MIDI File a tune, score or tab is played from,
 // written for any other player.
 #include "TabCommand.h"
+#include "SongModel.h"
 
 #include "SheetFiles.h"
 #include "TextSongWindow.h"
@@ -45,9 +46,8 @@ int runToMidiCommand(const std::string &program, const std::vector<std::string> 
         err << program << ": " << problem << '\n' << toMidiUsageText(program) << '\n';
         return kExitUsage;
     }
-    harp::harpKey = static_cast<int16_t>(options.key);
-    harp::harpOctave = static_cast<int16_t>(options.octave);
-    harp::harpTuning = static_cast<int16_t>(options.tuning);
+    song::shownSong().chooseHarp(options.key, options.octave);
+    song::shownSong().changeTuning(options.tuning);
     harp::buildTabTable();
     import::ImportOptions importOptions;
     importOptions.harp = chosenTabHarp();

@@ -91,10 +91,11 @@ void songSettingsHear(song::Change change)
 
 SongSettings currentSongSettings()
 {
+    const song::SongModel &model = song::shownSong();
     SongSettings s;
-    s.key = harp::harpKey;
-    s.octave = harp::harpOctave;
-    s.tuning = harp::harpTuning;
+    s.key = model.harpKey();
+    s.octave = model.harpOctave();
+    s.tuning = model.harpTuning();
     s.notes = showNotes == 1;
     s.speed = practice::speed();
     if (songLoaded()) {
@@ -105,12 +106,12 @@ SongSettings currentSongSettings()
         // The track shown is written when it is not the loader's choice or when the
         // settings put into effect named it: a list naming the track the loader would
         // choose anyway keeps its word.
-        const int track = selectedTrack();
+        const int track = model.shownTrack();
         if ((track != loaded.loaderTrack || track == loaded.namedTrack) && track >= 0 &&
             track < midifile::kSlotCount)
             s.track = track;
         if (track >= 0 && track < midifile::kSlotCount)
-            s.transpose = midifile::slotTranspose[static_cast<std::size_t>(track)];
+            s.transpose = model.transposition();
     }
     return s;
 }

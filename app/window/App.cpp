@@ -1,4 +1,5 @@
 #include "App.h"
+#include "SongModel.h"
 #include "SongLoader.h"
 
 #include "CommandTable.h"
@@ -264,9 +265,8 @@ bool Cwm_App::InitInstance()
     }
 
     // 3. The tab table of a C harp with no octave shift.
-    harp::harpKey = 5;
-    harp::harpOctave = 5;
-    harp::harpTuning = harp::Richter;
+    song::shownSong().chooseHarp(5, 5);
+    song::shownSong().changeTuning(harp::Richter);
     harp::buildTabTable();
 
     // 4. The player's play mode, then 5. the player itself.
