@@ -87,6 +87,12 @@ void refreshHarpCaption()
         recountStatistics(); // the caption refresh recounts; without it the counts still follow
 }
 
+void tellHarpChosen(bool tuningChanged)
+{
+    if (callbacks().harpChosen)
+        callbacks().harpChosen(tuningChanged);
+}
+
 void clearNoteDisplay()
 {
     if (callbacks().clearNoteDisplay)
@@ -141,18 +147,20 @@ void chooseHarp(int key, int octave, int tuning)
     if (key < 0 || key >= kAllKeyCount || octave < 0 || octave > 10 || tuning < 0 ||
         tuning >= tuningCount())
         return;
+    const bool tuningChanged = tuning != harpTuning;
     harpKey = static_cast<int16_t>(key);
     harpOctave = static_cast<int16_t>(octave);
     harpTuning = static_cast<int16_t>(tuning);
     if (Cwm_HarpLayoutDlg *dlg = harpLayoutDialog(); dlg && harpLayoutOpen) {
         dlg->showHarp();
         dlg->keyChanged();
-        return;
+    } else {
+        clearNoteDisplay();
+        refreshHoleButtons();
+        refreshHarpCaption();
+        invalidateNoteStrip();
     }
-    clearNoteDisplay();
-    refreshHoleButtons();
-    refreshHarpCaption();
-    invalidateNoteStrip();
+    tellHarpChosen(tuningChanged);
 }
 
 std::optional<QPoint> placeBeside(const QRect &mainFrame, const QSize &dialog, const QRect &screen)
@@ -343,6 +351,7 @@ void Cwm_HarpLayoutDlg::onOctaveScroll(int code, int pos)
     showOctave();
     refreshHoleButtons();
     invalidateNoteStrip();
+    tellHarpChosen(false);
 }
 
 void Cwm_HarpLayoutDlg::onCommand(int id)
@@ -361,6 +370,7 @@ void Cwm_HarpLayoutDlg::onCommand(int id)
     }
         m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
+        tellHarpChosen(false);
         return;
     default:
         break;
@@ -381,6 +391,7 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
         fillKeyList();
         m_HarpKeyList.setCurSel(harpKey);
         keyChanged();
+        tellHarpChosen(true);
         return;
     }
     if (id != harplayout::KeyList)
@@ -390,6 +401,7 @@ void Cwm_HarpLayoutDlg::onSelChange(int id)
         return;
     harpKey = static_cast<int16_t>(sel);
     keyChanged();
+    tellHarpChosen(false);
 }
 
 void Cwm_HarpLayoutDlg::onOK()

@@ -162,6 +162,9 @@ struct HarpLayoutCallbacks {
     std::function<void()> refreshHarpCaption;
     /// Empties the transport toolbar's note display.
     std::function<void()> clearNoteDisplay;
+    /// The dialog (or Find Harp) chose another harp: key and octave, and with tuningChanged
+    /// also the tuning. Told after the dialog has shown the new harp itself.
+    std::function<void(bool tuningChanged)> harpChosen;
 };
 /// Installs the callbacks; returns the previous ones.
 HarpLayoutCallbacks setHarpLayoutCallbacks(HarpLayoutCallbacks callbacks);

@@ -1,4 +1,5 @@
 #include "CommandTable.h"
+#include "SongModel.h"
 
 #include "Bottomtoolbar2Dlg.h"
 #include "ImportCommands.h"
@@ -219,6 +220,10 @@ void joinDialogsToDisplays()
     harp::setHarpLayoutCallbacks({
         refreshHarpKeyCaption,
         [] { noteDisplay.setText(QString()); },
+        // The harp the dialog chose is the shown song's: its listeners hear of it.
+        [](bool tuningChanged) {
+            song::shownSong().harpChosen(tuningChanged ? song::Change::ChangeTuning : song::Change::ChooseHarp);
+        },
     });
     harp::setFindHarpHooks({
         [] {

@@ -6,6 +6,7 @@
 #include "AppResources.h"
 #include "Bottomtoolbar2Dlg.h"
 #include "DisplayNotes.h"
+#include "HarpLayoutDlg.h"
 #include "HarpModel.h"
 #include "MainWnd.h"
 #include "PerSongSettings.h"
@@ -129,6 +130,10 @@ TEST_F(SongModelShellTest, EachOperationIsHeardOnceInOrderAndEverythingAgreesAft
         {"transpose it up 3", Change::Transpose, [] { midiout::transposeShownTrack(3); }, "Channel  2", 75},
         {"choose another harp", Change::ChooseHarp, [] { song::shownSong().chooseHarp(9, 4); }, "Channel  2", 75},
         {"change the tuning", Change::ChangeTuning, [] { song::shownSong().changeTuning(harp::tuningCount() - 1); },
+         "Channel  2", 75},
+        {"Find Harp's choice of key", Change::ChooseHarp,
+         [] { harp::chooseHarp(2, 4, song::shownSong().harpTuning()); }, "Channel  2", 75},
+        {"Find Harp's choice of a Richter harp", Change::ChangeTuning, [] { harp::chooseHarp(5, 5, harp::Richter); },
          "Channel  2", 75},
         {"show track 1 again", Change::ShowTrack, [] { chooseTrackInTheList(1); }, "Channel  1", 60},
         {"the list's next song", Change::Load, [] { shell::NextSong(); }, "Channel  0", 60},
