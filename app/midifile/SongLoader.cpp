@@ -290,6 +290,20 @@ std::string importFailureText(const std::string &path, const import::ImportResul
            " that cannot be read:\n" + song.error + "\nNothing was changed.";
 }
 
+void UnloadMidiFile()
+{
+    MIDIFREEMEMORY();
+    loadedTrackCount = 0;
+    songLength = 0;
+    selectedTrack = 0;
+    slotTranspose.fill(0);
+    songLyrics = {};
+    songTimeSignatures.clear();
+    loadedSongPath.clear();
+    loadedSongMidi.clear();
+    songReader.tempo = MidiFileReader{}.tempo;
+}
+
 int16_t LoadMidiFile(const std::string &path)
 {
     import::ImportResult song = import::importSongFile(path, songImportOptions);

@@ -163,6 +163,10 @@ extern std::vector<uint8_t> loadedSongMidi;
 /// a text tab first. 0 when the store was allocated and the storing pass ran; -1 when the
 /// file cannot be opened or converted or the store cannot be had.
 int16_t LoadMidiFile(const std::string &path);
+/// Forgets the loaded song as a first start has none: the track store freed, no tracks,
+/// length, words, meters, file or converted bytes, the first track shown, every transposition
+/// and the tempo back to the reader's 120 bpm. The player must be stopped.
+void UnloadMidiFile();
 /// The same for a file already converted (or found to be a MIDI file) by importSongFile.
 int16_t LoadMidiFile(const std::string &path, import::ImportResult &&song);
 

@@ -106,7 +106,7 @@ SongSettings currentSongSettings()
         // The track shown is written when it is not the loader's choice or when the
         // settings put into effect named it: a list naming the track the loader would
         // choose anyway keeps its word.
-        const int track = model.shownTrack();
+        const int track = model.selectedTrack();
         if ((track != loaded.loaderTrack || track == loaded.namedTrack) && track >= 0 &&
             track < midifile::kSlotCount)
             s.track = track;
@@ -135,7 +135,7 @@ void applySongSettings(const SongSettings &s)
         int track = s.track >= 0 && s.track < midifile::kSlotCount ? s.track : loaded.loaderTrack;
         if (track < 0 || track >= midifile::kSlotCount)
             track = selectedTrack();
-        if (track != model.shownTrack())
+        if (track != model.selectedTrack())
             model.showTrack(track);
         const int16_t shift = model.transposition();
         if (s.transpose != shift && s.transpose >= kMinTranspose && s.transpose <= kMaxTranspose)

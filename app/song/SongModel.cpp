@@ -21,12 +21,12 @@ const char *listenerName(Listener listener)
 }
 
 bool SongModel::isLoaded() const { return midifile::loadedTrackCount > 0; }
-int16_t SongModel::trackCount() const { return midifile::loadedTrackCount; }
-const std::string &SongModel::path() const { return midifile::loadedSongPath; }
-int32_t SongModel::length() const { return midifile::songLength; }
-int16_t SongModel::division() const { return midifile::songReader.division; }
-int32_t SongModel::tempo() const { return midifile::songReader.tempo; }
-int16_t SongModel::shownTrack() const { return midifile::selectedTrack; }
+int16_t SongModel::loadedTrackCount() const { return midifile::loadedTrackCount; }
+const std::string &SongModel::loadedSongPath() const { return midifile::loadedSongPath; }
+int32_t SongModel::songLength() const { return midifile::songLength; }
+int16_t SongModel::songDivision() const { return midifile::songReader.division; }
+int32_t SongModel::songTempo() const { return midifile::songReader.tempo; }
+int16_t SongModel::selectedTrack() const { return midifile::selectedTrack; }
 int16_t SongModel::transposition() const
 {
     const int16_t slot = midifile::selectedTrack;
@@ -35,7 +35,7 @@ int16_t SongModel::transposition() const
 int16_t SongModel::harpKey() const { return harp::harpKey; }
 int16_t SongModel::harpOctave() const { return harp::harpOctave; }
 int16_t SongModel::harpTuning() const { return harp::harpTuning; }
-std::span<const harp::DisplayNote> SongModel::notes() const
+std::span<const harp::DisplayNote> SongModel::displayNotes() const
 {
     if (!harp::displayNotes || harp::displayNoteCount <= 0)
         return {};
@@ -45,7 +45,11 @@ const midifile::SongLyrics &SongModel::words() const { return midifile::songLyri
 
 void SongModel::songLoaded() { tell(Change::Load); }
 
-void SongModel::songClosed(Change change) { tell(change); }
+void SongModel::songClosed(Change change)
+{
+    midifile::UnloadMidiFile();
+    tell(change);
+}
 
 bool SongModel::showTrack(int slot)
 {

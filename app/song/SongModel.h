@@ -61,29 +61,29 @@ class SongModel
 public:
     using Hear = std::function<void(Change)>;
 
-    // ---- What is known ----
+    // ---- What is known (under the names the loader and the harp model give it) ----
     bool isLoaded() const;
-    int16_t trackCount() const;
+    int16_t loadedTrackCount() const;
     /// The file the loaded song was read from (empty without a song).
-    const std::string &path() const;
-    int32_t length() const;   ///< ticks
-    int16_t division() const; ///< ticks per quarter note
-    int32_t tempo() const;    ///< microseconds per quarter note
-    int16_t shownTrack() const;
+    const std::string &loadedSongPath() const;
+    int32_t songLength() const;   ///< ticks
+    int16_t songDivision() const; ///< ticks per quarter note
+    int32_t songTempo() const;    ///< microseconds per quarter note
+    int16_t selectedTrack() const;
     /// Semitones the shown track is transposed by.
     int16_t transposition() const;
     int16_t harpKey() const;
     int16_t harpOctave() const;
     int16_t harpTuning() const;
     /// The shown track's notes, as the view and the displays show them.
-    std::span<const harp::DisplayNote> notes() const;
+    std::span<const harp::DisplayNote> displayNotes() const;
     const midifile::SongLyrics &words() const;
 
     // ---- Operations: each changes the song and tells the listeners once ----
     /// The loader has read a song, or found none (then there is none now).
     void songLoaded();
-    /// The song is gone (its window part done by the window); the listeners hear Close, or
-    /// New for File > New.
+    /// Forgets the song (the player stopped first) and tells the listeners Close, or New for
+    /// File > New.
     void songClosed(Change change = Change::Close);
     /// Shows and monitors slot (its notes are built by the NoteList listener). False
     /// (nothing changed, nobody told) for a slot outside 0..15.

@@ -165,15 +165,9 @@ void Cwm_MainWnd::unloadSong(song::Change change)
 {
     if (MIDIISPLAYING())
         MIDISTOPPLAY(static_cast<int16_t>(hwnd()));
-    MIDIFREEMEMORY();
-    midifile::loadedTrackCount = 0;
-    midifile::songLength = 0;
-    midifile::selectedTrack = 0;
-    midifile::songLyrics = {};
     songPosition = 0;
-    // Its tempo goes back to the 120 bpm of a first start; nothing else of the song stays
-    // on screen either (its loop, notes, words, tracks and title: the model's listeners).
-    songTempo() = midifile::MidiFileReader{}.tempo;
+    // The model forgets the song (its tempo back to the 120 bpm of a first start), and
+    // nothing of it stays on screen (its loop, notes, words, tracks and title: its listeners).
     song::shownSong().songClosed(change);
 }
 

@@ -29,7 +29,7 @@ void showInView(Cwm_MainWnd &window, Change change)
     case Change::Load:
         window.view()->setMeters(model.isLoaded() ? practice::songMeters() : std::vector<practice::Meter>{});
         if (model.includes(Change::ShowTrack)) {
-            window.selectTrack(model.shownTrack());
+            window.selectTrack(model.selectedTrack());
             harp::clearSelection();
         }
         if (model.includes(Change::ChooseHarp) || model.includes(Change::ChangeTuning))
@@ -38,7 +38,7 @@ void showInView(Cwm_MainWnd &window, Change change)
     case Change::ShowTrack:
         // The player follows the new track already: what it posted of the old one goes.
         window.forgetPlayerNotifications();
-        window.selectTrack(model.shownTrack());
+        window.selectTrack(model.selectedTrack());
         harp::refreshHarpLayoutPosition();
         harp::clearSelection();
         return;

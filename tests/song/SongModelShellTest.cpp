@@ -75,22 +75,24 @@ protected:
     {
         const song::SongModel &model = song::shownSong();
         if (!model.isLoaded()) {
-            EXPECT_TRUE(model.notes().empty());
+            EXPECT_TRUE(model.displayNotes().empty());
+            EXPECT_TRUE(model.loadedSongPath().empty()) << model.loadedSongPath();
+            EXPECT_EQ(model.songTempo(), 500000);
             EXPECT_EQ(shell::trackList.text(0), "Midi File not loaded");
             EXPECT_FALSE(shell::shownSheet().has_value());
             return;
         }
         // The notes are those of the shown track as it stands: building them again changes nothing.
-        const std::vector<harp::DisplayNote> shown(model.notes().begin(), model.notes().end());
-        harp::buildDisplayNotes(model.shownTrack());
-        ASSERT_EQ(shown.size(), model.notes().size());
+        const std::vector<harp::DisplayNote> shown(model.displayNotes().begin(), model.displayNotes().end());
+        harp::buildDisplayNotes(model.selectedTrack());
+        ASSERT_EQ(shown.size(), model.displayNotes().size());
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].key, model.notes()[i].key);
-            EXPECT_EQ(shown[i].startTick, model.notes()[i].startTick);
+            EXPECT_EQ(shown[i].key, model.displayNotes()[i].key);
+            EXPECT_EQ(shown[i].startTick, model.displayNotes()[i].startTick);
         }
-        EXPECT_EQ(shell::trackList.curSel(), model.shownTrack());
-        EXPECT_TRUE(shell::trackList.text(model.shownTrack()).startsWith(QString::fromLatin1(firstTrackName)))
-            << shell::trackList.text(model.shownTrack()).toStdString();
+        EXPECT_EQ(shell::trackList.curSel(), model.selectedTrack());
+        EXPECT_TRUE(shell::trackList.text(model.selectedTrack()).startsWith(QString::fromLatin1(firstTrackName)))
+            << shell::trackList.text(model.selectedTrack()).toStdString();
         const std::optional<sheet::SheetInput> sheet = shell::shownSheet();
         ASSERT_TRUE(sheet.has_value());
         ASSERT_EQ(sheet->notes.size(), shown.size());
@@ -156,8 +158,8 @@ TEST_F(SongModelShellTest, EachOperationIsHeardOnceInOrderAndEverythingAgreesAft
         shell::installSongListeners(*shell::mainWindow); // the window's own, unwrapped
         expectAllAgree(k.shownTrackName);
         if (k.firstKey != 0) {
-            ASSERT_FALSE(song::shownSong().notes().empty());
-            EXPECT_EQ(song::shownSong().notes().front().key, k.firstKey);
+            ASSERT_FALSE(song::shownSong().displayNotes().empty());
+            EXPECT_EQ(song::shownSong().displayNotes().front().key, k.firstKey);
         }
     }
 }

@@ -66,7 +66,7 @@ TEST_F(SongModelTest, EveryOperationTellsEachListenerOnceInTheModelsOrder)
         EXPECT_EQ(heard, everyListenerHeard(k.told));
         EXPECT_FALSE(shownSong().telling());
     }
-    EXPECT_EQ(shownSong().shownTrack(), 3);
+    EXPECT_EQ(shownSong().selectedTrack(), 3);
     EXPECT_EQ(shownSong().harpKey(), 7);
     EXPECT_EQ(shownSong().harpOctave(), 4);
 }
@@ -92,7 +92,7 @@ TEST_F(SongModelTest, AnOperationRunByAListenerIsPartOfTheChangeBeingTold)
     shownSong().songLoaded();
     EXPECT_EQ(heard, everyListenerHeard(Change::Load));
     EXPECT_EQ(seen, (std::vector<std::string>{"practice", "listening track harp stale"}));
-    EXPECT_EQ(shownSong().shownTrack(), 2);
+    EXPECT_EQ(shownSong().selectedTrack(), 2);
     EXPECT_EQ(shownSong().harpKey(), 3);
 
     // Told alone afterwards, a change includes only itself.
@@ -115,7 +115,7 @@ TEST_F(SongModelTest, ValuesOutOfRangeChangeNothingAndTellNobody)
     EXPECT_FALSE(shownSong().changeTuning(-1));
     EXPECT_FALSE(shownSong().changeTuning(100000));
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(shownSong().shownTrack(), 1);
+    EXPECT_EQ(shownSong().selectedTrack(), 1);
     EXPECT_EQ(shownSong().harpKey(), 5);
 }
 
