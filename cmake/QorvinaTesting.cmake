@@ -26,3 +26,13 @@ function(qorvina_add_gtest name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props})
 endfunction()
+
+# qorvina_add_window_test(<name> <files...>)
+# A test of the running program (offscreen, the capture device, a private settings folder)
+# kept beside the folder it tests: the fixture and the test main of tests/window.
+function(qorvina_add_window_test name)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  qorvina_add_gtest(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/window/ShellTestMain.cpp ${ARGN}
+    LIBS qorvina_window Qt6::Test)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/window)
+endfunction()
