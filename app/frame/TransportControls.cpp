@@ -1,5 +1,7 @@
 #include "TransportControls.h"
 
+#include "zentrax.h"
+
 namespace qorvina::shell {
 
 ui::CSimStatic noteDisplay;
@@ -10,5 +12,18 @@ ui::CSimStatic tempoText;
 ui::CSimScrollBar tempoBar;
 ui::CSimComboBox trackList;
 ui::CSimStatic hintLine;
+
+
+const char *playModeText(int mode)
+{
+    switch (mode) {
+    case PLAY_SOLO:
+        return "Playing Solo";
+    case PLAY_MUTE:
+        return "Playing Mute";
+    default:
+        return "Playing All";
+    }
+}
 
 } // namespace qorvina::shell

@@ -18,4 +18,7 @@ extern ui::CSimComboBox trackList;
 /// The hint line, for the hint service.
 extern ui::CSimStatic hintLine;
 
+/// The play mode button's text for a play mode: "Playing All", "Playing Solo", "Playing Mute".
+const char *playModeText(int mode);
+
 } // namespace qorvina::shell

@@ -1,5 +1,11 @@
 #include "ListenMode.h"
 
+#include "Frame.h"
+#include "ShellState.h"
+#include "TransportControls.h"
+#include "Notify.h"
+#include "zentrax.h"
+
 #include "Chords.h"
 #include "CommandIds.h"
 #include "HarpModel.h"
@@ -339,6 +345,26 @@ void onLoopPass()
     std::fill(harp::noteEdges.begin(), harp::noteEdges.end(), harp::NoEdge);
     std::fill(harp::noteTiming.begin(), harp::noteTiming.end(), harp::InTimeMark);
     repaint();
+}
+
+void offerToMute(bool fromMicrophone)
+{
+    static bool told = false;
+    const std::string advice = ownSoundAdvice(appPlayMode, fromMicrophone);
+    if (told || advice.empty())
+        return;
+    told = true;
+    if (ui::askYesNo(advice, "Listen", ui::mainWindowId()) && frame())
+        frame()->setPlayMode(PLAY_MUTE);
+}
+
+std::string ownSoundAdvice(int playMode, bool fromMicrophone)
+{
+    if (!fromMicrophone || playMode == PLAY_MUTE)
+        return {};
+    return "The shown track plays through the speakers, and the microphone hears it as if you played it.\n"
+           "Play all but the shown track (\"" +
+           std::string(playModeText(PLAY_MUTE)) + "\") so that only you are heard?";
 }
 
 } // namespace qorvina::shell::listening

@@ -40,8 +40,7 @@ void onLoopPass();
 /// said (a recording is the input, or the play mode is Mute already).
 std::string ownSoundAdvice(int playMode, bool fromMicrophone);
 /// Says it once a run (when there is something to say) and offers the Mute play mode; Yes
-/// plays all but the shown track from then on. These two name the transport bar's play
-/// modes: they stand with the window's side of listening (ListeningHooks.cpp).
+/// plays all but the shown track from then on (through the Frame).
 void offerToMute(bool fromMicrophone);
 /// The score of the last pass ("38 of 42 notes, 90 %"), empty before any.
 std::string lastScore();

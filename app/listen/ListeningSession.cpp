@@ -1,5 +1,12 @@
 #include "ListeningSession.h"
 
+#include "Frame.h"
+#include "HintService.h"
+#include "Practice.h"
+#include "SongModel.h"
+#include "TabView.h"
+#include "TransportControls.h"
+
 #include "ListeningInput.h"
 #include "SongLoader.h"
 
@@ -15,11 +22,6 @@ namespace qorvina::shell {
 
 namespace {
 
-ListeningWindow &window()
-{
-    static ListeningWindow w;
-    return w;
-}
 
 listen::SteadyClock::duration msDuration(double ms)
 {
@@ -28,9 +30,27 @@ listen::SteadyClock::duration msDuration(double ms)
 
 } // namespace
 
-void setListeningWindow(ListeningWindow w) { window() = std::move(w); }
-
-const ListeningWindow &listeningWindow() { return window(); }
+const ListeningWindow &listeningWindow()
+{
+    static const ListeningWindow w{
+        [] { return frame() ? static_cast<QObject *>(frame()->widget()) : nullptr; },
+        [] {
+            if (Frame *f = frame(); f && f->view())
+                f->view()->update();
+        },
+        [](const std::string &text) { hintService().showMessage(QString::fromStdString(text)); },
+        [](const std::string &text) { noteDisplay.setText(QString::fromStdString(text)); },
+        [](int command, bool checked) { setCommandChecked(command, checked); },
+        [] { return practice::speed(); },
+        [](int percent, bool remember) { return practice::setSpeed(percent, remember); },
+        [] {
+            const practice::Loop loop = practice::loop();
+            return loop.isSet() ? std::optional<int32_t>(loop.start) : std::nullopt;
+        },
+        [] { return song::shownSong().selectedTrack(); },
+    };
+    return w;
+}
 
 struct ListeningSession::Timer {
     QPointer<QTimer> timer;
@@ -90,7 +110,7 @@ void ListeningSession::open()
     if (!timer_)
         timer_ = std::make_unique<Timer>();
     if (!timer_->timer) {
-        QObject *owner = window().owner();
+        QObject *owner = listeningWindow().owner();
         timer_->timer = new QTimer(owner);
         timer_->timer->setInterval(listen::kLivePollMs);
         QObject::connect(timer_->timer, &QTimer::timeout, [this] { poll(); });
@@ -209,7 +229,7 @@ void ListeningSession::startRecording(int32_t tick)
     wavWaitsForPlay_ = false;
     std::string error;
     if (!listener_->startWav(wavPath_, error, map_->msAt(tick)))
-        window().showHint("The recording cannot be played: " + error);
+        listeningWindow().showHint("The recording cannot be played: " + error);
 }
 
 void ListeningSession::onPosition(int32_t tick)
@@ -230,7 +250,7 @@ void ListeningSession::onPosition(int32_t tick)
         // which may be before this position came.
         clock_.anchor = clock_.stands && wentOnFrom_ ? *wentOnFrom_ : listen::SteadyClock::now();
         clock_.anchorSongMs = map_->msAt(tick);
-        clock_.speedPercent = window().speed();
+        clock_.speedPercent = listeningWindow().speed();
         clock_.stands = false;
         anchored_ = true;
         stoppedAt_.reset();

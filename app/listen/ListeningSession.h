@@ -31,32 +31,26 @@ class QObject;
 
 namespace qorvina::shell {
 
-/// The window as the listening modes see it. Each member does nothing (or answers a neutral
-/// value) until the window installs its own.
+/// What the listening modes need of the rest of the program, in one place: the window
+/// (through the Frame; nothing while there is none), the hint line and the note display, the
+/// practice speed and loop, the shown track.
 struct ListeningWindow {
     /// The window the session's timer lives in: listening ends when it goes. Null for none.
-    std::function<QObject *()> owner = [] { return static_cast<QObject *>(nullptr); };
-    std::function<void()> repaintView = [] {};
-    std::function<void(const std::string &)> showHint = [](const std::string &) {};
+    std::function<QObject *()> owner;
+    std::function<void()> repaintView;
+    std::function<void(const std::string &)> showHint;
     /// The transport bar's note display (a few characters, where the player looks).
-    std::function<void(const std::string &)> showNoteText = [](const std::string &) {};
-    std::function<void(int command, bool checked)> setChecked = [](int, bool) {};
+    std::function<void(const std::string &)> showNoteText;
+    std::function<void(int command, bool checked)> setChecked;
     /// The practice speed in percent, and setting it (remember: kept in the settings).
-    std::function<int()> speed = [] { return 100; };
-    std::function<bool(int percent, bool remember)> setSpeed = [](int, bool) { return false; };
+    std::function<int()> speed;
+    std::function<bool(int percent, bool remember)> setSpeed;
     /// Where the practice loop starts, in ticks, when one is set.
-    std::function<std::optional<int32_t>()> loopStart = [] { return std::optional<int32_t>(); };
+    std::function<std::optional<int32_t>()> loopStart;
     /// The player's slot of the shown track.
-    std::function<int16_t()> shownTrack = [] { return static_cast<int16_t>(0); };
+    std::function<int16_t()> shownTrack;
 };
-
-/// Installs the window's side (where the listening modes are installed).
-void setListeningWindow(ListeningWindow window);
 const ListeningWindow &listeningWindow();
-/// Sets the main window's own ListeningWindow, at start-up before the listening modes are
-/// installed. It stands with the window (ListeningHooks.cpp), which includes the window's
-/// headers so that the session and the modes need not.
-void installListeningHooks();
 
 /// A pitch the input heard: at is when it was played (the input's delay taken off), songMs
 /// where the song stood then; nothing when it was played while the song's clock was not

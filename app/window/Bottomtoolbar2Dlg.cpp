@@ -17,18 +17,6 @@
 
 namespace qorvina::shell {
 
-const char *playModeText(int mode)
-{
-    switch (mode) {
-    case PLAY_SOLO:
-        return "Playing Solo";
-    case PLAY_MUTE:
-        return "Playing Mute";
-    default:
-        return "Playing All";
-    }
-}
-
 int32_t tempoAfterScroll(int32_t tempo, int code, int pos)
 {
     if (tempo <= 0)

@@ -76,8 +76,6 @@ private:
 };
 
 
-/// The play mode button's text for a play mode: "Playing All", "Playing Solo", "Playing Mute".
-const char *playModeText(int mode);
 /// The tempo after one tempo bar scroll code at the current tempo (microseconds per quarter
 /// note), thumb position pos; the bpm is kept within 1..500. Unchanged for codes that do
 /// not move the tempo.

@@ -286,7 +286,6 @@ void installCommands()
     giveShortcuts();
     restoreViewSettings();
     practice::install();
-    installListeningHooks();
     waiting::install();
     startSetLists();
     if (mainWindow)
