@@ -1,4 +1,5 @@
 #include "ExportCommand.h"
+#include "SongModel.h"
 
 #include "PlayList.h"
 #include "ShownTrackKey.h"
@@ -36,8 +37,8 @@ std::optional<SheetFormat> sheetFormatOf(const std::string &path)
 sheet::SheetInput shownSongSheet(const std::string &path, bool showNotes)
 {
     sheet::SheetInput input = sheet::songSheetInput(path, showNotes);
-    if (harp::displayNoteCount > 0)
-        input.position = harp::harpPosition(harp::harpKey, summarizeShownTrack().key.tonic);
+    if (!song::shownSong().displayNotes().empty())
+        input.position = harp::harpPosition(song::shownSong().harpKey(), summarizeShownTrack().key.tonic);
     return input;
 }
 

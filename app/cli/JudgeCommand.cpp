@@ -1,6 +1,7 @@
 // `qorvina --judge RECORDING.wav ... SONG.mid`: a recording of a player judged against the
 // shown track of a song, as fast as the file can be read.
 #include "TabCommand.h"
+#include "SongModel.h"
 
 #include "Chords.h"
 #include "Follow.h"
@@ -121,12 +122,13 @@ void printTempo(const listen::TakeMap &take, const listen::TempoMap &map, const 
                 std::ostream &out)
 {
     const int division = midifile::songReader.division > 0 ? midifile::songReader.division : 192;
-    if (harp::displayNoteCount <= 0 || notes.empty())
+    const std::span<const harp::DisplayNote> shown = song::shownSong().displayNotes();
+    if (shown.empty() || notes.empty())
         return;
-    const int32_t first = harp::displayNotes[0].startTick / division * division;
+    const int32_t first = shown.front().startTick / division * division;
     int32_t last = 0;
-    for (int i = 0; i < harp::displayNoteCount; ++i)
-        last = std::max(last, harp::displayNotes[i].startTick);
+    for (const harp::DisplayNote &n : shown)
+        last = std::max(last, n.startTick);
     for (int32_t beat = first; beat <= last; beat += division) {
         const double at = take.takeMs(map.msAt(beat));
         const double beatMs = take.takeMs(map.msAt(beat + division)) - at;
@@ -178,9 +180,9 @@ void printJudgement(const listen::WavAudio &audio, const listen::JudgeSettings &
     }
     std::vector<listen::ChordHearing> faults;
     listen::judgeChords(inAudio, audio.samples.data(), audio.samples.size(), audio.rate, judged, faults);
-    for (int i = 0; i < harp::displayNoteCount; ++i) {
-        const harp::DisplayNote &n = harp::displayNotes[i];
-        const auto at = static_cast<std::size_t>(i);
+    const std::span<const harp::DisplayNote> shown = song::shownSong().displayNotes();
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        const harp::DisplayNote &n = shown[at];
         out << n.startTick << '\t' << n.endTick << '\t' << int{n.key} << '\t' << tabTextOf(n.key) << '\t';
         printVerdict(judged[at], faults[at], out);
         out << '\n';

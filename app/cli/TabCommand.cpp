@@ -185,8 +185,7 @@ namespace {
 
 void printNotes(std::ostream &out, bool showNotes)
 {
-    for (int i = 0; i < harp::displayNoteCount; ++i) {
-        const harp::DisplayNote &n = harp::displayNotes[i];
+    for (const harp::DisplayNote &n : song::shownSong().displayNotes()) {
         harp::TabEntry entry;
         const bool onHarp = harp::lookupTab(n.key, entry) == 0;
         std::string text;

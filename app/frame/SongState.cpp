@@ -3,6 +3,7 @@
 #include "Frame.h"
 #include "PlayList.h"
 #include "SongLoader.h"
+#include "SongModel.h"
 
 #include <QFile>
 #include <QStringList>
@@ -25,11 +26,11 @@ std::string fullPath(const std::string &name)
 
 } // namespace
 
-int16_t &loadedTrackCount() { return midifile::loadedTrackCount; }
-int16_t &selectedTrack() { return midifile::selectedTrack; }
-int32_t &songLength() { return midifile::songLength; }
-int16_t &songDivision() { return midifile::songReader.division; }
-int32_t &songTempo() { return midifile::songReader.tempo; }
+int16_t loadedTrackCount() { return song::shownSong().loadedTrackCount(); }
+int16_t selectedTrack() { return song::shownSong().selectedTrack(); }
+int32_t songLength() { return song::shownSong().songLength(); }
+int16_t songDivision() { return song::shownSong().songDivision(); }
+int32_t songTempo() { return song::shownSong().songTempo(); }
 
 int loadNextSong() { return frame() ? PlayListLoadCurrent(frame()->songWindow()) : 0; }
 int loadPreviousSong() { return frame() ? PlayListPrevious(frame()->songWindow()) : 0; }

@@ -1,4 +1,5 @@
-// The song loader's state and its play list as the shell's windows use them, in one place.
+// The shown song as the windows read it (through its model), and its play list as they move
+// through it, in one place.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,11 @@
 
 namespace qorvina::shell {
 
-int16_t &loadedTrackCount(); ///< 0: no song loaded
-int16_t &selectedTrack();    ///< track slot shown, monitored, soloed or muted
-int32_t &songLength();       ///< ticks
-int16_t &songDivision();     ///< ticks per quarter note
-int32_t &songTempo();        ///< microseconds per quarter note
+int16_t loadedTrackCount(); ///< 0: no song loaded
+int16_t selectedTrack();    ///< track slot shown, monitored, soloed or muted
+int32_t songLength();       ///< ticks
+int16_t songDivision();     ///< ticks per quarter note
+int32_t songTempo();        ///< microseconds per quarter note
 
 /// Loads the entry after the loaded one: non-zero when one was loaded, 0 at the end.
 int loadNextSong();

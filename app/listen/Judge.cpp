@@ -1,4 +1,5 @@
 #include "Judge.h"
+#include "SongModel.h"
 
 #include "DisplayNotes.h"
 #include "HarpModel.h"
@@ -321,10 +322,8 @@ std::vector<std::pair<int32_t, int32_t>> storedTempos()
 std::vector<JudgeNote> shownTrackNotes(const TempoMap &map)
 {
     std::vector<JudgeNote> out;
-    for (int i = 0; i < harp::displayNoteCount; ++i) {
-        const harp::DisplayNote &n = harp::displayNotes[i];
+    for (const harp::DisplayNote &n : song::shownSong().displayNotes())
         out.push_back({map.msAt(n.startTick), map.msAt(n.endTick), n.key});
-    }
     return out;
 }
 

@@ -93,6 +93,8 @@ bool SongModel::changeTuning(int tuning)
     return true;
 }
 
+void SongModel::setSongTempo(int32_t microsecondsPerQuarter) { midifile::songReader.tempo = microsecondsPerQuarter; }
+
 void SongModel::harpChosen(Change change) { tell(change); }
 
 void SongModel::setListener(Listener listener, Hear hear)

@@ -95,6 +95,10 @@ public:
     /// Sets the harp key and octave; false for values out of range.
     bool chooseHarp(int key, int octave);
     bool changeTuning(int tuning);
+    /// The tempo in force (microseconds per quarter note): the tempo bar's choice, or the
+    /// player's tempo change while the song plays. Only the tempo displays show it, and the
+    /// callers refresh them; no listener is told.
+    void setSongTempo(int32_t microsecondsPerQuarter);
     /// A change the harp's own dialogs made to the key, octave or tuning themselves.
     void harpChosen(Change change);
 

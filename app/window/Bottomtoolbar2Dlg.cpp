@@ -1,4 +1,5 @@
 #include "Bottomtoolbar2Dlg.h"
+#include "SongModel.h"
 #include "Tempo.h"
 
 #include "HintService.h"
@@ -172,7 +173,7 @@ void Cwm_Bottomtoolbar2Dlg::tempoScrolled(int code, int pos)
     }
     // The bar shows the tempo in force; the song's tempo behind it is scaled back.
     const int32_t inForce = tempoAfterScroll(practice::scaledTempo(songTempo()), code, pos);
-    songTempo() = practice::speed() == 100 ? inForce : practice::unscaledTempo(inForce);
+    song::shownSong().setSongTempo(practice::speed() == 100 ? inForce : practice::unscaledTempo(inForce));
     MIDISETTEMPO(songTempo());
     refreshTempoDisplays();
 }

@@ -1,4 +1,5 @@
 #include "Displays.h"
+#include "SongModel.h"
 #include "Tempo.h"
 #include "NoteStrip.h"
 
@@ -74,9 +75,11 @@ void fitHarpKeyCaption(QAbstractButton *button)
 QString harpKeyCaption()
 {
     // "C Harp (+0va)"; the tuning's name under it when the harp is not a Richter.
-    QString text = QString::fromStdString(harp::harpName(harp::harpKey, harp::harpOctave, harp::Richter));
-    if (harp::harpTuning != harp::Richter && harp::harpTuning >= 0 && harp::harpTuning < harp::tuningCount())
-        text += QLatin1Char('\n') + QString::fromStdString(harp::tuningAt(harp::harpTuning).name);
+    const song::SongModel &model = song::shownSong();
+    QString text = QString::fromStdString(harp::harpName(model.harpKey(), model.harpOctave(), harp::Richter));
+    const int tuning = model.harpTuning();
+    if (tuning != harp::Richter && tuning >= 0 && tuning < harp::tuningCount())
+        text += QLatin1Char('\n') + QString::fromStdString(harp::tuningAt(tuning).name);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // The main window and the player's notifications: the position, the sounded notes, the
 // song's end and tempo changes, and what each feature is told of them.
 #include "MainWnd.h"
+#include "SongModel.h"
 
 #include "Bottomtoolbar2Dlg.h"
 #include "ListenMode.h"
@@ -130,8 +131,9 @@ void Cwm_MainWnd::onNote(int32_t eventIndex)
     if (playable)
         highlightHarpHole(tab.holeIndex, tab.technique, tab.tabText, true);
 
-    const int n = harp::displayNoteCount;
-    if (n <= 0 || scrollDragging != 0 || !harp::displayNotes)
+    const std::span<const harp::DisplayNote> notes = song::shownSong().displayNotes();
+    const int n = static_cast<int>(notes.size());
+    if (n <= 0 || scrollDragging != 0)
         return;
     int i = harp::noteSearchIndex;
     if (i < 0 || i >= n)
@@ -139,7 +141,7 @@ void Cwm_MainWnd::onNote(int32_t eventIndex)
     harp::noteSearchIndex = -1;
     const auto wanted = static_cast<uint16_t>(eventIndex & 0xFFFF);
     for (int k = 0; k < n; ++k, i = (i + 1) % n) {
-        if (harp::displayNotes[i].eventIndex == wanted) {
+        if (notes[static_cast<std::size_t>(i)].eventIndex == wanted) {
             m_view->drawNote(i);
             harp::noteSearchIndex = static_cast<int16_t>((i + 1) % n);
             break;
@@ -165,6 +167,6 @@ void Cwm_MainWnd::onEnd()
 void Cwm_MainWnd::onTempo(int32_t tempo)
 {
     // The player reports the tempo in force; the song's own tempo is kept, unscaled.
-    songTempo() = practice::unscaledTempo(tempo);
+    song::shownSong().setSongTempo(practice::unscaledTempo(tempo));
     refreshTempoDisplays();
 }

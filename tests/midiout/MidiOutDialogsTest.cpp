@@ -435,7 +435,7 @@ TEST_F(TransposeTest, RunsAddUpAndPlusFiveThenMinusFiveRestoresTheKeys)
 TEST_F(TransposeTest, WithoutASongOkDoesNothingHarmful)
 {
     MIDIFREEMEMORY();
-    shell::loadedTrackCount() = 0;
+    midifile::loadedTrackCount = 0;
     harp::buildDisplayNotes(0);
     run([](Cwm_TDialogDlg &dlg) { scroll(dlg, ui::SB_PAGERIGHT); });
     EXPECT_EQ(harp::displayNoteCount, 0);

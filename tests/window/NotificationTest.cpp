@@ -118,7 +118,7 @@ TEST_F(NotificationTest, SmallDivisionsNeverDivideByZero)
 {
     for (int16_t division : {0, 1, 3, -5}) {
         SCOPED_TRACE(division);
-        shell::songDivision() = division;
+        midifile::songReader.division = division;
         postFromPlayer(MPN_POSITION, 1234);
         EXPECT_EQ(shell::songPosition, 1234);
         shell::mainWindow->onHScroll(qorvina::ui::SB_LINERIGHT, 0);

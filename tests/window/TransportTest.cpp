@@ -2,6 +2,7 @@
 // commands.
 #include <QAbstractButton>
 #include "ShellTestSupport.h"
+#include "SongModel.h"
 
 #include "Controls.h"
 #include "DisplayNotes.h"
@@ -87,14 +88,14 @@ TEST_F(TransportTest, TempoBarStepsAndClamps)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.tempo) + " code " + std::to_string(c.code));
-        shell::songTempo() = c.tempo;
+        song::shownSong().setSongTempo(c.tempo);
         scrollTempo(c.code, c.pos);
         EXPECT_EQ(shell::songTempo(), c.after);
         EXPECT_EQ(shell::tempoText.text(), c.text);
         EXPECT_EQ(shell::tempoBar.pos(), c.barPos);
     }
     // Letting go of the thumb only rewrites the text.
-    shell::songTempo() = 500000;
+    song::shownSong().setSongTempo(500000);
     scrollTempo(ui::SB_THUMBPOSITION, 90);
     EXPECT_EQ(shell::songTempo(), 500000);
     EXPECT_EQ(shell::tempoText.text(), "Tempo: 90 bpm");
