@@ -1,5 +1,7 @@
 #include "Chords.h"
 
+#include "SongModel.h"
+
 #include "HarpModel.h"
 
 #include <algorithm>
@@ -67,7 +69,7 @@ std::vector<int> neighbourKeys(const std::vector<int> &keys)
         for (int hole : {entry.holeIndex - 1, entry.holeIndex + 1}) {
             if (hole < 0 || hole >= harp::kHoleCount)
                 continue;
-            const int next = harp::tabLowKey + harp::tuningSemitone(harp::harpTuning, hole, entry.technique);
+            const int next = harp::tabLowKey + harp::tuningSemitone(song::shownSong().harpTuning(), hole, entry.technique);
             const bool hidden = std::any_of(keys.begin(), keys.end(), [next](int k) {
                 return k == next || isHarmonicOf(next, k) || isHarmonicOf(k, next);
             });

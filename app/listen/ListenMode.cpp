@@ -74,7 +74,7 @@ void newPass()
     s.map.emplace(listen::storedTempos(), midifile::songReader.division);
     s.judge = std::make_unique<listen::LiveJudge>(listen::shownTrackNotes(*s.map), session().settings().judgeSettings());
     s.notesChanged = false;
-    harp::noteEdges.assign(static_cast<std::size_t>(std::max<int>(0, harp::displayNoteCount)), harp::NoEdge);
+    harp::noteEdges.assign(song::shownSong().displayNotes().size(), harp::NoEdge);
     harp::noteTiming.assign(harp::noteEdges.size(), harp::InTimeMark);
 }
 
@@ -180,8 +180,8 @@ void showJudged(const std::vector<std::size_t> &judged)
             harp::noteTiming[i] = timingMark(j);
         s.holdsNoteDisplay = false;
         if (j.verdict == listen::Verdict::Wrong && !s.judge->inChord(i) &&
-            i < static_cast<std::size_t>(harp::displayNoteCount))
-            sayWrongNote(j.heardKey, harp::displayNotes[i].key);
+            i < song::shownSong().displayNotes().size())
+            sayWrongNote(j.heardKey, song::shownSong().displayNotes()[i].key);
     }
 }
 
