@@ -5,6 +5,8 @@
 
 #include "TextTabParts.h"
 
+#include "HarpModel.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -169,16 +171,22 @@ bool isTabLine(const TabLine &r) { return r.readTokens > 0 && r.readTokens * 2 >
 
 } // namespace
 
+// A tab is read in the notations the program writes, by their names: a sheet written in one
+// reads back in it.
+static_assert(static_cast<int>(TabNotation::Signs) - static_cast<int>(TabNotation::Classic) ==
+                  static_cast<int>(harp::TabNotation::Signs) &&
+              static_cast<int>(TabNotation::DrawPlain) - static_cast<int>(TabNotation::Classic) ==
+                  static_cast<int>(harp::TabNotation::DrawPlain) &&
+              static_cast<int>(TabNotation::Letters) - static_cast<int>(TabNotation::Classic) ==
+                  static_cast<int>(harp::TabNotation::Letters) &&
+              static_cast<int>(TabNotation::BBends) - static_cast<int>(TabNotation::Classic) ==
+                  static_cast<int>(harp::TabNotation::BBends) &&
+              harp::kTabNotationCount == 5);
+
 const char *tabNotationName(TabNotation notation)
 {
-    switch (notation) {
-    case TabNotation::Classic: return "classic";
-    case TabNotation::Signs: return "signs";
-    case TabNotation::DrawPlain: return "draw-plain";
-    case TabNotation::Letters: return "letters";
-    case TabNotation::BBends: return "b-bends";
-    default: return "auto";
-    }
+    const int written = static_cast<int>(notation) - static_cast<int>(TabNotation::Classic);
+    return written >= 0 && written < harp::kTabNotationCount ? harp::tabNotationNames[written] : "auto";
 }
 
 bool tabNotationFromName(std::string_view name, TabNotation &notation)
