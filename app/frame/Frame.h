@@ -50,8 +50,6 @@ public:
     virtual void forgetPlayerNotifications() = 0;
     /// Chooses songs as File Open does (with the chooser in use); none when cancelled.
     virtual QStringList chooseSongFiles(QWidget *owner) const = 0;
-    /// Whether a termination signal ends the program (nothing is asked then).
-    virtual bool terminationRequested() const = 0;
 
     // ---- The transport (the toolbar's and the menu's playback commands) ----
     virtual int play() = 0;

@@ -30,25 +30,35 @@ listen::SteadyClock::duration msDuration(double ms)
 
 } // namespace
 
+QObject *ListeningWindow::owner() const { return frame() ? static_cast<QObject *>(frame()->widget()) : nullptr; }
+
+void ListeningWindow::repaintView() const
+{
+    if (Frame *f = frame(); f && f->view())
+        f->view()->update();
+}
+
+void ListeningWindow::showHint(const std::string &text) const { hintService().showMessage(QString::fromStdString(text)); }
+
+void ListeningWindow::showNoteText(const std::string &text) const { noteDisplay.setText(QString::fromStdString(text)); }
+
+void ListeningWindow::setChecked(int command, bool checked) const { setCommandChecked(command, checked); }
+
+int ListeningWindow::speed() const { return practice::speed(); }
+
+bool ListeningWindow::setSpeed(int percent, bool remember) const { return practice::setSpeed(percent, remember); }
+
+std::optional<int32_t> ListeningWindow::loopStart() const
+{
+    const practice::Loop loop = practice::loop();
+    return loop.isSet() ? std::optional<int32_t>(loop.start) : std::nullopt;
+}
+
+int16_t ListeningWindow::shownTrack() const { return song::shownSong().selectedTrack(); }
+
 const ListeningWindow &listeningWindow()
 {
-    static const ListeningWindow w{
-        [] { return frame() ? static_cast<QObject *>(frame()->widget()) : nullptr; },
-        [] {
-            if (Frame *f = frame(); f && f->view())
-                f->view()->update();
-        },
-        [](const std::string &text) { hintService().showMessage(QString::fromStdString(text)); },
-        [](const std::string &text) { noteDisplay.setText(QString::fromStdString(text)); },
-        [](int command, bool checked) { setCommandChecked(command, checked); },
-        [] { return practice::speed(); },
-        [](int percent, bool remember) { return practice::setSpeed(percent, remember); },
-        [] {
-            const practice::Loop loop = practice::loop();
-            return loop.isSet() ? std::optional<int32_t>(loop.start) : std::nullopt;
-        },
-        [] { return song::shownSong().selectedTrack(); },
-    };
+    static const ListeningWindow w;
     return w;
 }
 

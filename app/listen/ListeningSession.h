@@ -21,7 +21,6 @@
 #include "LiveListener.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,19 +35,19 @@ namespace qorvina::shell {
 /// practice speed and loop, the shown track.
 struct ListeningWindow {
     /// The window the session's timer lives in: listening ends when it goes. Null for none.
-    std::function<QObject *()> owner;
-    std::function<void()> repaintView;
-    std::function<void(const std::string &)> showHint;
+    QObject *owner() const;
+    void repaintView() const;
+    void showHint(const std::string &text) const;
     /// The transport bar's note display (a few characters, where the player looks).
-    std::function<void(const std::string &)> showNoteText;
-    std::function<void(int command, bool checked)> setChecked;
+    void showNoteText(const std::string &text) const;
+    void setChecked(int command, bool checked) const;
     /// The practice speed in percent, and setting it (remember: kept in the settings).
-    std::function<int()> speed;
-    std::function<bool(int percent, bool remember)> setSpeed;
+    int speed() const;
+    bool setSpeed(int percent, bool remember) const;
     /// Where the practice loop starts, in ticks, when one is set.
-    std::function<std::optional<int32_t>()> loopStart;
+    std::optional<int32_t> loopStart() const;
     /// The player's slot of the shown track.
-    std::function<int16_t()> shownTrack;
+    int16_t shownTrack() const;
 };
 const ListeningWindow &listeningWindow();
 

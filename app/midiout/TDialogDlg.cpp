@@ -4,6 +4,7 @@
 #include "DisplayNotes.h"
 #include "Notify.h"
 #include "SongLoader.h"
+#include "SongModel.h"
 #include "StopFirst.h"
 #include "TabLayout.h"
 #include "zentrax.h"
@@ -18,12 +19,6 @@ namespace {
 // The template's greyed-out choices: other tracks, a range of tracks, a direction.
 namespace td = res::ctl::tdialog;
 constexpr int inertRadioIds[] = {td::DisplayedTrack, td::AllTracks, td::FromTrack, td::Steps, td::Down, td::Up};
-
-std::function<void(int16_t)> &transposer()
-{
-    static std::function<void(int16_t)> transposer;
-    return transposer;
-}
 
 } // namespace
 
@@ -52,24 +47,11 @@ int semitonesAfterScroll(int p, int code, int pos)
     return std::clamp(next, Cwm_TDialogDlg::kMinSemitones, Cwm_TDialogDlg::kMaxSemitones);
 }
 
-void setTransposer(std::function<void(int16_t)> t) { transposer() = std::move(t); }
-
 void transposeShownTrack(int16_t semitones)
 {
     ui::setBusyCursor(true);
-    if (transposer()) {
-        transposer()(semitones);
-        ui::setBusyCursor(false);
-        return;
-    }
-    const int16_t slot = midifile::selectedTrack;
-    // Nothing loaded or an empty track leaves nothing to shift; the view is redrawn anyway.
-    if (MIDITRANSPOSETRACK(slot, semitones) == 0 && slot >= 0 && slot < midifile::kSlotCount)
-        midifile::slotTranspose[static_cast<std::size_t>(slot)] =
-            static_cast<int16_t>(midifile::slotTranspose[static_cast<std::size_t>(slot)] + semitones);
-    harp::buildDisplayNotes(slot);
+    song::shownSong().transpose(semitones);
     ui::setBusyCursor(false);
-    harp::invalidateNoteStrip();
 }
 
 int openTranspose(QWidget *owner)

@@ -5,8 +5,6 @@
 // do nothing: only the displayed track is transposed.
 #pragma once
 
-#include <functional>
-
 #include "ControlIds.h"
 #include "Controls.h"
 #include "Dialog.h"
@@ -82,12 +80,9 @@ int openTranspose(QWidget *owner);
 /// -48..48. Not for SB_THUMBTRACK, which leaves the value alone.
 int semitonesAfterScroll(int p, int code, int pos);
 
-/// What transposes the shown track: the window sets the shown song's operation, which
-/// brings the note list, the displays and every other feature up to date. Without one the
-/// track and its note list are shifted here and only the view is repainted.
-void setTransposer(std::function<void(int16_t semitones)> transposer);
-
-/// Shifts every note of the displayed track by semitones, under the busy cursor (what OK does).
+/// Shifts every note of the displayed track by semitones, under the busy cursor (what OK
+/// does): the shown song's transposition, which brings the note list, the displays and every
+/// other feature up to date.
 void transposeShownTrack(int16_t semitones);
 
 } // namespace qorvina::midiout

@@ -62,6 +62,8 @@ Cwm_App *theApp() { return static_cast<Cwm_App *>(appObject); }
 
 // ---- Cwm_AppBase ----
 
+bool Cwm_AppBase::terminationRequested() const { return shell::terminating; }
+
 Cwm_AppBase::Cwm_AppBase(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Qorvina"));
@@ -143,11 +145,11 @@ bool Cwm_AppBase::createMainWindow()
 
     // A termination signal during the boxes of start-up ends the program before any song
     // is loaded or played.
-    if (!m_commandLine.isEmpty() && !m_terminating) {
+    if (!m_commandLine.isEmpty() && !shell::terminating) {
         // Each argument is one file name; an empty one names nothing, as blanks alone did.
         // A set list among them is opened instead.
         shell::openFiles(m_commandLine, false);
-        if (!m_terminating)
+        if (!shell::terminating)
             shell::Play();
     }
     return true;
@@ -176,7 +178,6 @@ void Cwm_AppBase::onTerminationSignal()
     // and modal dialogs included, ends the program; instance exit then stops the player
     // and releases everything in order. A loop still to come (a box later in start-up, or
     // the main loop when the signal came before it) returns at once: see run().
-    m_terminating = true;
     shell::terminating = true;
     closeAllWindows();
     exit(0);
@@ -186,7 +187,7 @@ int Cwm_AppBase::run()
 {
     // Qt starts its main loop afresh even after exit(): a signal taken during start-up
     // must not leave the program running without its window.
-    return m_terminating ? 0 : exec();
+    return shell::terminating ? 0 : exec();
 }
 
 namespace {

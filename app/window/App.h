@@ -39,7 +39,7 @@ public:
     /// event taken as handled, so that the program, its song and its lists live on.
     bool notify(QObject *receiver, QEvent *event) override;
     /// True once a termination signal (SIGTERM, SIGINT, SIGHUP) was taken.
-    bool terminationRequested() const { return m_terminating; }
+    bool terminationRequested() const;
 
     /// Once for the first instance: nothing to do.
     virtual bool InitApplication() { return true; }
@@ -78,7 +78,6 @@ private:
 
     QStringList m_commandLine;
     QSocketNotifier *m_termNotifier = nullptr;
-    bool m_terminating = false;
 };
 
 /// The program's own steps of start-up and shutdown.

@@ -12,7 +12,6 @@
 #include "HarpLayoutDlg.h"
 #include "HoleUsage.h"
 #include "SongLoader.h"
-#include "TDialogDlg.h"
 #include "TabView.h"
 
 namespace qorvina::shell {
@@ -64,9 +63,12 @@ void showInView(Cwm_MainWnd &window, Change change)
 /// The harp key caption, the position and tempo displays and the note strip.
 void refreshDisplays(Change change)
 {
+    const song::SongModel &model = song::shownSong();
     switch (change) {
     case Change::Load:
-        refreshHarpKeyCaption();
+        // Another harp only when the song's remembered settings chose one.
+        if (model.includes(Change::ChooseHarp) || model.includes(Change::ChangeTuning))
+            refreshHarpKeyCaption();
         break;
     case Change::ShowTrack:
     case Change::Transpose:
@@ -104,12 +106,10 @@ void installSongListeners(Cwm_MainWnd &window)
     model.setListener(Listener::Listening, listening::songChanged);
     model.setListener(Listener::Displays, refreshDisplays);
     PlayListSetHooks({[](int16_t) { keepLoadedSongSettings(); }, [](int16_t) { song::shownSong().songLoaded(); }});
-    midiout::setTransposer([](int16_t semitones) { song::shownSong().transpose(semitones); });
 }
 
 void uninstallSongListeners()
 {
-    midiout::setTransposer({});
     PlayListSetHooks({});
     song::shownSong().clearListeners();
 }

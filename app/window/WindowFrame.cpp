@@ -29,7 +29,6 @@ public:
     void seekTo(int32_t ticks) override { m_window.seekTo(ticks); }
     void forgetPlayerNotifications() override { m_window.forgetPlayerNotifications(); }
     QStringList chooseSongFiles(QWidget *owner) const override { return Cwm_MainWnd::chooseSongFiles(owner); }
-    bool terminationRequested() const override { return terminating; }
 
     int play() override { return Play(); }
     int stop() override { return Stop(); }
