@@ -27,12 +27,18 @@ function(qorvina_add_gtest name)
     PROPERTIES ${props})
 endfunction()
 
-# qorvina_add_window_test(<name> <files...>)
+# qorvina_add_window_test(<name> <files...> [SERIAL])
 # A test of the running program (offscreen, the capture device, a private settings folder)
-# kept beside the folder it tests: the fixture and the test main of tests/window.
+# kept beside the folder it tests: the fixture and the test main of tests/window. SERIAL as
+# for qorvina_add_gtest.
 function(qorvina_add_window_test name)
+  cmake_parse_arguments(W "SERIAL" "" "" ${ARGN})
+  set(serial)
+  if(W_SERIAL)
+    set(serial SERIAL)
+  endif()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  qorvina_add_gtest(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/window/ShellTestMain.cpp ${ARGN}
-    LIBS qorvina_window Qt6::Test)
+  qorvina_add_gtest(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/window/ShellTestMain.cpp ${W_UNPARSED_ARGUMENTS}
+    LIBS qorvina_window Qt6::Test ${serial})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/window)
 endfunction()
